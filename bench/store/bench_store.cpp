@@ -1,0 +1,187 @@
+// Start-up and close-down storage work at a large size: five favourites lists
+// of 20,000 entries and 20,000 memos, Japanese and ASCII mixed. The plain
+// write cases give the floor: the same bytes encoded and written without the
+// temporary files, commit record, lock and syncs of a real save.
+
+#include "store/favourites.h"
+#include "store/linelist.h"
+#include "store/memos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+using namespace pelmora::store;
+
+namespace {
+
+constexpr int entriesPerList = 20000;
+constexpr int listCount = 5;
+
+QString text(int i, const char *ascii, const char16_t *japanese)
+{
+    return i % 2 ? QString("%1 %2").arg(QLatin1String(ascii)).arg(i)
+                 : QString("%1 %2 ～①").arg(QString::fromUtf16(japanese)).arg(i);
+}
+
+struct Data
+{
+    QTemporaryDir dir;
+    QList<FavouriteFiles> files;
+    QList<QList<Favourite>> lists;
+    QString memoPath;
+    QStringList memos;
+
+    Data()
+    {
+        for (int list = 0; list < listCount; ++list) {
+            const QString folder = dir.filePath(QString("okiniiri%1").arg(list + 1));
+            QDir().mkpath(folder);
+            const QDir d(folder);
+            files.append(
+                {d.filePath("okini0.txt"), d.filePath("okini1.txt"), d.filePath("okini2.txt")});
+            QList<Favourite> entries;
+            for (int i = 0; i < entriesPerList; ++i) {
+                entries.append({text(i, "Example Domain page", u"日本語のページ題名"),
+                                QString("https://example.com/list%1/page?id=%2").arg(list).arg(i),
+                                i % 7 != 0});
+            }
+            lists.append(entries);
+        }
+        memoPath = dir.filePath("oboegaki.txt");
+        for (int i = 0; i < entriesPerList; ++i)
+            memos.append(text(i, "memo text to search for", u"覚え書きの検索語"));
+    }
+
+    // The sixteen files with the lines each holds.
+    QList<QPair<QString, QStringList>> lineLists() const
+    {
+        QList<QPair<QString, QStringList>> out;
+        for (int list = 0; list < listCount; ++list) {
+            QStringList flags, titles, urls;
+            for (const Favourite &e : lists[list]) {
+                flags.append(e.checked ? "1" : "0");
+                titles.append(e.title);
+                urls.append(e.url);
+            }
+            out.append({files[list].flagPath, flags});
+            out.append({files[list].titlePath, titles});
+            out.append({files[list].urlPath, urls});
+        }
+        out.append({memoPath, memos});
+        return out;
+    }
+
+    void saveAll() const
+    {
+        for (int list = 0; list < listCount; ++list)
+            saveFavourites(files[list], lists[list]);
+        saveMemos(memoPath, memos);
+    }
+};
+
+const Data &data()
+{
+    static const Data instance;
+    return instance;
+}
+
+qint64 totalBytes()
+{
+    qint64 total = 0;
+    for (const auto &[path, lines] : data().lineLists())
+        total += QFileInfo(path).size();
+    return total;
+}
+
+void saveAll(benchmark::State &state)
+{
+    for (auto _ : state)
+        data().saveAll();
+    state.SetBytesProcessed(state.iterations() * totalBytes());
+}
+
+void loadAll(benchmark::State &state)
+{
+    data().saveAll();
+    for (auto _ : state) {
+        for (const FavouriteFiles &files : data().files)
+            benchmark::DoNotOptimize(loadFavourites(files));
+        benchmark::DoNotOptimize(loadMemos(data().memoPath));
+    }
+    state.SetBytesProcessed(state.iterations() * totalBytes());
+}
+
+void plainWrite(benchmark::State &state, bool sync)
+{
+    const auto lists = data().lineLists();
+    for (auto _ : state) {
+        for (const auto &[path, lines] : lists) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly)) {
+                state.SkipWithError("cannot write");
+                return;
+            }
+            file.write(encodeLineList(lines));
+            file.flush();
+#ifdef Q_OS_UNIX
+            if (sync)
+                ::fsync(file.handle());
+#else
+            Q_UNUSED(sync);
+#endif
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * totalBytes());
+}
+
+void plainWriteOnly(benchmark::State &state)
+{
+    plainWrite(state, false);
+}
+
+void plainWriteSynced(benchmark::State &state)
+{
+    plainWrite(state, true);
+}
+
+void encodeOnly(benchmark::State &state)
+{
+    const auto lists = data().lineLists();
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        for (const auto &[path, lines] : lists)
+            bytes += encodeLineList(lines).size();
+    }
+    state.SetBytesProcessed(bytes);
+}
+
+void decodeOnly(benchmark::State &state)
+{
+    QList<QByteArray> encoded;
+    for (const auto &[path, lines] : data().lineLists())
+        encoded.append(encodeLineList(lines));
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        for (const QByteArray &b : encoded) {
+            benchmark::DoNotOptimize(decodeLineList(b));
+            bytes += b.size();
+        }
+    }
+    state.SetBytesProcessed(bytes);
+}
+
+} // namespace
+
+BENCHMARK(saveAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(plainWriteOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(plainWriteSynced)->Unit(benchmark::kMillisecond);
+BENCHMARK(encodeOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(decodeOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

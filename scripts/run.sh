@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Pelmora (Release) and starts it.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/deps.sh"
+pelmora_install "${pelmora_packages[@]}"
+
+build="$root/build-release"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DPELMORA_BUILD_TESTS=OFF -DPELMORA_BUILD_BENCH=OFF
+cmake --build "$build" -j"$(nproc)"
+
+program="$build/src/app/Pelmora"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    cat <<MSG
+Pelmora is built: $program
+There is no display here, so it cannot open its window. On a desktop, run it
+from there; on a machine without one, start it under a virtual X server:
+    sudo apt-get install -y xvfb xauth && xvfb-run -a "$program"
+MSG
+    exit 0
+fi
+exec "$program"

@@ -1,0 +1,81 @@
+#include "entry.h"
+
+#include "ui/aboutbox.h"
+#include "ui/failuredialog.h"
+#include "ui/forms.h"
+#include "ui/tform1.h"
+#include "ui/tform2.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QSessionManager>
+#include <memory>
+
+namespace pelmora::app {
+
+namespace {
+
+void showApplicationError(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"),
+                    ui::failureText(message), QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("ApplicationError"));
+    box.exec();
+}
+
+} // namespace
+
+int run(QApplication &app, const StartOptions &options)
+{
+    app.setQuitOnLastWindowClosed(false);
+    std::unique_ptr<ui::TForm1> form1;
+    std::unique_ptr<ui::TAboutBox> aboutBox;
+    std::unique_ptr<ui::TForm2> form2;
+    const auto before = [&](const char *window) {
+        if (options.beforeCreating)
+            options.beforeCreating(window);
+    };
+    try {
+        before("TForm1");
+        form1 = std::make_unique<ui::TForm1>(options.programFolder, options.makeWebView);
+        ui::Form1 = form1.get();
+        before("TAboutBox");
+        aboutBox = std::make_unique<ui::TAboutBox>(form1.get());
+        ui::AboutBox = aboutBox.get();
+        before("TForm2");
+        form2 = std::make_unique<ui::TForm2>(options.makeWebView, form1.get());
+        ui::Form2 = form2.get();
+    } catch (...) {
+        const QString message = ui::failureMessage(std::current_exception());
+        form2.reset();
+        aboutBox.reset();
+        form1.reset();
+        showApplicationError(message);
+        return 1;
+    }
+    form1->setSubWindow(form2.get());
+
+    // Before a log-off or shut-down: save once, as a close would; the program
+    // then ends without saving again.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, form1.get(),
+                     [&](QSessionManager &manager) {
+                         if (!ui::runHandler([&] { form1->FormCloseQuery(); })) {
+                             manager.cancel();
+                             return;
+                         }
+                         form2->FormCloseQuery();
+                         form1->markSaved();
+                     });
+
+    QObject::connect(form1.get(), &ui::TForm1::Closed, &app, &QCoreApplication::quit);
+    form1->show();
+    app.exec();
+
+    // Freed in reverse order of creation; nothing is saved here.
+    form2.reset();
+    aboutBox.reset();
+    form1.reset();
+    return 0;
+}
+
+} // namespace pelmora::app

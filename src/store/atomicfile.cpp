@@ -1,0 +1,234 @@
+#include "atomicfile.h"
+
+#include "fileerrors.h"
+#include "sysfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+// A save in a folder:
+//  1. locks "pelmora.lock" there, since several copies of the program may run
+//     from one folder, and settles what an earlier crash left;
+//  2. writes each file's bytes to "<name>.<8 hex digits>.pelmora-tmp" beside
+//     it and syncs them;
+//  3. with more than one file, records the temporary names in
+//     "pelmora.commit" (itself written and renamed into place): the commit point;
+//  4. renames each temporary file over its file, then removes the record.
+// Settling after a crash: with a record, do the renames still to do (all
+// new); every other temporary file is from a save that never committed and is
+// removed (all old).
+
+namespace pelmora::store {
+namespace {
+
+const QString tempSuffix = QStringLiteral(".pelmora-tmp");
+const QString commitName = QStringLiteral("pelmora.commit");
+const QString lockName = QStringLiteral("pelmora.lock");
+constexpr int lockWaitMs = 10000;
+
+QStringList tempFilter()
+{
+    return {QLatin1Char('*') + tempSuffix};
+}
+
+constexpr QDir::Filters anyFile = QDir::Files | QDir::Hidden | QDir::System;
+
+// "okini0.txt.1a2b3c4d.pelmora-tmp" replaces "okini0.txt".
+QString targetOfTemp(const QString &tempName)
+{
+    if (!tempName.endsWith(tempSuffix) || tempName.contains(QLatin1Char('/')) ||
+        tempName.contains(QLatin1Char('\\')))
+        return {};
+    const QString stem = tempName.chopped(tempSuffix.size());
+    const qsizetype dot = stem.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? stem.left(dot) : QString();
+}
+
+QString newTempPath(const QString &target)
+{
+    const quint32 tag = QRandomGenerator::global()->generate();
+    return target + QLatin1Char('.') +
+           QString::number(tag, 16).rightJustified(8, QLatin1Char('0')) + tempSuffix;
+}
+
+// A lock file is left only by a killed process; taking and releasing the
+// lock removes it.
+bool needsSettling(const QDir &dir)
+{
+    return QFileInfo::exists(dir.filePath(commitName)) ||
+           QFileInfo::exists(dir.filePath(lockName)) ||
+           !dir.entryList(tempFilter(), anyFile).isEmpty();
+}
+
+void settle(const QDir &dir)
+{
+    QStringList unfinished; // temporary files a record still needs
+    const QString recordPath = dir.filePath(commitName);
+    if (QFileInfo::exists(recordPath)) {
+        QFile record(recordPath);
+        QStringList names;
+        if (record.open(QIODevice::ReadOnly))
+            names =
+                QString::fromUtf8(record.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        record.close();
+        for (const QString &name : names) {
+            const QString target = targetOfTemp(name);
+            if (target.isEmpty() || !QFileInfo::exists(dir.filePath(name)))
+                continue; // not ours, or renamed before the crash
+            if (!sys::renameOver(dir.filePath(name), dir.filePath(target)).isEmpty())
+                unfinished += name;
+        }
+        sys::syncFolder(dir.path());
+        if (unfinished.isEmpty())
+            QFile::remove(recordPath);
+    }
+    for (const QString &name : dir.entryList(tempFilter(), anyFile)) {
+        if (!unfinished.contains(name))
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+// A folder at the path, or a file that may not be written (read-only,
+// immutable, held by another program), is found before anything is replaced.
+void checkReplaceable(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        throw cannotCreateFile(path, sys::folderInTheWayText());
+    if (!info.exists())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly))
+        throw cannotCreateFile(path, file.errorString());
+}
+
+// Writes and syncs a new temporary file beside target; returns its path.
+QString writeTemp(const QString &target, const QByteArray &bytes, const QString &reported)
+{
+    for (int attempt = 0;; ++attempt) {
+        const QString tempPath = newTempPath(target);
+        QFile file;
+        bool clash = false;
+        const QString error = sys::createNewFile(file, tempPath, clash);
+        if (clash && attempt < 16)
+            continue;
+        if (!error.isEmpty())
+            throw cannotCreateFile(reported, error);
+        // Every step is checked: a full disk may fail only the flush or sync.
+        bool written = file.write(bytes) == bytes.size() && file.flush() && sys::syncFile(file);
+        file.close();
+        written = written && file.error() == QFileDevice::NoError;
+        if (!written) {
+            QFile::remove(tempPath);
+            throw streamWriteError();
+        }
+        if (QFileInfo::exists(target))
+            QFile::setPermissions(tempPath, QFileInfo(target).permissions());
+        return tempPath;
+    }
+}
+
+void writeRecord(const QDir &dir, const QStringList &tempPaths, const QString &reported)
+{
+    QByteArray text;
+    for (const QString &path : tempPaths)
+        text += QFileInfo(path).fileName().toUtf8() + '\n';
+    const QString recordPath = dir.filePath(commitName);
+    const QString temp = writeTemp(recordPath, text, reported);
+    const QString error = sys::renameOver(temp, recordPath);
+    if (!error.isEmpty()) {
+        QFile::remove(temp);
+        throw cannotCreateFile(reported, error);
+    }
+    // The record must be on disk before the first file is replaced.
+    sys::syncFolder(dir.path());
+}
+
+} // namespace
+
+void replaceFiles(const QList<FileContent> &files)
+{
+    if (files.isEmpty())
+        return;
+    const QString &reported = files.first().path;
+    const QDir dir(QFileInfo(reported).absolutePath());
+    for (const FileContent &file : files)
+        Q_ASSERT(QFileInfo(file.path).absolutePath() == dir.path());
+
+    sys::LockFile lock(dir.filePath(lockName));
+    switch (lock.lock(lockWaitMs)) {
+    case sys::LockFile::Locked:
+        settle(dir);
+        break;
+    case sys::LockFile::Busy:
+        throw cannotCreateFile(reported, sys::fileBusyText());
+    case sys::LockFile::Unavailable:
+        break; // the folder is missing or unwritable; the temporary file says which
+    }
+
+    for (const FileContent &file : files)
+        checkReplaceable(file.path);
+
+    const bool recorded = files.size() > 1;
+    QStringList temps;
+    try {
+        for (const FileContent &file : files)
+            temps += writeTemp(file.path, file.bytes, file.path);
+        if (recorded)
+            writeRecord(dir, temps, reported);
+    } catch (...) {
+        for (const QString &temp : temps)
+            QFile::remove(temp);
+        throw;
+    }
+
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString error = sys::renameOver(temps[i], files[i].path);
+        if (error.isEmpty())
+            continue;
+        if (i == 0) {
+            // Nothing replaced yet: drop the record first, then the files.
+            if (recorded)
+                QFile::remove(dir.filePath(commitName));
+            for (const QString &temp : temps)
+                QFile::remove(temp);
+        }
+        // Later, the record stays and settling finishes the save.
+        throw cannotCreateFile(files[i].path, error);
+    }
+    sys::syncFolder(dir.path());
+    if (recorded)
+        QFile::remove(dir.filePath(commitName));
+}
+
+void replaceFile(const QString &path, const QByteArray &bytes)
+{
+    replaceFiles({{path, bytes}});
+}
+
+FolderLock::FolderLock(const QString &folder)
+{
+    const QDir dir(folder);
+    if (!QFileInfo(folder).isDir())
+        return;
+    auto lock = std::make_unique<sys::LockFile>(dir.filePath(lockName));
+    const sys::LockFile::Status status = lock->lock(lockWaitMs);
+    if (status == sys::LockFile::Busy)
+        return; // a live copy is still saving: its files are not stray
+    if (status == sys::LockFile::Locked)
+        m_lock = std::move(lock);
+    settle(dir);
+}
+
+FolderLock::~FolderLock() = default;
+
+void recoverFolder(const QString &folder)
+{
+    const QDir dir(folder);
+    if (QFileInfo(folder).isDir() && needsSettling(dir))
+        FolderLock settled(folder);
+}
+
+} // namespace pelmora::store

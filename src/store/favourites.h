@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace pelmora::store {
+
+struct Favourite
+{
+    QString title;
+    QString url;
+    bool checked = true;
+};
+
+// The three parallel files of one favourites list.
+struct FavouriteFiles
+{
+    QString flagPath;  // okini0.txt
+    QString titlePath; // okini1.txt
+    QString urlPath;   // okini2.txt
+};
+
+// Missing files count as empty. Throws pelmora::Failure when a file exists
+// but cannot be read or decoded.
+QList<Favourite> loadFavourites(const FavouriteFiles &files);
+// Replaces all three files together, or none of them. Throws pelmora::Failure.
+void saveFavourites(const FavouriteFiles &files, const QList<Favourite> &entries);
+
+} // namespace pelmora::store

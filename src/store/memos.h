@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace pelmora::store {
+
+// Missing file: empty list. Throws pelmora::Failure when it cannot be read.
+QStringList loadMemos(const QString &path);
+// Atomic. Throws pelmora::Failure.
+void saveMemos(const QString &path, const QStringList &memos);
+
+} // namespace pelmora::store

@@ -1,0 +1,67 @@
+#include "placement.h"
+
+#include "atomicfile.h"
+#include "fileerrors.h"
+#include "ini.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace pelmora::store {
+namespace {
+
+const QString section = QStringLiteral("form");
+constexpr qsizetype maxValueLength = 2047; // the profile read's buffer
+
+int readInt(const IniFile &ini, QStringView key, int fallback)
+{
+    const QString text = ini.value(section, key).value_or(QString()).left(maxValueLength);
+    return parseProfileInt(text).value_or(fallback);
+}
+
+} // namespace
+
+Placement readPlacement(const QString &iniPath)
+{
+    recoverFolder(QFileInfo(iniPath).absolutePath());
+    Placement placement;
+    QFile file(iniPath);
+    if (!QFileInfo(iniPath).isFile() || !file.open(QIODevice::ReadOnly))
+        return placement;
+    const IniFile ini = IniFile::fromBytes(file.readAll());
+    placement.left = readInt(ini, u"left", placement.left);
+    placement.top = readInt(ini, u"top", placement.top);
+    placement.width = readInt(ini, u"width", placement.width);
+    placement.height = readInt(ini, u"height", placement.height);
+    return placement;
+}
+
+void writePlacement(const QString &iniPath, const Placement &placement)
+{
+    const auto unableToWrite = [&] {
+        return Failure(QStringLiteral("Unable to write to %1").arg(nativePath(iniPath)));
+    };
+    IniFile ini;
+    const QFileInfo info(iniPath);
+    if (info.exists()) {
+        // Other sections must survive, so a file that can't be read is not replaced.
+        QFile file(iniPath);
+        if (info.isDir() || !file.open(QIODevice::ReadOnly))
+            throw unableToWrite();
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw unableToWrite();
+        ini = IniFile::fromBytes(bytes);
+    }
+    ini.setValue(section, u"left", QString::number(placement.left));
+    ini.setValue(section, u"top", QString::number(placement.top));
+    ini.setValue(section, u"width", QString::number(placement.width));
+    ini.setValue(section, u"height", QString::number(placement.height));
+    try {
+        replaceFile(iniPath, ini.toBytes());
+    } catch (const Failure &) {
+        throw unableToWrite();
+    }
+}
+
+} // namespace pelmora::store

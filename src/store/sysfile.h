@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class QFile;
+
+// The few file operations Qt does not offer in the form an atomic save needs.
+namespace pelmora::store::sys {
+
+// The system's wording for a folder met where a file was expected.
+QString folderInTheWayText();
+// The system's wording for a file held by another process.
+QString fileBusyText();
+
+// Creates the file, which must not exist yet, and opens it in file for
+// writing. Empty on success, else the system's text; clash tells that the
+// name was taken.
+QString createNewFile(QFile &file, const QString &path, bool &clash);
+// Pushes the file's data to the disk. False on failure.
+bool syncFile(QFile &file);
+// Makes renames in the folder durable; best effort.
+void syncFolder(const QString &folder);
+// Renames from over to, replacing to. Empty on success, else the system's text.
+QString renameOver(const QString &from, const QString &to);
+
+// An exclusive lock held through a lock file, which the system releases when
+// the process ends, however it ends. Unlocking removes the file; a file left
+// by a killed process is taken over and removed by the next holder.
+class LockFile
+{
+public:
+    enum Status { Locked, Busy, Unavailable };
+
+    explicit LockFile(const QString &path);
+    ~LockFile();
+    LockFile(const LockFile &) = delete;
+    LockFile &operator=(const LockFile &) = delete;
+
+    // Busy: another holder kept it for the whole wait. Unavailable: the file
+    // can't be made (folder missing or not writable).
+    Status lock(int waitMs);
+
+private:
+    QString m_path;
+    qintptr m_handle = -1;
+};
+
+} // namespace pelmora::store::sys

@@ -1,0 +1,98 @@
+#include "sysfile.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pelmora::store::sys {
+
+QString folderInTheWayText()
+{
+    return qt_error_string(EISDIR);
+}
+
+QString fileBusyText()
+{
+    return qt_error_string(EWOULDBLOCK);
+}
+
+QString createNewFile(QFile &file, const QString &path, bool &clash)
+{
+    file.setFileName(path);
+    clash = false;
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return {};
+    clash = errno == EEXIST;
+    return file.errorString();
+}
+
+bool syncFile(QFile &file)
+{
+    return ::fsync(file.handle()) == 0;
+}
+
+void syncFolder(const QString &folder)
+{
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+QString renameOver(const QString &from, const QString &to)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return {};
+    return qt_error_string(errno);
+}
+
+LockFile::LockFile(const QString &path) : m_path(path) {}
+
+LockFile::~LockFile()
+{
+    if (m_handle < 0)
+        return;
+    // Removed while still held, so that nobody locks a file about to vanish.
+    ::unlink(QFile::encodeName(m_path).constData());
+    ::close(int(m_handle));
+}
+
+LockFile::Status LockFile::lock(int waitMs)
+{
+    const QByteArray name = QFile::encodeName(m_path);
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return Unavailable;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // The holder before may have removed the file after we opened it.
+            struct stat held = {};
+            struct stat current = {};
+            if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &current) == 0 &&
+                held.st_dev == current.st_dev && held.st_ino == current.st_ino) {
+                m_handle = fd;
+                return Locked;
+            }
+            ::close(fd);
+            continue;
+        }
+        const int error = errno;
+        ::close(fd);
+        if (error != EWOULDBLOCK)
+            return Unavailable;
+        if (deadline.hasExpired())
+            return Busy;
+        QThread::msleep(5);
+    }
+}
+
+} // namespace pelmora::store::sys

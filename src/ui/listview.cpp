@@ -1,0 +1,124 @@
+#include "listview.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+namespace pelmora::ui {
+
+namespace {
+constexpr int CheckedRole = Qt::UserRole + 1;
+}
+
+ListView::ListView(const QString &name, const QList<Column> &columns, QColor background,
+                   bool editable, QWidget *parent)
+    : QTreeWidget(parent), m_editable(editable)
+{
+    setObjectName(name);
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setItemsExpandable(false);
+    setAllColumnsShowFocus(true);
+    setSortingEnabled(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(editable
+                        ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+                        : QAbstractItemView::NoEditTriggers);
+    setColumnCount(int(columns.size()));
+    QStringList captions;
+    for (const Column &column : columns)
+        captions << column.caption;
+    setHeaderLabels(captions);
+    header()->setSectionsClickable(false);
+    header()->setSectionsMovable(false);
+    header()->setStretchLastSection(false);
+    for (int i = 0; i < columns.size(); ++i)
+        setColumnWidth(i, columns[i].width);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, background);
+    setPalette(p);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+QTreeWidgetItem *ListView::appendRow(const QStringList &texts)
+{
+    auto *item = new QTreeWidgetItem(texts);
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (m_editable)
+        flags |= Qt::ItemIsEditable;
+    item->setFlags(flags);
+    addTopLevelItem(item);
+    return item;
+}
+
+void ListView::appendFavourite(const QString &title, const QString &url, bool checked)
+{
+    appendRow({title, url})->setData(0, CheckedRole, checked);
+}
+
+QString ListView::title(int row) const
+{
+    return topLevelItem(row)->text(0);
+}
+
+QString ListView::url(int row) const
+{
+    return topLevelItem(row)->text(1);
+}
+
+bool ListView::checked(int row) const
+{
+    return topLevelItem(row)->data(0, CheckedRole).toBool();
+}
+
+void ListView::setChecked(int row, bool checked)
+{
+    topLevelItem(row)->setData(0, CheckedRole, checked);
+}
+
+void ListView::appendText(const QString &text)
+{
+    appendRow({text});
+}
+
+QString ListView::text(int row) const
+{
+    return topLevelItem(row)->text(0);
+}
+
+int ListView::selectedRow() const
+{
+    const QList<QTreeWidgetItem *> selected = selectedItems();
+    return selected.isEmpty() ? -1 : indexOfTopLevelItem(selected.first());
+}
+
+bool ListView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // Only the title (first column) is edited in place; URLs never change.
+    if (index.column() != 0) {
+        if (!m_editable || !(editTriggers() & trigger))
+            return false;
+        return QTreeWidget::edit(index.siblingAtColumn(0), trigger, event);
+    }
+    return QTreeWidget::edit(index, trigger, event);
+}
+
+void ListView::mousePressEvent(QMouseEvent *event)
+{
+    m_leftPressed = event->button() == Qt::LeftButton;
+    QTreeWidget::mousePressEvent(event);
+    // A click on empty space leaves no entry selected.
+    if (m_leftPressed && !indexAt(event->position().toPoint()).isValid())
+        clearSelection();
+}
+
+void ListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_leftPressed && event->button() == Qt::LeftButton;
+    m_leftPressed = false;
+    QTreeWidget::mouseReleaseEvent(event);
+    if (click && viewport()->rect().contains(event->position().toPoint()))
+        emit Click();
+}
+
+} // namespace pelmora::ui

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QColor>
+#include <QTreeWidget>
+
+namespace pelmora::ui {
+
+// A report-style list: column headers, single selection, no sorting, and
+// in-place editing of the first column only where allowed.
+class ListView : public QTreeWidget
+{
+    Q_OBJECT
+
+public:
+    struct Column
+    {
+        QString caption;
+        int width;
+    };
+
+    ListView(const QString &name, const QList<Column> &columns, QColor background, bool editable,
+             QWidget *parent = nullptr);
+
+    bool isEditable() const { return m_editable; }
+
+    // Favourites rows: title, URL and a check flag that nothing shows.
+    void appendFavourite(const QString &title, const QString &url, bool checked = true);
+    QString title(int row) const;
+    QString url(int row) const;
+    bool checked(int row) const;
+    void setChecked(int row, bool checked);
+
+    // Memo rows: a single text.
+    void appendText(const QString &text);
+    QString text(int row) const;
+
+    int count() const { return topLevelItemCount(); }
+    // The selected row, or -1.
+    int selectedRow() const;
+
+signals:
+    // A left click in the item area, after the selection has followed it.
+    void Click();
+
+protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QTreeWidgetItem *appendRow(const QStringList &texts);
+
+    bool m_editable;
+    bool m_leftPressed = false;
+};
+
+} // namespace pelmora::ui

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace pelmora::ui {
+
+// The small pictures shown by menus, the toolbar and the favourites list.
+// They are drawn in code, so they stay sharp at any size and pixel ratio.
+class ImageList
+{
+public:
+    enum Picture {
+        ArrowLeft,
+        ArrowRight,
+        CheckMark,
+        HandWriting,
+        Globe,
+        Eraser,
+        Clipboard,
+        OpenBook,
+        FilmStrip,
+        Shapes,
+    };
+
+    static constexpr int Size = 16;
+
+    static int count();
+
+    // A null icon or pixmap for an index outside 0..count()-1.
+    static QIcon icon(int index);
+    static QPixmap pixmap(int index, qreal devicePixelRatio = 1.0);
+};
+
+// The main window's icon; drawn for 16, 32 and 48 pixels and scales to any other size.
+QIcon programIcon();
+
+} // namespace pelmora::ui

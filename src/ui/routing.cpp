@@ -1,0 +1,20 @@
+#include "routing.h"
+
+namespace pelmora::ui {
+
+Route routeFor(Request request, bool okiniBetuDown, bool linkHontaiDown)
+{
+    switch (request) {
+    case Request::Favourite:
+        return okiniBetuDown ? Route::MainView : Route::SubNavigateShow;
+    case Request::Search:
+        return linkHontaiDown ? Route::MainView : Route::SubShowNavigate;
+    case Request::NewWindow:
+        return linkHontaiDown ? Route::ServeInMainView : Route::SubNavigateSizeShow;
+    case Request::LinkViewButton:
+        break;
+    }
+    return Route::SubNavigateSizeShow;
+}
+
+} // namespace pelmora::ui

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace pelmora::ui {
+
+// Addresses of the outside services the program reaches. Fixed in the
+// program; tests point them at a local server.
+struct Services
+{
+    QString homePage = QStringLiteral("https://www.google.co.jp");
+    QString imageSearch = QStringLiteral("https://www.google.co.jp");
+    QString mapSearch = QStringLiteral("https://www.google.co.jp");
+    QString timePage = QStringLiteral("https://www.nict.go.jp/JST/JST5.html");
+};
+
+Services &services();
+
+// The search kinds of the memo list's menu.
+enum SearchKind { WebSearch = 8, ImageSearch = 9, MapSearch = 12 };
+
+// The site's address, the kind's path and query key, then the text encoded as
+// a query value, so "C#", "AT&T" and "a+b" reach the service as written.
+QString searchAddress(int kind, const QString &text);
+
+} // namespace pelmora::ui

@@ -1,0 +1,143 @@
+#include "enginewebview.h"
+
+#include "popupwindow.h"
+#include "profile.h"
+
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEngineHistory>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace pelmora::web {
+
+EngineWebView::EngineWebView(QWidget *parent) : WebView(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+EngineWebView::~EngineWebView()
+{
+    // The page must go before the shared profile does.
+    delete m_view;
+}
+
+bool EngineWebView::isNavigable(const QString &url)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    return parsed.isValid() && !parsed.isRelative();
+}
+
+void EngineWebView::Navigate(const QString &url)
+{
+    if (m_state == State::Live) {
+        // The engine drops what it cannot take as an address, without a message.
+        if (isNavigable(url))
+            m_view->load(QUrl(url, QUrl::StrictMode));
+        return;
+    }
+    if (!url.trimmed().isEmpty())
+        m_keptAddress = url;
+    if (m_state == State::NeverUsed)
+        CreateWebView();
+}
+
+void EngineWebView::CreateWebView()
+{
+    if (m_state == State::Live || m_state == State::Creating)
+        return;
+    m_state = State::Creating;
+    // Creation completes later through the event loop, as callers expect.
+    QMetaObject::invokeMethod(this, &EngineWebView::finishCreation, Qt::QueuedConnection);
+}
+
+void EngineWebView::finishCreation()
+{
+    if (m_state != State::Creating)
+        return;
+    auto *view = new QWebEngineView(this);
+    auto *page = new QWebEnginePage(sharedProfile(), view);
+    view->setPage(page);
+    if (!view->page()) {
+        delete view;
+        m_state = State::Closed;
+        emit CreationFailed(QStringLiteral("Failed to create Edge browser control"));
+        return;
+    }
+    m_view = view;
+    m_state = State::Live;
+    connect(page, &QWebEnginePage::loadFinished, this,
+            [this](bool ok) { emit NavigationCompleted(ok, ok ? 0 : 1); });
+    connect(page, &QWebEnginePage::newWindowRequested, this, &EngineWebView::onNewWindowRequested);
+    layout()->addWidget(view);
+    view->show();
+    if (!m_keptAddress.isEmpty())
+        Navigate(m_keptAddress);
+}
+
+void EngineWebView::CloseWebView()
+{
+    if (m_state != State::Live)
+        return;
+    m_state = State::Closed;
+    delete m_view; // takes its page and history with it
+    m_view = nullptr;
+}
+
+void EngineWebView::GoBack()
+{
+    if (m_view)
+        m_view->back();
+}
+
+void EngineWebView::GoForward()
+{
+    if (m_view)
+        m_view->forward();
+}
+
+QString EngineWebView::locationOf(const QUrl &url)
+{
+    const QString text = url.toString();
+    if (text.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) == 0)
+        return {};
+    return text;
+}
+
+QString EngineWebView::LocationURL() const
+{
+    return m_view ? locationOf(m_view->url()) : QString();
+}
+
+QString EngineWebView::DocumentTitle() const
+{
+    return m_view ? m_view->title() : QString();
+}
+
+void EngineWebView::ExecuteScript(const QString &script)
+{
+    if (m_view)
+        m_view->page()->runJavaScript(script);
+}
+
+void EngineWebView::onNewWindowRequested(QWebEngineNewWindowRequest &request)
+{
+    NewWindowRequest args(request.requestedUrl().toString());
+    emit NewWindowRequested(args);
+    if (auto *target = qobject_cast<EngineWebView *>(args.newWindow())) {
+        if (target->m_view)
+            request.openIn(target->m_view->page());
+        return;
+    }
+    if (args.handled())
+        return;
+    // Nobody routed it: the page gets a plain window of its own.
+    auto *popup = new PopupWindow();
+    request.openIn(popup->page());
+    popup->show();
+}
+
+} // namespace pelmora::web

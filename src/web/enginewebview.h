@@ -1,0 +1,50 @@
+#pragma once
+
+#include "webview.h"
+
+class QUrl;
+class QWebEngineView;
+class QWebEngineNewWindowRequest;
+
+namespace pelmora::web {
+
+// The web view over Qt WebEngine.
+class EngineWebView : public WebView
+{
+    Q_OBJECT
+
+public:
+    enum class State { NeverUsed, Creating, Live, Closed };
+
+    explicit EngineWebView(QWidget *parent = nullptr);
+    ~EngineWebView() override;
+
+    void Navigate(const QString &url) override;
+    void CreateWebView() override;
+    void CloseWebView() override;
+    void GoBack() override;
+    void GoForward() override;
+    QString LocationURL() const override;
+    QString DocumentTitle() const override;
+    void ExecuteScript(const QString &script) override;
+
+    State state() const { return m_state; }
+    QString keptAddress() const { return m_keptAddress; }
+    // The engine's own view while live, else null.
+    QWebEngineView *engineView() const { return m_view; }
+
+    // Whether the engine takes a text as an address at all.
+    static bool isNavigable(const QString &url);
+    // The address as LocationURL gives it: empty for a blank page.
+    static QString locationOf(const QUrl &url);
+
+private:
+    void finishCreation();
+    void onNewWindowRequested(QWebEngineNewWindowRequest &request);
+
+    State m_state = State::NeverUsed;
+    QString m_keptAddress;
+    QWebEngineView *m_view = nullptr;
+};
+
+} // namespace pelmora::web

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+class QWebEnginePage;
+class QWebEngineView;
+
+namespace pelmora::web {
+
+// A plain browser window for pages that open a window nobody routes.
+// Deletes itself when closed, by the user or by the page.
+class PopupWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PopupWindow();
+    ~PopupWindow() override;
+
+    QWebEnginePage *page() const;
+
+private:
+    QWebEngineView *m_view;
+};
+
+} // namespace pelmora::web

@@ -1,0 +1,278 @@
+#include "../common/fakewebview.h"
+
+#include "app/entry.h"
+#include "store/failure.h"
+#include "ui/aboutbox.h"
+#include "ui/forms.h"
+#include "ui/tform1.h"
+#include "ui/tform2.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace ui = pelmora::ui;
+
+namespace {
+
+// A fake view whose calls outlive it: the windows are freed when run() ends.
+class LoggedFakeView : public FakeWebView
+{
+public:
+    using FakeWebView::FakeWebView;
+    ~LoggedFakeView() override { finalCalls()[objectName()] = calls; }
+
+    static QHash<QString, QStringList> &finalCalls()
+    {
+        static QHash<QString, QStringList> log;
+        return log;
+    }
+};
+
+pelmora::web::WebView *makeFake(QWidget *parent)
+{
+    return new LoggedFakeView(parent);
+}
+
+// Answers every message box that opens while it lives, and notes what it showed.
+class BoxAnswerer : public QObject
+{
+public:
+    struct Seen
+    {
+        QString name;
+        QString caption;
+        QString text;
+    };
+
+    BoxAnswerer()
+    {
+        connect(&m_timer, &QTimer::timeout, this, &BoxAnswerer::poll);
+        m_timer.start(10);
+    }
+
+    QList<Seen> seen;
+
+private:
+    void poll()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box == m_last)
+            return;
+        m_last = box;
+        seen.append({box->objectName(), box->windowTitle(), box->text()});
+        box->button(QMessageBox::Ok)->click();
+    }
+
+    QTimer m_timer;
+    QPointer<QMessageBox> m_last;
+};
+
+bool noWindowsLeft()
+{
+    if (ui::Form1 || ui::Form2 || ui::AboutBox)
+        return false;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<ui::TForm1 *>(w) || qobject_cast<ui::TForm2 *>(w) ||
+            qobject_cast<ui::TAboutBox *>(w))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestEntry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void normalRun_data();
+    void normalRun();
+    void failedCloseKeepsRunning();
+    void failureWhileCreating_data();
+    void failureWhileCreating();
+};
+
+void TestEntry::init()
+{
+    LoggedFakeView::finalCalls().clear();
+}
+
+void TestEntry::normalRun_data()
+{
+    QTest::addColumn<bool>("subWindowShown");
+    QTest::newRow("sub window hidden") << false;
+    QTest::newRow("sub window shown") << true;
+}
+
+// Creation order and state, the loop, the close, and the teardown.
+void TestEntry::normalRun()
+{
+    QFETCH(bool, subWindowShown);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+
+    QStringList created;
+    QStringList stateBefore; // what existed, and whether it was visible, before each window
+    pelmora::app::StartOptions options;
+    options.programFolder = folder.path();
+    options.makeWebView = makeFake;
+    options.beforeCreating = [&](const char *window) {
+        created << QString::fromLatin1(window);
+        const auto state = [](QWidget *w, const char *tag) -> QString {
+            return w ? QLatin1String(tag) + QLatin1String(w->isVisible() ? "v" : "h")
+                     : QStringLiteral("-");
+        };
+        stateBefore << QString::fromLatin1(window) + QLatin1Char(':') + state(ui::Form1, "F1") +
+                           state(ui::AboutBox, "A") + state(ui::Form2, "F2");
+    };
+
+    // Observations made inside the loop, checked once run() has returned.
+    bool form1Shown = false;
+    bool form1IsMainWindow = false;
+    bool othersHidden = false;
+    bool ownedByForm1 = false;
+    bool subWindowVisible = false;
+    QStringList destroyed;
+    QTimer::singleShot(0, this, [&] {
+        form1Shown = QTest::qWaitFor([] { return ui::Form1 && ui::Form1->isVisible(); }, 10000);
+        if (!form1Shown || !ui::Form2 || !ui::AboutBox) {
+            QCoreApplication::quit();
+            return;
+        }
+        form1IsMainWindow = ui::Form1->isWindow() && !ui::Form1->parentWidget();
+        othersHidden = !ui::Form2->isVisible() && !ui::AboutBox->isVisible();
+        ownedByForm1 = ui::Form2->parentWidget() == ui::Form1 && ui::Form2->isWindow() &&
+                       ui::AboutBox->parentWidget() == ui::Form1 && ui::AboutBox->isWindow();
+        if (subWindowShown) {
+            ui::Form1->subNavigateShow(QStringLiteral("http://sub.invalid/"));
+            subWindowVisible = ui::Form2->isVisible();
+        }
+        for (QObject *window : {static_cast<QObject *>(ui::Form1.data()),
+                                static_cast<QObject *>(ui::AboutBox.data()),
+                                static_cast<QObject *>(ui::Form2.data())}) {
+            const QString name = window->objectName();
+            connect(window, &QObject::destroyed, this, [&destroyed, name] { destroyed << name; });
+        }
+        ui::Form1->close();
+    });
+
+    BoxAnswerer boxes;
+    const int code = pelmora::app::run(*qApp, options);
+
+    QCOMPARE(code, 0);
+    QCOMPARE(created, (QStringList{"TForm1", "TAboutBox", "TForm2"}));
+    QCOMPARE(stateBefore, (QStringList{"TForm1:---", "TAboutBox:F1h--", "TForm2:F1hAh-"}));
+    QVERIFY(form1Shown);
+    QVERIFY(form1IsMainWindow);
+    QVERIFY(othersHidden);
+    QVERIFY(ownedByForm1);
+    QCOMPARE(subWindowVisible, subWindowShown);
+    QVERIFY(boxes.seen.isEmpty());
+    // Freed in reverse order of creation.
+    QCOMPARE(destroyed, (QStringList{"Form2", "AboutBox", "Form1"}));
+    QVERIFY(noWindowsLeft());
+
+    // The close sequence ran (data.ini is its first step); the sub window's did not.
+    QVERIFY(QFileInfo(QDir(folder.path()).filePath("data.ini")).isFile());
+    const QStringList subCalls = LoggedFakeView::finalCalls().value("EdgeBrowser2");
+    QVERIFY2(!subCalls.contains("CloseWebView"), qPrintable(subCalls.join(", ")));
+    if (subWindowShown)
+        QVERIFY(subCalls.contains("CreateWebView"));
+}
+
+// A close whose save fails shows the failure and leaves the loop running; the
+// next close ends it.
+void TestEntry::failedCloseKeepsRunning()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString obstacle = QDir(folder.path()).filePath("oboegaki.txt");
+
+    pelmora::app::StartOptions options;
+    options.programFolder = folder.path();
+    options.makeWebView = makeFake;
+
+    bool stayedOpen = false;
+    BoxAnswerer boxes;
+    QTimer::singleShot(0, this, [&] {
+        if (!QTest::qWaitFor([] { return ui::Form1 && ui::Form1->isVisible(); }, 10000)) {
+            QCoreApplication::quit();
+            return;
+        }
+        QDir().mkdir(obstacle);
+        ui::Form1->close();
+        stayedOpen = ui::Form1 && ui::Form1->isVisible();
+        QDir().rmdir(obstacle);
+        if (ui::Form1)
+            ui::Form1->close();
+    });
+    const int code = pelmora::app::run(*qApp, options);
+
+    QCOMPARE(code, 0);
+    QVERIFY(stayedOpen);
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen.first().name, QStringLiteral("FailureBox"));
+    QVERIFY2(boxes.seen.first().text.startsWith("Cannot create file"),
+             qPrintable(boxes.seen.first().text));
+    QVERIFY(QFileInfo(obstacle).isFile());
+    QVERIFY(noWindowsLeft());
+}
+
+void TestEntry::failureWhileCreating_data()
+{
+    QTest::addColumn<QString>("failingWindow");
+    QTest::addColumn<QStringList>("created");
+    QTest::newRow("main window") << "TForm1" << QStringList{"TForm1"};
+    QTest::newRow("version box") << "TAboutBox" << QStringList{"TForm1", "TAboutBox"};
+    QTest::newRow("sub window") << "TForm2" << QStringList{"TForm1", "TAboutBox", "TForm2"};
+}
+
+void TestEntry::failureWhileCreating()
+{
+    QFETCH(QString, failingWindow);
+    QFETCH(QStringList, created);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+
+    QStringList attempted;
+    pelmora::app::StartOptions options;
+    options.programFolder = folder.path();
+    options.makeWebView = makeFake;
+    options.beforeCreating = [&](const char *window) {
+        attempted << QString::fromLatin1(window);
+        if (failingWindow == QLatin1String(window))
+            throw pelmora::Failure(QStringLiteral("boom"));
+    };
+
+    bool mainWindowShown = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        mainWindowShown |= ui::Form1 && ui::Form1->isVisible();
+    });
+    watch.start(10);
+    BoxAnswerer boxes;
+    const int code = pelmora::app::run(*qApp, options);
+
+    QCOMPARE(code, 1);
+    QCOMPARE(attempted, created);
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen.first().name, QStringLiteral("ApplicationError"));
+    QCOMPARE(boxes.seen.first().caption, QStringLiteral("Application Error"));
+    QCOMPARE(boxes.seen.first().text, QStringLiteral("boom."));
+    QVERIFY(!mainWindowShown);
+    QVERIFY(noWindowsLeft());
+    // Nothing was shown, so nothing was read or written.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+QTEST_MAIN(TestEntry)
+#include "tst_entry.moc"

@@ -1,0 +1,506 @@
+#include "../common/fakewebview.h"
+
+#include "ui/listview.h"
+#include "ui/services.h"
+#include "ui/tform1.h"
+#include "ui/tform2.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using pelmora::ui::ListView;
+using pelmora::ui::TForm1;
+using pelmora::ui::TForm2;
+
+namespace {
+
+const QStringList kFolders = {"okiniiri1", "okiniiri2", "okiniiri3",
+                              "okiniiri4", "okiniiri5", "savepicture"};
+const QString kHome = QStringLiteral("http://home.test.invalid");
+
+pelmora::web::WebView *makeFake(QWidget *parent)
+{
+    return new FakeWebView(parent);
+}
+
+// Answers every message box that opens while it lives, and notes what it showed.
+class BoxAnswerer : public QObject
+{
+public:
+    struct Seen
+    {
+        QString name;
+        QString text;
+    };
+
+    BoxAnswerer()
+    {
+        connect(&m_timer, &QTimer::timeout, this, &BoxAnswerer::poll);
+        m_timer.start(10);
+    }
+
+    QList<Seen> seen;
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const Seen &s : seen)
+            out << s.name + QLatin1String(": ") + s.text;
+        return out;
+    }
+
+private:
+    void poll()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box == m_last)
+            return;
+        m_last = box;
+        seen.append({box->objectName(), box->text()});
+        box->button(QMessageBox::Ok)->click();
+    }
+
+    QTimer m_timer;
+    QPointer<QMessageBox> m_last;
+};
+
+// The main window with its sub window, both over fakes, on one program folder.
+struct Forms
+{
+    explicit Forms(const QString &folder)
+        : form1(std::make_unique<TForm1>(folder, makeFake)),
+          form2(new TForm2(makeFake, form1.get()))
+    {
+        form1->setSubWindow(form2);
+    }
+
+    FakeWebView *view1() const { return static_cast<FakeWebView *>(form1->EdgeBrowser1); }
+    FakeWebView *view2() const { return static_cast<FakeWebView *>(form2->EdgeBrowser2); }
+
+    std::unique_ptr<TForm1> form1;
+    TForm2 *form2;
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Every file below the folder with its bytes; a folder in a file's place shows as "<dir>".
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    const QDir base(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        if (info.isDir() && !info.fileName().startsWith(QLatin1String("okini")))
+            continue;
+        files[base.relativeFilePath(path)] = info.isDir() ? QByteArray("<dir>") : readFile(path);
+    }
+    return files;
+}
+
+// One stored entry per list, and one memo, each telling where it came from.
+void storeOneEntryEach(const QDir &dir)
+{
+    for (int i = 1; i <= 5; ++i) {
+        const QString folder = QStringLiteral("okiniiri%1").arg(i);
+        QVERIFY(dir.mkpath(folder));
+        writeFile(dir.filePath(folder + "/okini0.txt"), "1\r\n");
+        writeFile(dir.filePath(folder + "/okini1.txt"), "Stored " + QByteArray::number(i) + "\r\n");
+        writeFile(dir.filePath(folder + "/okini2.txt"),
+                  "http://stored" + QByteArray::number(i) + ".invalid/\r\n");
+    }
+    writeFile(dir.filePath("oboegaki.txt"), "stored memo\r\n");
+}
+
+QStringList titles(const ListView *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->title(i);
+    return out;
+}
+
+struct Row
+{
+    QString title;
+    QString url;
+    bool checked;
+    bool operator==(const Row &o) const
+    {
+        return title == o.title && url == o.url && checked == o.checked;
+    }
+};
+
+QList<Row> rows(const ListView *list)
+{
+    QList<Row> out;
+    for (int i = 0; i < list->count(); ++i)
+        out.append({list->title(i), list->url(i), list->checked(i)});
+    return out;
+}
+
+QStringList memoTexts(const ListView *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->text(i);
+    return out;
+}
+
+} // namespace
+
+namespace QTest {
+template <> char *toString(const Row &row)
+{
+    return qstrdup(qPrintable(QStringLiteral("{%1 | %2 | %3}")
+                                  .arg(row.title, row.url, row.checked ? "1" : "0")));
+}
+} // namespace QTest
+
+class TestSequences : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void folderStep_data();
+    void folderStep();
+    void firstStartInEmptyFolder();
+    void roundTrip();
+    void showSequenceFailure();
+    void closeSequenceFailure();
+};
+
+void TestSequences::initTestCase()
+{
+    pelmora::ui::services().homePage = kHome;
+}
+
+void TestSequences::folderStep_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("failsAtClose"); // the folder whose list can't be saved
+    QTest::newRow("none present") << "none" << "";
+    QTest::newRow("all present") << "all" << "";
+    QTest::newRow("a file named okiniiri3") << "file" << "okiniiri3";
+    QTest::newRow("a dangling link named okiniiri2") << "dangling" << "okiniiri2";
+}
+
+// Making sure of the six folders: missing ones are made, present ones are left
+// alone, and whatever is in the way is neither replaced nor reported.
+void TestSequences::folderStep()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, failsAtClose);
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QDir dir(tmp.path());
+
+    QHash<QString, QDateTime> modified;
+    if (setup == "all") {
+        for (const QString &name : kFolders) {
+            QVERIFY(dir.mkdir(name));
+            writeFile(dir.filePath(name + "/keep.txt"), name.toUtf8());
+        }
+        for (const QString &name : kFolders)
+            modified[name] = QFileInfo(dir.filePath(name)).lastModified();
+    } else if (setup == "file") {
+        writeFile(dir.filePath("okiniiri3"), "x");
+    } else if (setup == "dangling") {
+        QVERIFY(QFile::link(dir.filePath("nowhere"), dir.filePath("okiniiri2")));
+    }
+
+    BoxAnswerer boxes;
+    Forms forms(tmp.path());
+    forms.form1->show();
+    QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
+    QVERIFY(forms.form1->isVisible());
+
+    for (const QString &name : kFolders) {
+        const QFileInfo info(dir.filePath(name));
+        if (name == failsAtClose)
+            continue;
+        QVERIFY2(info.isDir() && !info.isSymLink(), qPrintable(name));
+        if (setup == "all") {
+            QCOMPARE(readFile(dir.filePath(name + "/keep.txt")), name.toUtf8());
+            QCOMPARE(info.lastModified(), modified[name]);
+        }
+    }
+    if (setup == "file") {
+        QVERIFY(QFileInfo(dir.filePath("okiniiri3")).isFile());
+        QCOMPARE(readFile(dir.filePath("okiniiri3")), QByteArray("x"));
+        QCOMPARE(forms.form1->ListView3->count(), 0);
+    } else if (setup == "dangling") {
+        const QFileInfo link(dir.filePath("okiniiri2"));
+        QVERIFY(link.isSymLink());
+        QVERIFY(!link.exists());
+        QVERIFY(!QFileInfo::exists(dir.filePath("nowhere")));
+        QCOMPARE(forms.form1->ListView2->count(), 0);
+    }
+    // The show sequence went on to its end.
+    QCOMPARE(forms.view1()->navigations(), QStringList{"Navigate " + kHome});
+
+    const bool closed = forms.form1->close();
+    if (failsAtClose.isEmpty()) {
+        QVERIFY(closed);
+        QVERIFY(!forms.form1->isVisible());
+        QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
+        return;
+    }
+    QVERIFY(!closed);
+    QVERIFY(forms.form1->isVisible());
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen.first().name, QStringLiteral("FailureBox"));
+    QVERIFY2(boxes.seen.first().text.startsWith("Cannot create file \"") &&
+                 boxes.seen.first().text.contains(failsAtClose),
+             qPrintable(boxes.seen.first().text));
+    if (setup == "file")
+        QCOMPARE(readFile(dir.filePath("okiniiri3")), QByteArray("x"));
+    else
+        QVERIFY(!QFileInfo::exists(dir.filePath("nowhere")));
+}
+
+void TestSequences::firstStartInEmptyFolder()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QDir dir(tmp.path());
+    QApplication::clipboard()->setText(QStringLiteral("left over from before"));
+
+    BoxAnswerer boxes;
+    Forms forms(tmp.path());
+    forms.form1->PageControl1->setCurrentIndex(3);
+    forms.form1->show();
+    QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
+
+    for (const QString &name : kFolders)
+        QVERIFY2(QFileInfo(dir.filePath(name)).isDir(), qPrintable(name));
+    // Offscreen there is no frame: the outer bounds are the geometry.
+    QCOMPARE(forms.form1->geometry(), QRect(10, 10, 1200, 800));
+    for (ListView *list : forms.form1->favouriteLists())
+        QCOMPARE(list->count(), 0);
+    QCOMPARE(forms.form1->ListViewMojiretu->count(), 0);
+    QCOMPARE(forms.view1()->calls, QStringList{"Navigate " + kHome});
+    QCOMPARE(forms.view2()->calls, QStringList());
+    QCOMPARE(QApplication::clipboard()->text(), QString());
+    QCOMPARE(forms.form1->PageControl1->currentIndex(), 0);
+    QCOMPARE(forms.form1->activeList(), forms.form1->ListView1);
+    QVERIFY(!forms.form2->isVisible());
+
+    QVERIFY(forms.form1->close());
+    QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
+    QCOMPARE(readFile(dir.filePath("data.ini")),
+             QByteArray("[form]\r\nleft=10\r\ntop=10\r\nwidth=1200\r\nheight=800\r\n"));
+    for (int i = 1; i <= 5; ++i) {
+        for (int f = 0; f < 3; ++f) {
+            const QString path = dir.filePath(QStringLiteral("okiniiri%1/okini%2.txt").arg(i).arg(f));
+            QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
+            QCOMPARE(readFile(path), QByteArray());
+        }
+    }
+    QCOMPARE(readFile(dir.filePath("oboegaki.txt")), QByteArray());
+    // Nothing is left over from the saves beside the stored files.
+    QStringList leftovers;
+    for (const QString &name : kFolders.mid(0, 5))
+        for (const QString &file : QDir(dir.filePath(name)).entryList(QDir::Files | QDir::Hidden))
+            if (!file.startsWith("okini"))
+                leftovers << name + "/" + file;
+    QCOMPARE(leftovers, QStringList());
+}
+
+// What one run stores, the next run shows: entries, flags, order, memos, placement.
+void TestSequences::roundTrip()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QDir dir(tmp.path());
+
+    const QList<QList<Row>> expected = {
+        {{"Alpha", "http://a.invalid/1", true},
+         {"Beta", "http://a.invalid/2", false},
+         {"", "", true}},
+        {{"Only B", "http://b.invalid/?x=1&y=2", false}},
+        {},
+        {{"漢字のタイトル", "http://d.invalid/ひらがな", true}, {"Emoji 😀", "http://d.invalid/e", false}},
+        {{"Page from view", "http://e.invalid/page", true}},
+    };
+    const QRect placement(33, 44, 640, 480);
+    {
+        BoxAnswerer boxes;
+        Forms forms(tmp.path());
+        forms.form1->show();
+        const auto lists = forms.form1->favouriteLists();
+        for (int i = 0; i < 4; ++i)
+            for (const Row &row : expected[i])
+                lists[i]->appendFavourite(row.title, row.url, row.checked);
+        // The add button takes the page shown in the main view into the active list.
+        forms.view1()->complete("http://e.invalid/page", "Page from view");
+        forms.form1->PageControl1->setCurrentIndex(4);
+        forms.form1->tbtnListTuikaClick();
+        // A line break inside a title is stored as a space.
+        lists[2]->appendFavourite("two\r\nlines", "http://c.invalid/", true);
+        for (const QString &memo : {"first memo", "", "メモ", "first memo"})
+            forms.form1->ListViewMojiretu->appendText(memo);
+        forms.form1->setGeometry(placement);
+        QVERIFY(forms.form1->close());
+        QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
+    }
+    QCOMPARE(readFile(dir.filePath("okiniiri1/okini0.txt")), QByteArray("1\r\n0\r\n1\r\n"));
+    QCOMPARE(readFile(dir.filePath("okiniiri3/okini1.txt")), QByteArray("two lines\r\n"));
+    // A character outside the narrow code page makes that one file UTF-8 with its mark.
+    QVERIFY(readFile(dir.filePath("okiniiri4/okini1.txt")).startsWith("\xEF\xBB\xBF"));
+    QVERIFY(!readFile(dir.filePath("okiniiri4/okini2.txt")).startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(readFile(dir.filePath("data.ini")),
+             QByteArray("[form]\r\nleft=33\r\ntop=44\r\nwidth=640\r\nheight=480\r\n"));
+
+    BoxAnswerer boxes;
+    Forms forms(tmp.path());
+    forms.form1->show();
+    QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
+    QCOMPARE(forms.form1->geometry(), placement);
+    const auto lists = forms.form1->favouriteLists();
+    for (int i = 0; i < 5; ++i) {
+        QList<Row> want = expected[i];
+        if (i == 2)
+            want.append({"two lines", "http://c.invalid/", true});
+        QCOMPARE(rows(lists[i]), want);
+    }
+    QCOMPARE(memoTexts(forms.form1->ListViewMojiretu),
+             (QStringList{"first memo", "", "メモ", "first memo"}));
+}
+
+// A stored list that can't be read stops the show sequence there; the lists
+// never loaded keep their stored files at close.
+void TestSequences::showSequenceFailure()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QDir dir(tmp.path());
+    storeOneEntryEach(dir);
+    writeFile(dir.filePath("okiniiri2/okini1.txt"), "\xEF\xBB\xBF\xFF");
+    writeFile(dir.filePath("data.ini"), "[form]\r\nleft=20\r\ntop=30\r\nwidth=700\r\nheight=500\r\n");
+    const QMap<QString, QByteArray> before = snapshot(tmp.path());
+
+    BoxAnswerer boxes;
+    Forms forms(tmp.path());
+    forms.form1->show();
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen.first().name, QStringLiteral("FailureBox"));
+    QCOMPARE(boxes.seen.first().text,
+             QStringLiteral(
+                 "No mapping for the Unicode character exists in the target multi-byte code page."));
+    QVERIFY(forms.form1->isVisible());
+    // The steps before the failure ran.
+    QCOMPARE(forms.form1->geometry(), QRect(20, 30, 700, 500));
+    QCOMPARE(titles(forms.form1->ListView1), QStringList{"Stored 1"});
+    // The failing list and everything after it were not loaded.
+    for (ListView *list : {forms.form1->ListView2, forms.form1->ListView3,
+                           forms.form1->ListView4, forms.form1->ListView5})
+        QCOMPARE(list->count(), 0);
+    QCOMPARE(forms.form1->ListViewMojiretu->count(), 0);
+    QCOMPARE(forms.view1()->navigations(), QStringList());
+
+    forms.form1->ListView1->appendFavourite("Added", "http://added.invalid/", true);
+    forms.form1->ListView3->appendFavourite("Lost", "http://lost.invalid/", true);
+    forms.form1->ListViewMojiretu->appendText("lost memo");
+    QVERIFY(forms.form1->close());
+    QCOMPARE(boxes.seen.size(), 1);
+
+    QCOMPARE(readFile(dir.filePath("okiniiri1/okini1.txt")), QByteArray("Stored 1\r\nAdded\r\n"));
+    QCOMPARE(readFile(dir.filePath("data.ini")),
+             QByteArray("[form]\r\nleft=20\r\ntop=30\r\nwidth=700\r\nheight=500\r\n"));
+    QMap<QString, QByteArray> after = snapshot(tmp.path());
+    for (const QString &path : before.keys()) {
+        if (path.startsWith("okiniiri1/") || path == "data.ini")
+            continue;
+        QCOMPARE(after.value(path), before.value(path));
+    }
+}
+
+// A list file that can't be replaced stops the close sequence there and keeps
+// the window open; a second close, once it can, writes everything.
+void TestSequences::closeSequenceFailure()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QDir dir(tmp.path());
+    storeOneEntryEach(dir);
+
+    BoxAnswerer boxes;
+    Forms forms(tmp.path());
+    forms.form1->show();
+    QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
+    const auto lists = forms.form1->favouriteLists();
+    for (int i = 0; i < 5; ++i)
+        lists[i]->appendFavourite(QStringLiteral("New %1").arg(i + 1), "http://new.invalid/", true);
+    forms.form1->ListViewMojiretu->appendText("new memo");
+    forms.form1->setGeometry(QRect(15, 25, 800, 600));
+
+    // Something takes the title file's place while the program runs.
+    const QString obstacle = dir.filePath("okiniiri3/okini1.txt");
+    QVERIFY(QFile::remove(obstacle));
+    QVERIFY(dir.mkdir("okiniiri3/okini1.txt"));
+    const QMap<QString, QByteArray> before = snapshot(tmp.path());
+
+    QVERIFY(!forms.form1->close());
+    QVERIFY(forms.form1->isVisible());
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen.first().name, QStringLiteral("FailureBox"));
+    QVERIFY2(boxes.seen.first().text.startsWith(
+                 "Cannot create file \"" + QDir::toNativeSeparators(obstacle) + "\". "),
+             qPrintable(boxes.seen.first().text));
+    // Written before the failing step.
+    QCOMPARE(readFile(dir.filePath("data.ini")),
+             QByteArray("[form]\r\nleft=15\r\ntop=25\r\nwidth=800\r\nheight=600\r\n"));
+    QCOMPARE(readFile(dir.filePath("okiniiri1/okini1.txt")), QByteArray("Stored 1\r\nNew 1\r\n"));
+    QCOMPARE(readFile(dir.filePath("okiniiri2/okini1.txt")), QByteArray("Stored 2\r\nNew 2\r\n"));
+    // The failing list's three files, the lists after it and the memo file keep their bytes.
+    const QMap<QString, QByteArray> after = snapshot(tmp.path());
+    for (const QString &path : before.keys()) {
+        if (path.startsWith("okiniiri1/") || path.startsWith("okiniiri2/") || path == "data.ini")
+            continue;
+        QCOMPARE(after.value(path), before.value(path));
+    }
+    // The lists in the window are as they were.
+    QCOMPARE(titles(forms.form1->ListView3), (QStringList{"Stored 3", "New 3"}));
+
+    QVERIFY(dir.rmdir("okiniiri3/okini1.txt"));
+    QVERIFY(forms.form1->close());
+    QVERIFY(!forms.form1->isVisible());
+    QCOMPARE(boxes.seen.size(), 1);
+    for (int i = 1; i <= 5; ++i) {
+        const QString folder = QStringLiteral("okiniiri%1/").arg(i);
+        QCOMPARE(readFile(dir.filePath(folder + "okini0.txt")), QByteArray("1\r\n1\r\n"));
+        QCOMPARE(readFile(dir.filePath(folder + "okini1.txt")),
+                 "Stored " + QByteArray::number(i) + "\r\nNew " + QByteArray::number(i) + "\r\n");
+    }
+    QCOMPARE(readFile(dir.filePath("oboegaki.txt")), QByteArray("stored memo\r\nnew memo\r\n"));
+}
+
+QTEST_MAIN(TestSequences)
+#include "tst_sequences.moc"

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "web/webview.h"
+
+#include <QStringList>
+
+// A web view that records what it was told and completes navigations on demand.
+class FakeWebView : public pelmora::web::WebView
+{
+    Q_OBJECT
+
+public:
+    explicit FakeWebView(QWidget *parent = nullptr) : WebView(parent) {}
+
+    QStringList calls;
+    QString location;
+    QString title;
+    bool live = false;
+
+    void Navigate(const QString &url) override { calls << QStringLiteral("Navigate ") + url; }
+    void CreateWebView() override
+    {
+        calls << QStringLiteral("CreateWebView");
+        live = true;
+    }
+    void CloseWebView() override
+    {
+        calls << QStringLiteral("CloseWebView");
+        live = false;
+    }
+    void GoBack() override { calls << QStringLiteral("GoBack"); }
+    void GoForward() override { calls << QStringLiteral("GoForward"); }
+    QString LocationURL() const override { return location; }
+    QString DocumentTitle() const override { return title; }
+    void ExecuteScript(const QString &script) override
+    {
+        calls << QStringLiteral("ExecuteScript ") + script;
+    }
+
+    // Ends a navigation on the given page.
+    void complete(const QString &url, const QString &pageTitle, bool success = true)
+    {
+        location = url;
+        title = pageTitle;
+        emit NavigationCompleted(success, success ? 0 : 1);
+    }
+
+    QStringList navigations() const { return calls.filter(QStringLiteral("Navigate ")); }
+};

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+// A small HTTP/1.1 server on 127.0.0.1 for tests: fixed responses by path,
+// and a record of every request target it received.
+class HttpServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Response
+    {
+        int status = 200;
+        QByteArray contentType = "text/html; charset=utf-8";
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+    };
+
+    explicit HttpServer(QObject *parent = nullptr) : QObject(parent)
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, &HttpServer::accept);
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+
+    bool isListening() const { return m_server.isListening(); }
+    QUrl url(const QString &path = QStringLiteral("/")) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    }
+    QString address(const QString &path = QStringLiteral("/")) const
+    {
+        return url(path).toString();
+    }
+
+    void route(const QByteArray &path, const Response &response) { m_routes[path] = response; }
+    void page(const QByteArray &path, const QByteArray &html)
+    {
+        route(path, Response{200, "text/html; charset=utf-8", html, {}});
+    }
+
+    // Request targets (path and query, as sent) in arrival order.
+    QList<QByteArray> requests;
+    // Full request heads, for tests that look at headers.
+    QList<QByteArray> heads;
+
+signals:
+    void requested(const QByteArray &target);
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    }
+
+    void serve(QTcpSocket *socket)
+    {
+        QByteArray &buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        const qsizetype end = buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QByteArray head = buffer.left(end);
+        m_buffers.remove(socket);
+        const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
+        const QByteArray target = requestLine.value(1);
+        requests << target;
+        heads << head;
+        emit requested(target);
+        QByteArray path = target;
+        if (const qsizetype q = path.indexOf('?'); q >= 0)
+            path.truncate(q);
+        Response response;
+        if (m_routes.contains(path)) {
+            response = m_routes.value(path);
+        } else if (path == "/favicon.ico") {
+            response = Response{404, "text/plain", "", {}};
+        } else {
+            response.body =
+                "<html><head><title>" + path + "</title></head><body>" + path + "</body></html>";
+        }
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
+        out += "Content-Type: " + response.contentType + "\r\n";
+        out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        out += "Cache-Control: no-store\r\nConnection: close\r\n";
+        for (const auto &header : response.headers)
+            out += header.first + ": " + header.second + "\r\n";
+        out += "\r\n" + response.body;
+        socket->write(out);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QHash<QByteArray, Response> m_routes;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};

@@ -1,0 +1,108 @@
+#include "fsfixtures.h"
+
+#include <QDir>
+#include <QFile>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+#endif
+
+namespace fixtures {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<cannot read " + path.toUtf8() + ">";
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write fixture %s", qPrintable(path));
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+bool runningAsRoot()
+{
+#ifdef Q_OS_UNIX
+    return ::geteuid() == 0;
+#else
+    return false;
+#endif
+}
+
+#ifdef Q_OS_LINUX
+namespace {
+
+bool changeImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+Immutable::~Immutable()
+{
+    if (!m_path.isEmpty())
+        changeImmutable(m_path, false);
+}
+
+bool Immutable::set(const QString &path)
+{
+    if (!changeImmutable(path, true))
+        return false;
+    m_path = path;
+    return true;
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (!m_folder.isEmpty())
+        ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+}
+
+bool SmallDisk::mount(const QString &folder, int kibibytes)
+{
+    const QByteArray options = "size=" + QByteArray::number(kibibytes) + "k";
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) !=
+        0)
+        return false;
+    m_folder = folder;
+    return true;
+}
+#else
+Immutable::~Immutable() = default;
+bool Immutable::set(const QString &)
+{
+    return false;
+}
+SmallDisk::~SmallDisk() = default;
+bool SmallDisk::mount(const QString &, int)
+{
+    return false;
+}
+#endif
+
+} // namespace fixtures

@@ -1,0 +1,73 @@
+#include "fsfixtures.h"
+#include "store/memos.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pelmora::store;
+
+class TestMemos : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void missingFileIsEmpty();
+    void saveThenLoad_data();
+    void saveThenLoad();
+    void unreadableFile();
+};
+
+void TestMemos::missingFileIsEmpty()
+{
+    QTemporaryDir dir;
+    QCOMPARE(loadMemos(dir.filePath("oboegaki.txt")), QStringList());
+    // A folder is not a memo file either.
+    QVERIFY(QDir(dir.path()).mkdir("oboegaki.txt"));
+    QCOMPARE(loadMemos(dir.filePath("oboegaki.txt")), QStringList());
+}
+
+void TestMemos::saveThenLoad_data()
+{
+    QTest::addColumn<QStringList>("memos");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("loaded");
+
+    QTest::newRow("three") << QStringList{"one", "two", "three"}
+                           << QByteArray("one\r\ntwo\r\nthree\r\n")
+                           << QStringList{"one", "two", "three"};
+    QTest::newRow("none") << QStringList() << QByteArray() << QStringList();
+    QTest::newRow("empty text, last")
+        << QStringList{"a", ""} << QByteArray("a\r\n\r\n") << QStringList{"a", ""};
+    QTest::newRow("equal twice") << QStringList{"x", "x"} << QByteArray("x\r\nx\r\n")
+                                 << QStringList{"x", "x"};
+    // Line breaks inside a memo are kept; it comes back as several memos.
+    QTest::newRow("line breaks") << QStringList{"a\r\nb", "c\nd"}
+                                 << QByteArray("a\r\nb\r\nc\nd\r\n")
+                                 << QStringList{"a", "b", "c", "d"};
+}
+
+void TestMemos::saveThenLoad()
+{
+    QFETCH(QStringList, memos);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, loaded);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("oboegaki.txt");
+    saveMemos(path, memos);
+    QCOMPARE(fixtures::readBytes(path), bytes);
+    QCOMPARE(loadMemos(path), loaded);
+    QCOMPARE(fixtures::entries(dir.path()), QStringList{"oboegaki.txt"});
+}
+
+void TestMemos::unreadableFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("oboegaki.txt");
+    fixtures::writeBytes(path, "\xEF\xBB\xBF\xE3\x81");
+    QCOMPARE(fixtures::failureOf([&] { loadMemos(path); }),
+             "No mapping for the Unicode character exists in the target multi-byte code page");
+}
+
+QTEST_GUILESS_MAIN(TestMemos)
+#include "tst_memos.moc"

@@ -1,0 +1,610 @@
+#include "../common/fakewebview.h"
+#include "ui/listview.h"
+#include "ui/routing.h"
+#include "ui/services.h"
+#include "ui/tform1.h"
+#include "ui/tform2.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+using pelmora::ui::Request;
+using pelmora::ui::Route;
+using pelmora::ui::routeFor;
+using pelmora::ui::services;
+using pelmora::ui::TForm1;
+using pelmora::ui::TForm2;
+using pelmora::web::NewWindowRequest;
+
+Q_DECLARE_METATYPE(Request)
+Q_DECLARE_METATYPE(Route)
+
+namespace {
+
+// Where a request comes from; both searches share one route.
+enum class Source { Favourite, MemoSearch, SelectedTextSearch, LinkViewButton, NewWindow };
+
+// A fake that also notes, at each Navigate and CreateWebView, whether its
+// window was showing and how large it was: that gives the order of the steps.
+class ProbeView : public FakeWebView
+{
+public:
+    using FakeWebView::FakeWebView;
+
+    struct Seen
+    {
+        QString call;
+        bool windowShown;
+        QSize windowOuterSize;
+    };
+    QList<Seen> seen;
+
+    void Navigate(const QString &url) override
+    {
+        FakeWebView::Navigate(url);
+        note();
+    }
+    void CreateWebView() override
+    {
+        FakeWebView::CreateWebView();
+        note();
+    }
+
+private:
+    void note()
+    {
+        const auto *sub = qobject_cast<const TForm2 *>(window());
+        const QSize outer = sub ? sub->outerBounds().size() : window()->frameGeometry().size();
+        seen.append({calls.last(), window()->isVisible(), outer});
+    }
+};
+
+pelmora::web::WebView *makeProbe(QWidget *parent)
+{
+    return new ProbeView(parent);
+}
+
+// The two windows as the entry wires them, with fakes for both web views.
+struct Windows
+{
+    QTemporaryDir folder;
+    TForm1 form1{folder.path(), makeProbe};
+    TForm2 form2{makeProbe, &form1};
+
+    Windows() { form1.setSubWindow(&form2); }
+
+    ProbeView *main() const { return static_cast<ProbeView *>(form1.EdgeBrowser1); }
+    ProbeView *sub() const { return static_cast<ProbeView *>(form2.EdgeBrowser2); }
+
+    // Shows the main window and forgets what its show sequence did.
+    bool showMain()
+    {
+        form1.show();
+        if (!QTest::qWaitForWindowExposed(&form1))
+            return false;
+        main()->calls.clear();
+        main()->seen.clear();
+        return true;
+    }
+};
+
+// Answers the next modal box from inside its own event loop; stops with the
+// object, so a box that never came leaves nothing behind for later tests.
+class ModalAnswerer
+{
+public:
+    explicit ModalAnswerer(std::function<void(QWidget *)> answer) : m_answer(std::move(answer))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            m_timer.stop();
+            ++m_answered;
+            m_answer(modal);
+        });
+        m_timer.start(5);
+    }
+
+    int answered() const { return m_answered; }
+
+private:
+    std::function<void(QWidget *)> m_answer;
+    QTimer m_timer;
+    int m_answered = 0;
+};
+
+const QString SelectedWords = QStringLiteral("selected words");
+
+QString urlFor(Source source)
+{
+    switch (source) {
+    case Source::Favourite:
+        return QStringLiteral("https://fav.test/page?id=1");
+    case Source::MemoSearch:
+        return QStringLiteral("https://web.test/search?q=memo");
+    case Source::SelectedTextSearch:
+        return QStringLiteral("https://web.test/search?q=selected%20words");
+    case Source::LinkViewButton:
+        return QStringLiteral("https://link.test/typed");
+    case Source::NewWindow:
+        return QStringLiteral("https://popup.test/opened");
+    }
+    return {};
+}
+
+// Sends one request through the handler a user or page would reach.
+// Returns the new-window request (only meaningful for Source::NewWindow).
+NewWindowRequest deliver(Windows &w, Source source)
+{
+    TForm1 &form1 = w.form1;
+    NewWindowRequest args(urlFor(source));
+    switch (source) {
+    case Source::Favourite: {
+        form1.ListView2->appendFavourite(QStringLiteral("Fav"), urlFor(source));
+        form1.ListView2->setCurrentItem(
+            form1.ListView2->topLevelItem(form1.ListView2->count() - 1));
+        form1.myListviewClick(form1.ListView2);
+        break;
+    }
+    case Source::MemoSearch:
+        form1.ListViewMojiretu->appendText(QStringLiteral("memo"));
+        form1.ListViewMojiretu->setCurrentItem(
+            form1.ListViewMojiretu->topLevelItem(form1.ListViewMojiretu->count() - 1));
+        form1.oboegakiKensak(pelmora::ui::WebSearch);
+        break;
+    case Source::SelectedTextSearch: {
+        // The page's copy lands on the clipboard while the box is open.
+        ModalAnswerer answer([](QWidget *modal) {
+            QGuiApplication::clipboard()->setText(SelectedWords);
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (box)
+                box->button(QMessageBox::Ok)->click();
+            else
+                modal->close();
+        });
+        form1.copyGoogle();
+        break;
+    }
+    case Source::LinkViewButton:
+        form1.ComboBox1->setEditText(urlFor(source));
+        QTest::mouseClick(form1.bbtnLinkView, Qt::LeftButton);
+        break;
+    case Source::NewWindow:
+        emit form1.EdgeBrowser1->NewWindowRequested(args);
+        break;
+    }
+    return args;
+}
+
+QString sourceName(Source source)
+{
+    switch (source) {
+    case Source::Favourite:
+        return QStringLiteral("favourite");
+    case Source::MemoSearch:
+        return QStringLiteral("memo search");
+    case Source::SelectedTextSearch:
+        return QStringLiteral("selected-text search");
+    case Source::LinkViewButton:
+        return QStringLiteral("link view button");
+    case Source::NewWindow:
+        return QStringLiteral("new window");
+    }
+    return {};
+}
+
+struct RouteRow
+{
+    const char *name;
+    Request request;
+    bool okiniBetu;
+    bool linkHontai;
+    Route route;
+};
+
+// Every request against the four states of the two toggles.
+const RouteRow RouteTable[] = {
+    {"favourite/both up", Request::Favourite, false, false, Route::SubNavigateShow},
+    {"favourite/okini down", Request::Favourite, true, false, Route::MainView},
+    {"favourite/link down", Request::Favourite, false, true, Route::SubNavigateShow},
+    {"favourite/both down", Request::Favourite, true, true, Route::MainView},
+    {"search/both up", Request::Search, false, false, Route::SubShowNavigate},
+    {"search/okini down", Request::Search, true, false, Route::SubShowNavigate},
+    {"search/link down", Request::Search, false, true, Route::MainView},
+    {"search/both down", Request::Search, true, true, Route::MainView},
+    {"link view/both up", Request::LinkViewButton, false, false, Route::SubNavigateSizeShow},
+    {"link view/okini down", Request::LinkViewButton, true, false, Route::SubNavigateSizeShow},
+    {"link view/link down", Request::LinkViewButton, false, true, Route::SubNavigateSizeShow},
+    {"link view/both down", Request::LinkViewButton, true, true, Route::SubNavigateSizeShow},
+    {"new window/both up", Request::NewWindow, false, false, Route::SubNavigateSizeShow},
+    {"new window/okini down", Request::NewWindow, true, false, Route::SubNavigateSizeShow},
+    {"new window/link down", Request::NewWindow, false, true, Route::ServeInMainView},
+    {"new window/both down", Request::NewWindow, true, true, Route::ServeInMainView},
+};
+
+QList<Source> sourcesOf(Request request)
+{
+    switch (request) {
+    case Request::Favourite:
+        return {Source::Favourite};
+    case Request::Search:
+        return {Source::MemoSearch, Source::SelectedTextSearch};
+    case Request::LinkViewButton:
+        return {Source::LinkViewButton};
+    case Request::NewWindow:
+        return {Source::NewWindow};
+    }
+    return {};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Source)
+
+class TestRouting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void routeTable_data();
+    void routeTable();
+    void throughHandlers_data();
+    void throughHandlers();
+    void sizeFollowsMainViewOnEveryCall_data();
+    void sizeFollowsMainViewOnEveryCall();
+    void linkViewWithEmptyAddress();
+
+    void subWindowAtStart();
+    void closingSubWindowHidesItOnly();
+    void subWindowNavigationCompleted_data();
+    void subWindowNavigationCompleted();
+    void typingInSubAddressLineNavigatesNothing();
+    void firstShowCentres_data();
+    void firstShowCentres();
+    void laterShowKeepsPosition();
+};
+
+void TestRouting::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    services().homePage = QStringLiteral("https://web.test");
+    services().imageSearch = QStringLiteral("https://img.test");
+    services().mapSearch = QStringLiteral("https://map.test");
+    services().timePage = QStringLiteral("https://time.test/JST/JST5.html");
+}
+
+void TestRouting::routeTable_data()
+{
+    QTest::addColumn<Request>("request");
+    QTest::addColumn<bool>("okiniBetu");
+    QTest::addColumn<bool>("linkHontai");
+    QTest::addColumn<Route>("route");
+    for (const RouteRow &row : RouteTable)
+        QTest::newRow(row.name) << row.request << row.okiniBetu << row.linkHontai << row.route;
+}
+
+void TestRouting::routeTable()
+{
+    QFETCH(Request, request);
+    QFETCH(bool, okiniBetu);
+    QFETCH(bool, linkHontai);
+    QFETCH(Route, route);
+    QCOMPARE(routeFor(request, okiniBetu, linkHontai), route);
+}
+
+void TestRouting::throughHandlers_data()
+{
+    QTest::addColumn<Source>("source");
+    QTest::addColumn<bool>("okiniBetu");
+    QTest::addColumn<bool>("linkHontai");
+    QTest::addColumn<Route>("route");
+    for (const RouteRow &row : RouteTable) {
+        const QString states = QString::fromLatin1(row.name).section(QLatin1Char('/'), 1);
+        for (Source source : sourcesOf(row.request))
+            QTest::addRow("%s/%s", qPrintable(sourceName(source)), qPrintable(states))
+                << source << row.okiniBetu << row.linkHontai << row.route;
+    }
+}
+
+void TestRouting::throughHandlers()
+{
+    QFETCH(Source, source);
+    QFETCH(bool, okiniBetu);
+    QFETCH(bool, linkHontai);
+    QFETCH(Route, route);
+
+    Windows w;
+    QVERIFY(w.showMain());
+    w.form1.tbtnOkiniBetu->setChecked(okiniBetu);
+    w.form1.tbtnLinkHontai->setChecked(linkHontai);
+    // Before its first showing the sub window's frame is only an estimate.
+    const QSize subSizeBefore = w.form2.outerBounds().size();
+    const QSize subSizeAtStart(901, 697);
+    const QSize mainViewSize = w.form1.EdgeBrowser1->size();
+    QVERIFY2(mainViewSize != subSizeBefore && mainViewSize != subSizeAtStart,
+             "the sizes must differ to see the resize");
+    const QString url = urlFor(source);
+    const QString navigate = QStringLiteral("Navigate ") + url;
+
+    const NewWindowRequest args = deliver(w, source);
+
+    if (source == Source::NewWindow) {
+        const bool served = route == Route::ServeInMainView;
+        QCOMPARE(args.newWindow(), served ? w.form1.EdgeBrowser1 : nullptr);
+        QCOMPARE(args.handled(), !served);
+    }
+
+    using Seen = QList<QPair<QString, bool>>; // call, sub window showing at the time
+    Seen subSeen;
+    for (const ProbeView::Seen &s : w.sub()->seen)
+        subSeen.append({s.call, s.windowShown});
+
+    switch (route) {
+    case Route::MainView:
+        QCOMPARE(w.main()->navigations(), QStringList{navigate});
+        QVERIFY(w.sub()->calls.isEmpty());
+        QVERIFY(!w.form2.isVisible());
+        break;
+    case Route::ServeInMainView:
+        // the engine loads it in the main view itself: nobody calls Navigate
+        QVERIFY(w.main()->calls.isEmpty());
+        QVERIFY(w.sub()->calls.isEmpty());
+        QVERIFY(!w.form2.isVisible());
+        break;
+    case Route::SubNavigateShow:
+        QVERIFY(w.main()->navigations().isEmpty());
+        QCOMPARE(subSeen, (Seen{{navigate, false}, {QStringLiteral("CreateWebView"), true}}));
+        QVERIFY(w.form2.isVisible());
+        QTRY_COMPARE(w.form2.outerBounds().size(), subSizeAtStart);
+        break;
+    case Route::SubShowNavigate:
+        QVERIFY(w.main()->navigations().isEmpty());
+        QCOMPARE(subSeen, (Seen{{QStringLiteral("CreateWebView"), true}, {navigate, true}}));
+        QVERIFY(w.form2.isVisible());
+        QTRY_COMPARE(w.form2.outerBounds().size(), subSizeAtStart);
+        break;
+    case Route::SubNavigateSizeShow:
+        QVERIFY(w.main()->navigations().isEmpty());
+        QCOMPARE(subSeen, (Seen{{navigate, false}, {QStringLiteral("CreateWebView"), true}}));
+        // navigated before the resize, resized before the show
+        QCOMPARE(w.sub()->seen.at(0).windowOuterSize, subSizeBefore);
+        QCOMPARE(w.sub()->seen.at(1).windowOuterSize, mainViewSize);
+        QVERIFY(w.form2.isVisible());
+        QTRY_COMPARE(w.form2.outerBounds().size(), mainViewSize);
+        break;
+    }
+
+    // The same request again: a visible sub window is not shown anew.
+    const qsizetype subCallsBefore = w.sub()->calls.size();
+    const qsizetype mainNavigationsBefore = w.main()->navigations().size();
+    const NewWindowRequest again = deliver(w, source);
+    if (route == Route::MainView) {
+        QCOMPARE(w.main()->navigations().size(), mainNavigationsBefore + 1);
+        QVERIFY(w.sub()->calls.isEmpty());
+    } else if (route == Route::ServeInMainView) {
+        QCOMPARE(again.newWindow(), w.form1.EdgeBrowser1);
+        QVERIFY(w.sub()->calls.isEmpty());
+    } else {
+        QCOMPARE(w.sub()->calls.mid(subCallsBefore), QStringList{navigate});
+        QCOMPARE(w.sub()->calls.count(QStringLiteral("CreateWebView")), 1);
+        QVERIFY(w.sub()->seen.last().windowShown);
+        QVERIFY(w.form2.isVisible());
+        QCOMPARE(w.main()->navigations().size(), mainNavigationsBefore);
+    }
+}
+
+void TestRouting::sizeFollowsMainViewOnEveryCall_data()
+{
+    QTest::addColumn<Source>("source");
+    QTest::newRow("link view button") << Source::LinkViewButton;
+    QTest::newRow("new window") << Source::NewWindow;
+}
+
+void TestRouting::sizeFollowsMainViewOnEveryCall()
+{
+    QFETCH(Source, source);
+    Windows w;
+    QVERIFY(w.showMain());
+    deliver(w, source);
+    QVERIFY(w.form2.isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form2));
+
+    // The user moves and resizes the sub window, then the main window.
+    const QPoint corner(37, 41);
+    w.form2.move(corner);
+    w.form2.resize(320, 240);
+    QTRY_COMPARE(w.form2.outerBounds().topLeft(), corner);
+    QVERIFY(w.form2.outerBounds().size() != w.form1.EdgeBrowser1->size());
+    const QSize oldMainView = w.form1.EdgeBrowser1->size();
+    w.form1.resize(w.form1.size() - QSize(150, 90));
+    QTRY_VERIFY(w.form1.EdgeBrowser1->size() != oldMainView);
+
+    deliver(w, source);
+    QTRY_COMPARE(w.form2.outerBounds(), QRect(corner, w.form1.EdgeBrowser1->size()));
+    QCOMPARE(w.sub()->calls.count(QStringLiteral("CreateWebView")), 1);
+}
+
+void TestRouting::linkViewWithEmptyAddress()
+{
+    Windows w;
+    QVERIFY(w.showMain());
+    w.form1.ComboBox1->setEditText(QString());
+    QTest::mouseClick(w.form1.bbtnLinkView, Qt::LeftButton);
+    // the fake shows the blank address; the real view ignores it
+    QCOMPARE(w.sub()->calls,
+             (QStringList{QStringLiteral("Navigate "), QStringLiteral("CreateWebView")}));
+    QVERIFY(w.form2.isVisible());
+    QCOMPARE(w.form2.outerBounds().size(), w.form1.EdgeBrowser1->size());
+    QVERIFY(w.main()->calls.isEmpty());
+}
+
+void TestRouting::subWindowAtStart()
+{
+    Windows w;
+    TForm2 &form2 = w.form2;
+    QCOMPARE(form2.objectName(), QStringLiteral("Form2"));
+    QCOMPARE(form2.windowTitle(), QStringLiteral("Pelmora-Sub"));
+    QCOMPARE(form2.edUrl->text(), QStringLiteral("URL"));
+    QCOMPARE(form2.Panel1->height(), 25);
+    QVERIFY(form2.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(form2.isWindow());
+    QCOMPARE(form2.parentWidget(), &w.form1);
+    QVERIFY(!form2.isVisible());
+    // nothing is created before the first showing
+    QVERIFY(w.sub()->calls.isEmpty());
+}
+
+void TestRouting::closingSubWindowHidesItOnly()
+{
+    Windows w;
+    QVERIFY(w.showMain());
+    QSignalSpy mainClosed(&w.form1, &TForm1::Closed);
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+
+    w.form2.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form2));
+    QCOMPARE(w.sub()->calls, QStringList{QStringLiteral("CreateWebView")});
+
+    QVERIFY(w.form2.close());
+    QVERIFY(!w.form2.isVisible());
+    QCOMPARE(w.sub()->calls,
+             (QStringList{QStringLiteral("CreateWebView"), QStringLiteral("CloseWebView")}));
+    QVERIFY(!w.sub()->live);
+    QVERIFY(w.form1.isVisible());
+    QCOMPARE(mainClosed.count(), 0);
+    QCOMPARE(lastClosed.count(), 0);
+    QVERIFY(w.main()->calls.isEmpty());
+
+    // showing it again creates a new view
+    w.form2.show();
+    QVERIFY(w.form2.isVisible());
+    QCOMPARE(w.sub()->calls.count(QStringLiteral("CreateWebView")), 2);
+    QVERIFY(w.sub()->live);
+}
+
+void TestRouting::subWindowNavigationCompleted_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("success");
+    QTest::newRow("page") << QStringLiteral("https://sub.test/a") << QStringLiteral("Page A")
+                          << true;
+    QTest::newRow("failed") << QStringLiteral("https://down.test/") << QStringLiteral("down.test")
+                            << false;
+    // the view reports no address for about:blank
+    QTest::newRow("about:blank") << QString() << QStringLiteral("about:blank") << true;
+}
+
+void TestRouting::subWindowNavigationCompleted()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, title);
+    QFETCH(bool, success);
+
+    Windows w;
+    w.form2.show();
+    // the address line is already updated when the caption changes
+    QString addressWhenTitled = QStringLiteral("<caption never changed>");
+    connect(&w.form2, &QWidget::windowTitleChanged, &w.form2,
+            [&] { addressWhenTitled = w.form2.edUrl->text(); });
+
+    w.sub()->complete(url, title, success);
+    QCOMPARE(w.form2.edUrl->text(), url);
+    QCOMPARE(w.form2.windowTitle(), title);
+    QCOMPARE(addressWhenTitled, url);
+    // the main window is not involved
+    QCOMPARE(w.form1.windowTitle(), QStringLiteral("Pelmora-Main"));
+    QCOMPARE(w.form1.ComboBox1->count(), 0);
+}
+
+void TestRouting::typingInSubAddressLineNavigatesNothing()
+{
+    Windows w;
+    QVERIFY(w.showMain());
+    w.form2.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form2));
+    w.form2.edUrl->clear();
+    QTest::keyClicks(w.form2.edUrl, QStringLiteral("https://typed.test/"));
+    QTest::keyClick(w.form2.edUrl, Qt::Key_Return);
+    QTest::keyClick(w.form2.edUrl, Qt::Key_Enter);
+    QCOMPARE(w.form2.edUrl->text(), QStringLiteral("https://typed.test/"));
+    QVERIFY(w.sub()->navigations().isEmpty());
+    QVERIFY(w.main()->navigations().isEmpty());
+}
+
+void TestRouting::firstShowCentres_data()
+{
+    // outer sizes as a part of the work area's size; above 1 it does not fit
+    QTest::addColumn<qreal>("widthShare");
+    QTest::addColumn<qreal>("heightShare");
+    QTest::newRow("fits") << 0.5 << 0.5;
+    QTest::newRow("larger than the screen") << 3.0 << 2.5;
+    QTest::newRow("too wide") << 2.0 << 0.5;
+    QTest::newRow("too tall") << 0.5 << 2.0;
+}
+
+void TestRouting::firstShowCentres()
+{
+    QFETCH(qreal, widthShare);
+    QFETCH(qreal, heightShare);
+
+    Windows w;
+    const QRect area = w.form1.screen()->availableGeometry();
+    const QSize outer(qRound(area.width() * widthShare), qRound(area.height() * heightShare));
+    w.form2.setOuterSize(outer);
+    w.form2.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form2));
+
+    const QRect bounds = w.form2.outerBounds();
+    QCOMPARE(bounds.size(), outer);
+    if (widthShare <= 1)
+        QVERIFY2(qAbs(bounds.center().x() - area.center().x()) <= 1,
+                 qPrintable(QStringLiteral("x %1 in %2 wide").arg(bounds.x()).arg(area.width())));
+    else
+        QCOMPARE(bounds.left(), area.left());
+    if (heightShare <= 1)
+        QVERIFY2(qAbs(bounds.center().y() - area.center().y()) <= 1,
+                 qPrintable(QStringLiteral("y %1 in %2 high").arg(bounds.y()).arg(area.height())));
+    else
+        QCOMPARE(bounds.top(), area.top());
+}
+
+void TestRouting::laterShowKeepsPosition()
+{
+    Windows w;
+    w.form2.setOuterSize(QSize(300, 200));
+    w.form2.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form2));
+    const QPoint firstCorner = w.form2.outerBounds().topLeft();
+    QVERIFY(w.form2.close());
+    w.form2.show();
+    QCOMPARE(w.form2.outerBounds().topLeft(), firstCorner);
+
+    const QPoint moved(11, 23);
+    w.form2.move(moved);
+    QTRY_COMPARE(w.form2.outerBounds().topLeft(), moved);
+    QVERIFY(w.form2.close());
+    w.form2.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form2));
+    QCOMPARE(w.form2.outerBounds().topLeft(), moved);
+}
+
+QTEST_MAIN(TestRouting)
+#include "tst_routing.moc"

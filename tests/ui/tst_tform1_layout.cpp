@@ -1,0 +1,993 @@
+#include "../common/fakewebview.h"
+#include "ui/listview.h"
+#include "ui/pictures.h"
+#include "ui/tform1.h"
+#include "ui/tform2.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRubberBand>
+#include <QSizeGrip>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QToolTip>
+#include <QtTest>
+#include <algorithm>
+#include <memory>
+
+using pelmora::ui::ImageList;
+using pelmora::ui::ListView;
+using pelmora::ui::TForm1;
+using pelmora::ui::TForm2;
+
+namespace {
+
+constexpr QSize DesignSize(1061, 666);
+
+pelmora::web::WebView *makeFake(QWidget *parent)
+{
+    return new FakeWebView(parent);
+}
+
+// The names the window's controls carry; a control's parent is the nearest
+// ancestor among them (containers of the toolkit in between do not count).
+const QStringList ControlNames = {
+    "Form1",         "StatusBar1",       "Panel1",       "ToolBar2",     "tbtnListTuika",
+    "tbtnOkiniBetu", "tbtnLinkHontai",   "PageControl1", "TabSheet1",    "TabSheet2",
+    "TabSheet3",     "TabSheet4",        "TabSheet5",    "ListView1",    "ListView2",
+    "ListView3",     "ListView4",        "ListView5",    "Splitter1",    "Panel2",
+    "ToolBar3",      "tbtnClipHarituke", "ToolButton1",  "Panel6",       "ListViewMojiretu",
+    "Splitter2",     "Panel3",           "Panel4",       "Panel8",       "bbtnGoogle",
+    "bbtnModoru",    "bbtnSusumu",       "bbtnYomu",     "Panel9",       "ComboBox1",
+    "Panel10",       "bbtnLinkView",     "Panel5",       "EdgeBrowser1", "PopupMenu1",
+    "PopupMenu2",    "PopupMenu3"};
+
+const QStringList ButtonNames = {
+    "tbtnListTuika", "tbtnOkiniBetu", "tbtnLinkHontai", "tbtnClipHarituke", "ToolButton1",
+    "bbtnGoogle",    "bbtnModoru",    "bbtnSusumu",     "bbtnYomu",         "bbtnLinkView"};
+
+QWidget *focusTarget(QWidget *w)
+{
+    while (w && w->focusProxy())
+        w = w->focusProxy();
+    return w;
+}
+
+QImage comparable(const QPixmap &pixmap)
+{
+    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Counts the widgets put into a list's item area: an in-place editor is one.
+class EditorWatch : public QObject
+{
+public:
+    explicit EditorWatch(QWidget *viewport) { viewport->installEventFilter(this); }
+    int opened = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded &&
+            static_cast<QChildEvent *>(event)->child()->isWidgetType())
+            ++opened;
+        return false;
+    }
+};
+
+} // namespace
+
+class TestTForm1Layout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void controlTree_data();
+    void controlTree();
+    void favouriteListsFillTheirSheets_data();
+    void favouriteListsFillTheirSheets();
+    void resizingChangesOnlyTheCentre_data();
+    void resizingChangesOnlyTheCentre();
+
+    void lists_data();
+    void lists();
+    void inPlaceEditing_data();
+    void inPlaceEditing();
+
+    void startState();
+    void buttons_data();
+    void buttons();
+    void noOtherControlShowsAHint();
+    void menus_data();
+    void menus();
+    void listContextMenus_data();
+    void listContextMenus();
+    void toolButton1OpensItsMenuOnRightClickOnly();
+
+    void splitterDrag_data();
+    void splitterDrag();
+    void splitterEscapeCancels_data();
+    void splitterEscapeCancels();
+    void columnWidthsAreNotStored();
+
+    void statusBar();
+    void tabOrder_data();
+    void tabOrder();
+    void font();
+
+private:
+    void createForms();
+    bool showAtDesignSize();
+    QWidget *control(const QString &name) const { return control(*m_form, name); }
+    static QWidget *control(TForm1 &form, const QString &name);
+    QRect inForm(QWidget *w) const { return QRect(w->mapTo(m_form.get(), QPoint()), w->size()); }
+    QString focusedControl() const;
+    void rightClick(QWidget *w, QPoint pos);
+    // Drags a splitter handle so that its edge goes to `position` in the
+    // splitter; without `release` the button stays down.
+    void dragHandle(QWidget *handle, int position, bool release = true);
+    static int visibleWidth(QWidget *w) { return w->isVisible() ? w->width() : 0; }
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<TForm2> m_form2;
+};
+
+void TestTForm1Layout::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestTForm1Layout::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    createForms();
+}
+
+void TestTForm1Layout::createForms()
+{
+    m_form = std::make_unique<TForm1>(m_folder->path(), makeFake);
+    // As in the program: the sub window is owned by the main window.
+    m_form2 = std::make_unique<TForm2>(makeFake, m_form.get());
+    m_form->setSubWindow(m_form2.get());
+}
+
+void TestTForm1Layout::cleanup()
+{
+    QToolTip::hideText();
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    m_form2.reset();
+    m_form.reset();
+    m_folder.reset();
+}
+
+bool TestTForm1Layout::showAtDesignSize()
+{
+    m_form->show();
+    if (!QTest::qWaitForWindowExposed(m_form.get()))
+        return false;
+    // The show sequence applies the stored placement; bring the client area
+    // to the size the layout is given for.
+    m_form->resize(DesignSize);
+    return QTest::qWaitFor([this] { return m_form->size() == DesignSize; });
+}
+
+QWidget *TestTForm1Layout::control(TForm1 &form, const QString &name)
+{
+    // The sub window has controls of the same names: stay in this window.
+    const QList<QWidget *> found = form.findChildren<QWidget *>(name);
+    for (QWidget *w : found) {
+        if (w->window() == &form || qobject_cast<QMenu *>(w))
+            return w;
+    }
+    return nullptr;
+}
+
+QString TestTForm1Layout::focusedControl() const
+{
+    QWidget *focused = focusTarget(QApplication::focusWidget());
+    if (!focused)
+        return QStringLiteral("(nothing)");
+    for (const QString &name : ControlNames) {
+        QWidget *w = control(name);
+        if (w && focusTarget(w) == focused)
+            return name;
+    }
+    return QStringLiteral("%1 '%2'").arg(focused->metaObject()->className(), focused->objectName());
+}
+
+void TestTForm1Layout::rightClick(QWidget *w, QPoint pos)
+{
+    // Through the window, as the platform delivers it, so that the context
+    // menu event is generated as for a real click.
+    QTest::mouseClick(m_form->windowHandle(), Qt::RightButton, {}, w->mapTo(m_form.get(), pos));
+}
+
+void TestTForm1Layout::dragHandle(QWidget *handle, int position, bool release)
+{
+    const QPoint grab(3, handle->height() / 2);
+    QTest::mousePress(handle, Qt::LeftButton, {}, grab);
+    const QPoint to(position - handle->x() + grab.x(), grab.y());
+    QTest::mouseMove(handle, to);
+    if (release)
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
+}
+
+// ---- layout ------------------------------------------------------------------------------
+
+void TestTForm1Layout::controlTree_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("parent");
+    // Place and size in the window at a client area of 1061 x 666; -1: not fixed.
+    QTest::addColumn<QRect>("rect");
+    // -1: not a panel; 0: no bevel; 1: raised bevel.
+    QTest::addColumn<int>("bevel");
+
+    const auto row = [](const char *name, const char *kind, const char *parent, QRect rect,
+                        int bevel = -1) {
+        QTest::newRow(name) << QString::fromLatin1(kind) << QString::fromLatin1(parent) << rect
+                            << bevel;
+    };
+    const QRect any(-1, -1, -1, -1);
+    row("StatusBar1", "QStatusBar", "Form1", QRect(0, 647, 1061, 19));
+    row("Panel1", "QFrame", "Form1", QRect(0, 0, 145, 647), 0);
+    row("ToolBar2", "QWidget", "Panel1", QRect(0, 0, 145, 20));
+    row("tbtnListTuika", "QToolButton", "ToolBar2", QRect(0, -1, 23, -1));
+    row("tbtnOkiniBetu", "QToolButton", "ToolBar2", QRect(23, -1, 23, -1));
+    row("tbtnLinkHontai", "QToolButton", "ToolBar2", QRect(46, -1, 23, -1));
+    row("PageControl1", "QTabWidget", "Panel1", QRect(0, 20, 145, 627));
+    for (int i = 1; i <= 5; ++i) {
+        const QByteArray sheet = "TabSheet" + QByteArray::number(i);
+        const QByteArray list = "ListView" + QByteArray::number(i);
+        row(sheet.constData(), "QWidget", "PageControl1", any);
+        row(list.constData(), "pelmora::ui::ListView", sheet.constData(), any);
+    }
+    row("Splitter1", "QSplitterHandle", "Form1", QRect(145, 0, 7, 647));
+    row("Panel3", "QFrame", "Form1", QRect(152, 0, 802, 647), 0);
+    row("Panel4", "QFrame", "Panel3", QRect(152, 0, 802, 27), 1);
+    row("Panel8", "QFrame", "Panel4", QRect(153, 1, 100, 25), 1);
+    row("bbtnGoogle", "QPushButton", "Panel8", QRect(153, 1, 25, 25));
+    row("bbtnModoru", "QPushButton", "Panel8", QRect(177, 1, 25, 25));
+    row("bbtnSusumu", "QPushButton", "Panel8", QRect(201, 1, 25, 25));
+    row("bbtnYomu", "QPushButton", "Panel8", QRect(225, 1, 25, 25));
+    row("Panel9", "QFrame", "Panel4", QRect(253, 1, 675, 25), 1);
+    row("ComboBox1", "QComboBox", "Panel9", QRect(254, 2, 673, 21));
+    row("Panel10", "QFrame", "Panel4", QRect(928, 1, 25, 25), 1);
+    row("bbtnLinkView", "QPushButton", "Panel10", QRect(929, 2, 23, 23));
+    row("Panel5", "QFrame", "Panel3", QRect(152, 27, 802, 620), 1);
+    row("EdgeBrowser1", "pelmora::web::WebView", "Panel5", QRect(153, 28, 800, 618));
+    row("Splitter2", "QSplitterHandle", "Form1", QRect(954, 0, 7, 647));
+    row("Panel2", "QFrame", "Form1", QRect(961, 0, 100, 647), 0);
+    row("ToolBar3", "QWidget", "Panel2", QRect(961, 0, 100, 25));
+    row("tbtnClipHarituke", "QToolButton", "ToolBar3", QRect(961, -1, 23, -1));
+    row("ToolButton1", "QToolButton", "ToolBar3", QRect(984, -1, 23, -1));
+    row("Panel6", "QFrame", "Panel2", QRect(961, 25, 100, 622), 1);
+    row("ListViewMojiretu", "pelmora::ui::ListView", "Panel6", QRect(962, 26, 98, 620));
+    row("PopupMenu1", "QMenu", "Form1", any);
+    row("PopupMenu2", "QMenu", "Form1", any);
+    row("PopupMenu3", "QMenu", "Form1", any);
+}
+
+void TestTForm1Layout::controlTree()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, parent);
+    QFETCH(QRect, rect);
+    QFETCH(int, bevel);
+    QVERIFY(showAtDesignSize());
+    QCOMPARE(m_form->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(m_form->size(), DesignSize);
+
+    QWidget *w = control(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(w);
+    QVERIFY2(w->inherits(kind.toLatin1().constData()), w->metaObject()->className());
+
+    QWidget *up = w->parentWidget();
+    while (up && !ControlNames.contains(up->objectName()))
+        up = up->parentWidget();
+    QVERIFY(up);
+    QCOMPARE(up->objectName(), parent);
+
+    if (rect.width() >= 0) {
+        QVERIFY(w->isVisible());
+        const QRect actual = inForm(w);
+        if (rect.x() >= 0)
+            QCOMPARE(actual.x(), rect.x());
+        if (rect.y() >= 0)
+            QCOMPARE(actual.y(), rect.y());
+        QCOMPARE(actual.width(), rect.width());
+        if (rect.height() >= 0)
+            QCOMPARE(actual.height(), rect.height());
+    }
+
+    if (bevel >= 0) {
+        auto *frame = qobject_cast<QFrame *>(w);
+        QVERIFY(frame);
+        if (bevel == 0) {
+            QCOMPARE(frame->frameWidth(), 0);
+        } else {
+            QCOMPARE(frame->frameShape(), QFrame::Panel);
+            QCOMPARE(frame->frameShadow(), QFrame::Raised);
+            QCOMPARE(frame->frameWidth(), 1);
+        }
+    }
+}
+
+void TestTForm1Layout::favouriteListsFillTheirSheets_data()
+{
+    QTest::addColumn<int>("tab");
+    for (int i = 0; i < 5; ++i)
+        QTest::addRow("ListView%d", i + 1) << i;
+}
+
+void TestTForm1Layout::favouriteListsFillTheirSheets()
+{
+    QFETCH(int, tab);
+    QVERIFY(showAtDesignSize());
+    m_form->PageControl1->setCurrentIndex(tab);
+    QWidget *sheet = control(QStringLiteral("TabSheet%1").arg(tab + 1));
+    QWidget *list = control(QStringLiteral("ListView%1").arg(tab + 1));
+    QVERIFY(sheet && list);
+    QTRY_VERIFY(list->isVisible());
+    QCOMPARE(list->geometry(), sheet->rect());
+    // The sheet takes the page control's whole width below the tabs.
+    const QRect page = inForm(sheet);
+    QVERIFY(page.width() > 145 - 10);
+    QVERIFY(page.bottom() > 647 - 10);
+    QVERIFY(page.top() > m_form->PageControl1->tabBar()->geometry().top());
+}
+
+void TestTForm1Layout::resizingChangesOnlyTheCentre_data()
+{
+    QTest::addColumn<QList<QSize>>("sizes");
+    QTest::newRow("wider") << QList<QSize>{{1400, 900}};
+    QTest::newRow("narrower") << QList<QSize>{{800, 500}};
+    QTest::newRow("narrower, then wider") << QList<QSize>{{800, 500}, {1400, 900}};
+    QTest::newRow("wider, then back") << QList<QSize>{{1400, 900}, DesignSize};
+}
+
+void TestTForm1Layout::resizingChangesOnlyTheCentre()
+{
+    QFETCH(QList<QSize>, sizes);
+    QVERIFY(showAtDesignSize());
+    TForm1 &f = *m_form;
+    for (const QSize &size : sizes) {
+        f.resize(size);
+        QTRY_COMPARE(f.size(), size);
+        const int w = size.width();
+        const int h = size.height();
+        const int columns = h - 19;
+        const int centre = w - 145 - 7 - 7 - 100;
+        QCOMPARE(inForm(f.StatusBar1), QRect(0, columns, w, 19));
+        QCOMPARE(inForm(f.Panel1), QRect(0, 0, 145, columns));
+        QCOMPARE(inForm(f.Panel3), QRect(152, 0, centre, columns));
+        QCOMPARE(inForm(f.Panel2), QRect(w - 100, 0, 100, columns));
+        QCOMPARE(f.PageControl1->size(), QSize(145, columns - 20));
+        QCOMPARE(f.Panel6->size(), QSize(100, columns - 25));
+        QCOMPARE(f.ListViewMojiretu->size(), QSize(98, columns - 27));
+        QCOMPARE(f.Panel4->size(), QSize(centre, 27));
+        QCOMPARE(f.Panel8->size(), QSize(100, 25));
+        QCOMPARE(inForm(f.Panel10), QRect(152 + centre - 26, 1, 25, 25));
+        QCOMPARE(f.Panel9->size(), QSize(centre - 2 - 125, 25));
+        QCOMPARE(f.ComboBox1->width(), centre - 2 - 125 - 2);
+        QCOMPARE(f.EdgeBrowser1->size(), QSize(centre - 2, columns - 27 - 2));
+    }
+}
+
+// ---- the lists ---------------------------------------------------------------------------
+
+void TestTForm1Layout::lists_data()
+{
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QList<int>>("widths");
+
+    const QStringList favourites = {QStringLiteral("タイトル"), QStringLiteral("URL")};
+    QTest::newRow("ListView1") << QColor(0xD0, 0xFF, 0xFF) << favourites << QList<int>{120, 50};
+    QTest::newRow("ListView2") << QColor(0xDD, 0xFF, 0xDD) << favourites << QList<int>{120, 50};
+    QTest::newRow("ListView3") << QColor(0xFF, 0xDD, 0xFF) << favourites << QList<int>{120, 50};
+    QTest::newRow("ListView4") << QColor(0xFF, 0xFF, 0xD9) << favourites << QList<int>{120, 50};
+    QTest::newRow("ListView5") << QColor(0xD9, 0xD9, 0xFF) << favourites << QList<int>{120, 50};
+    QTest::newRow("ListViewMojiretu")
+        << QColor(0xFF, 0xE6, 0xCC) << QStringList{QStringLiteral("文字列")} << QList<int>{90};
+}
+
+void TestTForm1Layout::lists()
+{
+    QFETCH(QColor, colour);
+    QFETCH(QStringList, captions);
+    QFETCH(QList<int>, widths);
+    QVERIFY(showAtDesignSize());
+    // Favourites open in the main view, so clicks stay in this window.
+    m_form->tbtnOkiniBetu->setChecked(true);
+
+    auto *list = qobject_cast<ListView *>(control(QString::fromLatin1(QTest::currentDataTag())));
+    QVERIFY(list);
+    const auto favourites = m_form->favouriteLists();
+    const auto tab = std::find(favourites.begin(), favourites.end(), list) - favourites.begin();
+    if (tab < 5)
+        m_form->PageControl1->setCurrentIndex(int(tab));
+    QTRY_VERIFY(list->isVisible());
+
+    // Header: captions and widths.
+    QCOMPARE(list->columnCount(), captions.size());
+    QVERIFY(!list->header()->isHidden());
+    for (int i = 0; i < captions.size(); ++i) {
+        QCOMPARE(list->headerItem()->text(i), captions[i]);
+        QCOMPARE(list->columnWidth(i), widths[i]);
+    }
+
+    // The empty list shows its colour.
+    QCOMPARE(list->palette().color(QPalette::Base), colour);
+    const QImage shot = list->viewport()->grab().toImage();
+    QCOMPARE(QColor(shot.pixel(shot.width() / 2, shot.height() - 5)), colour);
+
+    const bool isMemo = captions.size() == 1;
+    for (const QString &text : {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}) {
+        if (isMemo)
+            list->appendText(text);
+        else
+            list->appendFavourite(text, QStringLiteral("http://") + text + QStringLiteral("/"));
+    }
+    const auto texts = [list] {
+        QStringList t;
+        for (int i = 0; i < list->count(); ++i)
+            t << list->topLevelItem(i)->text(0);
+        return t;
+    };
+    const QStringList order = {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")};
+
+    // Report style: rows start at the left edge and show no check boxes.
+    QCOMPARE(list->visualRect(list->model()->index(0, 0)).left(), 0);
+    QVERIFY(!list->topLevelItem(0)->data(0, Qt::CheckStateRole).isValid());
+
+    // Single selection whatever the modifier keys.
+    const auto rowCentre = [list](int row) {
+        const QRect r = list->visualRect(list->model()->index(row, 0));
+        return QPoint(r.left() + 10, r.center().y());
+    };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(0));
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->selectedRow(), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(1));
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->selectedRow(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowCentre(2));
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->selectedRow(), 2);
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(list->selectedItems().size(), 1);
+
+    // A click on a column header does nothing.
+    QHeaderView *header = list->header();
+    for (int i = 0; i < captions.size(); ++i) {
+        const QPoint at(header->sectionViewportPosition(i) + 5, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(texts(), order);
+    }
+    QVERIFY(!header->isSortIndicatorShown());
+}
+
+void TestTForm1Layout::inPlaceEditing_data()
+{
+    QTest::addColumn<int>("column");    // the cell clicked
+    QTest::addColumn<bool>("useF2");    // F2 instead of a slow second click
+    QTest::addColumn<bool>("editable"); // the title opens for editing
+
+    const QStringList favourites = {"ListView1", "ListView2", "ListView3", "ListView4",
+                                    "ListView5"};
+    for (const QString &name : favourites) {
+        const bool editable = name != QLatin1String("ListView1");
+        const QByteArray n = name.toLatin1();
+        QTest::addRow("%s, second click on the title", n.constData()) << 0 << false << editable;
+        QTest::addRow("%s, second click on the URL", n.constData()) << 1 << false << editable;
+        QTest::addRow("%s, F2 on the title", n.constData()) << 0 << true << editable;
+        QTest::addRow("%s, F2 on the URL", n.constData()) << 1 << true << editable;
+    }
+    QTest::addRow("ListViewMojiretu, second click") << 0 << false << true;
+    QTest::addRow("ListViewMojiretu, F2") << 0 << true << true;
+}
+
+void TestTForm1Layout::inPlaceEditing()
+{
+    QFETCH(int, column);
+    QFETCH(bool, useF2);
+    QFETCH(bool, editable);
+    QVERIFY(showAtDesignSize());
+    m_form->tbtnOkiniBetu->setChecked(true);
+
+    const QString name =
+        QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0);
+    auto *list = qobject_cast<ListView *>(control(name));
+    QVERIFY(list);
+    const bool isMemo = list == m_form->ListViewMojiretu;
+    if (!isMemo) {
+        m_form->PageControl1->setCurrentIndex(name.right(1).toInt() - 1);
+        list->appendFavourite(QStringLiteral("Title"), QStringLiteral("http://a.example/"));
+        m_form->ListViewMojiretu->appendText(QStringLiteral("memo"));
+    } else {
+        list->appendText(QStringLiteral("memo"));
+    }
+    QTRY_VERIFY(list->isVisible());
+    EditorWatch watch(list->viewport());
+
+    const QModelIndex cell = list->model()->index(0, column);
+    const QRect r = list->visualRect(cell);
+    const QPoint at(r.left() + 5, r.center().y());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(list->selectedRow(), 0);
+    QCOMPARE(watch.opened, 0); // the first click only selects
+    if (useF2)
+        QTest::keyClick(list, Qt::Key_F2);
+    else
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+
+    const QModelIndex title = list->model()->index(0, 0);
+    if (!editable) {
+        if (!useF2) {
+            // A slow second click opens the editor late; one on the memo list,
+            // made after it, opens its own editor later still.
+            ListView *memo = m_form->ListViewMojiretu;
+            const QRect m = memo->visualRect(memo->model()->index(0, 0));
+            QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, m.center());
+            QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, m.center());
+            QTRY_VERIFY(memo->indexWidget(memo->model()->index(0, 0)));
+        }
+        QCOMPARE(watch.opened, 0);
+        QVERIFY(!list->indexWidget(title));
+        QCOMPARE(list->title(0), QStringLiteral("Title"));
+        return;
+    }
+
+    QTRY_VERIFY(list->indexWidget(title));
+    if (!isMemo)
+        QVERIFY(!list->indexWidget(list->model()->index(0, 1)));
+    auto *editor = qobject_cast<QLineEdit *>(list->indexWidget(title));
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), isMemo ? QStringLiteral("memo") : QStringLiteral("Title"));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Neu"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!list->indexWidget(title));
+    QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("Neu"));
+    if (!isMemo)
+        QCOMPARE(list->url(0), QStringLiteral("http://a.example/"));
+}
+
+// ---- start state, buttons and hints ------------------------------------------------------
+
+void TestTForm1Layout::startState()
+{
+    QVERIFY(showAtDesignSize());
+    TForm1 &f = *m_form;
+    QCOMPARE(f.windowTitle(), QStringLiteral("Pelmora-Main"));
+
+    QTabBar *tabs = f.PageControl1->tabBar();
+    QCOMPARE(f.PageControl1->count(), 5);
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(f.PageControl1->tabText(i), QString(QChar(u'A' + i)));
+        QCOMPARE(f.PageControl1->widget(i), control(QStringLiteral("TabSheet%1").arg(i + 1)));
+        QVERIFY(f.PageControl1->tabIcon(i).isNull());
+        QCOMPARE(tabs->tabRect(i).width(), 20);
+        QCOMPARE(tabs->tabRect(i).y(), tabs->tabRect(0).y()); // one row
+    }
+    QCOMPARE(f.PageControl1->currentWidget(), control(QStringLiteral("TabSheet1")));
+    QCOMPARE(f.activeList(), f.ListView1);
+
+    for (ListView *list : f.favouriteLists())
+        QCOMPARE(list->count(), 0);
+    QCOMPARE(f.ListViewMojiretu->count(), 0);
+
+    QVERIFY(f.ComboBox1->isEditable());
+    QCOMPARE(f.ComboBox1->currentText(), QStringLiteral("URL"));
+    QCOMPARE(f.ComboBox1->lineEdit()->text(), QStringLiteral("URL"));
+    QCOMPARE(f.ComboBox1->count(), 0);
+
+    for (QToolButton *check : {f.tbtnOkiniBetu, f.tbtnLinkHontai}) {
+        QVERIFY(check->isCheckable());
+        QVERIFY(!check->isChecked());
+        // A click puts it down, the next one up again.
+        QTest::mouseClick(check, Qt::LeftButton);
+        QVERIFY(check->isChecked());
+        QTest::mouseClick(check, Qt::LeftButton);
+        QVERIFY(!check->isChecked());
+    }
+    for (QAbstractButton *push : std::initializer_list<QAbstractButton *>{
+             f.tbtnListTuika, f.tbtnClipHarituke, f.ToolButton1, f.bbtnGoogle, f.bbtnModoru,
+             f.bbtnSusumu, f.bbtnYomu, f.bbtnLinkView})
+        QVERIFY2(!push->isCheckable(), qPrintable(push->objectName()));
+
+    // The tool bars and their buttons take no focus.
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{f.ToolBar2, f.ToolBar3, f.tbtnListTuika, f.tbtnOkiniBetu,
+                                          f.tbtnLinkHontai, f.tbtnClipHarituke, f.ToolButton1})
+        QVERIFY2(w->focusPolicy() == Qt::NoFocus, qPrintable(w->objectName()));
+}
+
+void TestTForm1Layout::buttons_data()
+{
+    QTest::addColumn<int>("picture");
+    QTest::addColumn<QString>("hint");
+
+    QTest::newRow("tbtnListTuika") << 3 << QStringLiteral("現在のページをお気に入りへ追加");
+    QTest::newRow("tbtnOkiniBetu") << 8 << QStringLiteral("お気に入りを本体ウインドウで開くON/OFF");
+    QTest::newRow("tbtnLinkHontai")
+        << 9 << QStringLiteral("別ウインドウで開くリンクを本体で開くON/OFF");
+    QTest::newRow("tbtnClipHarituke") << 6 << QStringLiteral("クリップボードの文字列を追加");
+    QTest::newRow("ToolButton1") << 7 << QStringLiteral("右クリック：バージョン情報");
+    QTest::newRow("bbtnGoogle") << 4
+                                << QStringLiteral(
+                                       "選択文字列をGoogle検索する／右クリックGoogleのHP");
+    QTest::newRow("bbtnModoru") << 0 << QStringLiteral("戻る");
+    QTest::newRow("bbtnSusumu") << 1 << QStringLiteral("進む");
+    QTest::newRow("bbtnYomu") << 2 << QStringLiteral("右記URLページ表示");
+    QTest::newRow("bbtnLinkView") << 7 << QStringLiteral("URLを別ウィンドウで開く");
+}
+
+void TestTForm1Layout::buttons()
+{
+    QFETCH(int, picture);
+    QFETCH(QString, hint);
+    QVERIFY(showAtDesignSize());
+    auto *button = qobject_cast<QAbstractButton *>(control(QTest::currentDataTag()));
+    QVERIFY(button);
+
+    QVERIFY(button->text().isEmpty());
+    if (auto *tool = qobject_cast<QToolButton *>(button))
+        QCOMPARE(tool->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    QCOMPARE(button->iconSize(), QSize(16, 16));
+    QCOMPARE(comparable(button->icon().pixmap(QSize(16, 16))),
+             comparable(ImageList::pixmap(picture)));
+
+    QCOMPARE(button->toolTip(), hint);
+    QCOMPARE(button->toolTipDuration(), 2500);
+    // Resting the mouse on it shows the hint.
+    const QPoint centre = button->rect().center();
+    QHelpEvent rest(QEvent::ToolTip, centre, button->mapToGlobal(centre));
+    QApplication::sendEvent(button, &rest);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), hint);
+}
+
+void TestTForm1Layout::noOtherControlShowsAHint()
+{
+    QVERIFY(showAtDesignSize());
+    for (ListView *list : m_form->favouriteLists())
+        list->appendFavourite(QStringLiteral("A long title that does not fit"),
+                              QStringLiteral("http://example.invalid/a/long/address"));
+    m_form->ListViewMojiretu->appendText(QStringLiteral("A long memo that does not fit"));
+
+    const QList<QWidget *> all = m_form->findChildren<QWidget *>();
+    for (QWidget *w : all) {
+        if (w->window() != m_form.get() || ButtonNames.contains(w->objectName()))
+            continue;
+        const QString what =
+            QStringLiteral("%1 '%2'").arg(w->metaObject()->className(), w->objectName());
+        QVERIFY2(w->toolTip().isEmpty(), qPrintable(what));
+        if (!w->isVisible())
+            continue;
+        const QPoint centre = w->rect().center();
+        QHelpEvent rest(QEvent::ToolTip, centre, w->mapToGlobal(centre));
+        QApplication::sendEvent(w, &rest);
+        QVERIFY2(!QToolTip::isVisible(), qPrintable(what));
+    }
+    for (int i = 0; i < m_form->PageControl1->count(); ++i)
+        QVERIFY(m_form->PageControl1->tabToolTip(i).isEmpty());
+    for (QMenu *menu : {m_form->PopupMenu1, m_form->PopupMenu2, m_form->PopupMenu3})
+        QVERIFY(!menu->toolTipsVisible());
+}
+
+// ---- pop-up menus ------------------------------------------------------------------------
+
+void TestTForm1Layout::menus_data()
+{
+    QTest::addColumn<QStringList>("items"); // name=caption, "-" for a separator
+
+    QTest::newRow("PopupMenu1") << QStringList{QStringLiteral("pmnListSakujo=選択項目を削除(&X)")};
+    QTest::newRow("PopupMenu2") << QStringList{
+        QStringLiteral("omnGoogleWeb=Google[ウェブ]検索(&W)"),
+        QStringLiteral("pmnGoogleGazo=Google[画像]検索(&G)"),
+        QStringLiteral("pmnGoogleTizu=Google[地図]検索(&T)"),
+        QStringLiteral("N1=-"),
+        QStringLiteral("pmnToClipboard=クリップボードにコピー(&C)"),
+        QStringLiteral("pmnMojisakujo=リストから削除(&X)")};
+    QTest::newRow("PopupMenu3") << QStringList{
+        QStringLiteral("pmnnetJikok=日本標準時のページ(&N)"),
+        QStringLiteral("pmnPasoJikok=パソコンの時刻設定パネル(&P)"), QStringLiteral("N2=-"),
+        QStringLiteral("pmVajon=バージョン情報(&V)")};
+}
+
+void TestTForm1Layout::menus()
+{
+    QFETCH(QStringList, items);
+    auto *menu = qobject_cast<QMenu *>(control(QTest::currentDataTag()));
+    QVERIFY(menu);
+    QStringList actual;
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions) {
+        actual << action->objectName() + QLatin1Char('=') +
+                      (action->isSeparator() ? QStringLiteral("-") : action->text());
+        QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
+        QVERIFY(action->isVisible());
+        QVERIFY(!action->isCheckable());
+    }
+    QCOMPARE(actual, items);
+}
+
+void TestTForm1Layout::listContextMenus_data()
+{
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("menu");
+    for (int i = 1; i <= 5; ++i) {
+        QTest::addRow("ListView%d, nothing selected", i) << false << QStringLiteral("PopupMenu1");
+        QTest::addRow("ListView%d, an entry selected", i) << true << QStringLiteral("PopupMenu1");
+    }
+    QTest::addRow("ListViewMojiretu, nothing selected") << false << QStringLiteral("PopupMenu2");
+    QTest::addRow("ListViewMojiretu, an entry selected") << true << QStringLiteral("PopupMenu2");
+}
+
+void TestTForm1Layout::listContextMenus()
+{
+    QFETCH(bool, selected);
+    QFETCH(QString, menu);
+    QVERIFY(showAtDesignSize());
+    const QString name =
+        QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0);
+    auto *list = qobject_cast<ListView *>(control(name));
+    auto *expected = qobject_cast<QMenu *>(control(menu));
+    QVERIFY(list && expected);
+    if (list != m_form->ListViewMojiretu)
+        m_form->PageControl1->setCurrentIndex(name.right(1).toInt() - 1);
+    QTRY_VERIFY(list->isVisible());
+
+    QPoint at = list->viewport()->rect().center();
+    if (selected) {
+        if (list == m_form->ListViewMojiretu)
+            list->appendText(QStringLiteral("memo"));
+        else
+            list->appendFavourite(QStringLiteral("Title"), QStringLiteral("http://a.example/"));
+        list->setCurrentItem(list->topLevelItem(0));
+        QCOMPARE(list->selectedRow(), 0);
+        at = list->visualRect(list->model()->index(0, 0)).center();
+    } else {
+        QCOMPARE(list->selectedRow(), -1);
+    }
+
+    rightClick(list->viewport(), at);
+    QTRY_VERIFY(expected->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), expected);
+    expected->close();
+    QTRY_VERIFY(!expected->isVisible());
+}
+
+void TestTForm1Layout::toolButton1OpensItsMenuOnRightClickOnly()
+{
+    QVERIFY(showAtDesignSize());
+    QToolButton *button = m_form->ToolButton1;
+    const QPoint centre = button->rect().center();
+
+    QTest::mouseClick(m_form->windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(m_form.get(), centre));
+    QCoreApplication::processEvents();
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(!m_form->PopupMenu3->isVisible());
+    QVERIFY(!QApplication::activeModalWidget());
+
+    rightClick(button, centre);
+    QTRY_VERIFY(m_form->PopupMenu3->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), m_form->PopupMenu3);
+    m_form->PopupMenu3->close();
+    QTRY_VERIFY(!m_form->PopupMenu3->isVisible());
+}
+
+// ---- splitters ---------------------------------------------------------------------------
+
+void TestTForm1Layout::splitterDrag_data()
+{
+    QTest::addColumn<int>("width");    // the column width the drag aims at
+    QTest::addColumn<int>("expected"); // the width once the button is released
+
+    for (const char *handle : {"Splitter1", "Splitter2"}) {
+        QTest::addRow("%s to 31", handle) << 31 << 31;
+        QTest::addRow("%s to 30", handle) << 30 << 0;
+        QTest::addRow("%s to 1", handle) << 1 << 0;
+        QTest::addRow("%s to 0", handle) << 0 << 0;
+        QTest::addRow("%s past the edge", handle) << -40 << 0;
+        QTest::addRow("%s to 200", handle) << 200 << 200;
+    }
+}
+
+void TestTForm1Layout::splitterDrag()
+{
+    QFETCH(int, width);
+    QFETCH(int, expected);
+    QVERIFY(showAtDesignSize());
+    const QString name =
+        QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(' '), 0, 0);
+    QWidget *handle = control(name);
+    QVERIFY(handle);
+    QSplitter *splitter = m_form->columns;
+    const bool left = name == QLatin1String("Splitter1");
+    QFrame *column = left ? m_form->Panel1 : m_form->Panel2;
+    QFrame *other = left ? m_form->Panel2 : m_form->Panel1;
+    const int otherWidth = left ? 100 : 145;
+    const int full = splitter->width() - 7;
+    const int position = qBound(0, left ? width : full - width, full);
+
+    dragHandle(handle, position, false);
+    // While the button is held only a line shows where the edge will go.
+    QPointer<QRubberBand> line = splitter->findChild<QRubberBand *>();
+    QVERIFY(line);
+    QVERIFY(line->isVisible());
+    QVERIFY2(line->geometry().center().x() >= position &&
+                 line->geometry().center().x() < position + 7,
+             qPrintable(QString::number(line->geometry().center().x())));
+    QCOMPARE(column->width(), left ? 145 : 100);
+
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(position - handle->x() + 3, 5));
+    QTRY_VERIFY(!line || !line->isVisible());
+    QCOMPARE(visibleWidth(column), expected);
+    QCOMPARE(visibleWidth(other), otherWidth);
+    QCOMPARE(m_form->Panel3->width(), 1061 - 14 - expected - otherWidth);
+    QCOMPARE(m_form->Panel3->width() + visibleWidth(column) + visibleWidth(other) + 14, 1061);
+}
+
+void TestTForm1Layout::splitterEscapeCancels_data()
+{
+    QTest::addColumn<QString>("handle");
+    QTest::newRow("Splitter1") << QStringLiteral("Splitter1");
+    QTest::newRow("Splitter2") << QStringLiteral("Splitter2");
+}
+
+void TestTForm1Layout::splitterEscapeCancels()
+{
+    QFETCH(QString, handle);
+    QVERIFY(showAtDesignSize());
+    QWidget *h = control(handle);
+    QVERIFY(h);
+    const bool left = handle == QLatin1String("Splitter1");
+    QFrame *column = left ? m_form->Panel1 : m_form->Panel2;
+    const int before = column->width();
+    const int full = m_form->columns->width() - 7;
+    const auto positionFor = [&](int width) { return left ? width : full - width; };
+
+    dragHandle(h, positionFor(60), false);
+    QPointer<QRubberBand> line = m_form->columns->findChild<QRubberBand *>();
+    QVERIFY(line && line->isVisible());
+    QTest::keyClick(m_form.get(), Qt::Key_Escape);
+    QTRY_VERIFY(!line || !line->isVisible());
+    QTest::mouseMove(h, QPoint(positionFor(20) - h->x() + 3, 5));
+    QTest::mouseRelease(h, Qt::LeftButton, {}, QPoint(positionFor(20) - h->x() + 3, 5));
+    QCOMPARE(column->width(), before);
+    QCOMPARE(m_form->Panel3->width(), 802);
+
+    // The next drag works as usual.
+    dragHandle(h, positionFor(80));
+    QCOMPARE(column->width(), 80);
+}
+
+void TestTForm1Layout::columnWidthsAreNotStored()
+{
+    QVERIFY(showAtDesignSize());
+    dragHandle(control(QStringLiteral("Splitter1")), 200);
+    dragHandle(control(QStringLiteral("Splitter2")), m_form->columns->width() - 7 - 10);
+    QCOMPARE(m_form->Panel1->width(), 200);
+    QCOMPARE(visibleWidth(m_form->Panel2), 0);
+
+    QVERIFY(m_form->close());
+    QVERIFY(QFile::exists(m_folder->filePath(QStringLiteral("data.ini"))));
+    m_form2.reset();
+    m_form.reset();
+
+    // A new window over the same folder, as at the next start.
+    createForms();
+    QVERIFY(showAtDesignSize());
+    QCOMPARE(m_form->Panel1->width(), 145);
+    QCOMPARE(m_form->Panel2->width(), 100);
+    QCOMPARE(m_form->Panel3->width(), 802);
+}
+
+// ---- status bar, focus order, font -------------------------------------------------------
+
+void TestTForm1Layout::statusBar()
+{
+    QVERIFY(showAtDesignSize());
+    QStatusBar *bar = m_form->StatusBar1;
+    QVERIFY(bar->isSizeGripEnabled());
+    auto *grip = bar->findChild<QSizeGrip *>();
+    QVERIFY(grip);
+    QVERIFY(grip->isVisible());
+    QVERIFY(grip->geometry().right() >= bar->width() - 3); // at the right
+    QVERIFY(bar->currentMessage().isEmpty());
+    const QList<QWidget *> children = bar->findChildren<QWidget *>();
+    for (QWidget *child : children)
+        QVERIFY2(child == grip, child->metaObject()->className()); // no panels
+}
+
+void TestTForm1Layout::tabOrder_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QStringList>("order");
+    const QStringList rest = {"ListViewMojiretu", "bbtnGoogle", "bbtnModoru",  "bbtnSusumu",
+                              "bbtnYomu",         "ComboBox1",  "bbtnLinkView"};
+    QTest::newRow("list A active") << 0 << QStringList{"PageControl1", "ListView1"} + rest;
+    QTest::newRow("list C active") << 2 << QStringList{"PageControl1", "ListView3"} + rest;
+    QTest::newRow("list E active") << 4 << QStringList{"PageControl1", "ListView5"} + rest;
+}
+
+void TestTForm1Layout::tabOrder()
+{
+    QFETCH(int, tab);
+    QFETCH(QStringList, order);
+    QVERIFY(showAtDesignSize());
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_form->PageControl1->setCurrentIndex(tab);
+    m_form->PageControl1->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(focusedControl(), order.first());
+
+    for (int k = 0; k < 16; ++k) {
+        QWidget *fw = QApplication::focusWidget();
+        qDebug() << fw << focusedControl();
+        QTest::keyClick(fw, Qt::Key_Tab);
+    }
+    for (qsizetype i = 1; i <= order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focusedControl(), order[i % order.size()]); // and round again
+    }
+    for (qsizetype i = order.size() - 1; i >= 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(focusedControl(), order[i]);
+    }
+}
+
+void TestTForm1Layout::font()
+{
+    const QFont font = m_form->font();
+    QCOMPARE(font.pixelSize(), 11);
+    const QStringList families = font.families();
+    QVERIFY(!families.isEmpty());
+    QCOMPARE(families.first(), QStringLiteral("Tahoma"));
+
+    // The Japanese captions need a family that has their glyphs.
+    const bool japanese = std::any_of(families.begin(), families.end(), [](const QString &f) {
+        return QFontDatabase::writingSystems(f).contains(QFontDatabase::Japanese);
+    });
+    if (!japanese && QFontDatabase::families(QFontDatabase::Japanese).isEmpty())
+        QSKIP("no font with Japanese glyphs is installed");
+    QVERIFY2(japanese, qPrintable(families.join(QLatin1String(", "))));
+
+    // Every control of the window uses the window's font.
+    const QList<QWidget *> all = m_form->findChildren<QWidget *>();
+    for (QWidget *w : all) {
+        if (w->window() != m_form.get())
+            continue;
+        QVERIFY2(w->font().pixelSize() == 11 && w->font().families().value(0) == "Tahoma",
+                 qPrintable(
+                     QStringLiteral("%1 '%2'").arg(w->metaObject()->className(), w->objectName())));
+    }
+}
+
+QTEST_MAIN(TestTForm1Layout)
+#include "tst_tform1_layout.moc"

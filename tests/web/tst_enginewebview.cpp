@@ -1,0 +1,328 @@
+#include "../common/httpserver.h"
+#include "web/enginewebview.h"
+#include "web/popupwindow.h"
+#include "web/profile.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTest>
+#include <QWebEngineHistory>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+using pelmora::web::EngineWebView;
+using pelmora::web::NewWindowRequest;
+using State = EngineWebView::State;
+
+#define WAIT_COMPLETED(spy, n) QTRY_VERIFY_WITH_TIMEOUT((spy).count() >= (n), 30000)
+
+// The real engine against pages served from 127.0.0.1.
+class TestEngineWebView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void keptAddressLoadsOnceReady_data();
+    void keptAddressLoadsOnceReady();
+    void aboutBlankGivesEmptyAddress_data();
+    void aboutBlankGivesEmptyAddress();
+    void locationRule_data();
+    void locationRule();
+    void closeReleasesViewAndKeepsAddress();
+    void closedViewCreatesNothingUntilAsked();
+    void createWebViewIsAsynchronousAndIdempotent();
+    void failedNavigationStillCompletes();
+    void refusedTextIsDropped();
+    void backAndForwardStepThroughHistory();
+    void withoutViewEverythingIsEmptyAndHarmless();
+    void newWindowRequest_data();
+    void newWindowRequest();
+    void copyScriptReachesClipboard();
+    void sharedProfileIsPersistent();
+
+private:
+    std::unique_ptr<EngineWebView> makeView();
+
+    HttpServer m_server;
+};
+
+void TestEngineWebView::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_server.isListening());
+    m_server.page("/a", "<html><head><title>Page A</title></head><body>a</body></html>");
+    m_server.page("/b", "<html><head><title>Page B</title></head><body>b</body></html>");
+    m_server.page("/opener", "<html><head><title>Opener</title></head><body>"
+                             "<script>window.open('/b');</script></body></html>");
+    m_server.page("/select", "<html><head><title>Select</title></head><body>"
+                             "<p id='t'>Hello selection &amp; #1</p></body></html>");
+}
+
+void TestEngineWebView::cleanup()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<pelmora::web::PopupWindow *>(w))
+            delete w;
+}
+
+std::unique_ptr<EngineWebView> TestEngineWebView::makeView()
+{
+    auto view = std::make_unique<EngineWebView>();
+    view->resize(640, 480);
+    view->show();
+    return view;
+}
+
+void TestEngineWebView::keptAddressLoadsOnceReady_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("loaded");
+    QTest::newRow("one address") << QStringList{"/a"} << "/a";
+    QTest::newRow("a later address replaces it") << QStringList{"/a", "/b"} << "/b";
+    QTest::newRow("a blank text keeps the earlier one") << QStringList{"/a", "   "} << "/a";
+    QTest::newRow("an empty text keeps the earlier one") << QStringList{"/a", ""} << "/a";
+}
+
+void TestEngineWebView::keptAddressLoadsOnceReady()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QString, loaded);
+    m_server.requests.clear();
+    auto view = makeView();
+    QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
+    for (const QString &text : texts)
+        view->Navigate(text.startsWith('/') ? m_server.address(text) : text);
+    QCOMPARE(view->state(), State::Creating);
+    WAIT_COMPLETED(completed, 1);
+    QCOMPARE(view->LocationURL(), m_server.address(loaded));
+    QCOMPARE(view->DocumentTitle(), loaded == "/a" ? QString("Page A") : QString("Page B"));
+    // Only the kept address was ever requested.
+    QCOMPARE(m_server.requests.count("/a") + m_server.requests.count("/b"), 1);
+}
+
+void TestEngineWebView::aboutBlankGivesEmptyAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("lower case") << "about:blank";
+}
+
+void TestEngineWebView::aboutBlankGivesEmptyAddress()
+{
+    QFETCH(QString, address);
+    auto view = makeView();
+    QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
+    view->Navigate(m_server.address("/a"));
+    WAIT_COMPLETED(completed, 1);
+    view->Navigate(address);
+    WAIT_COMPLETED(completed, 2);
+    QCOMPARE(view->LocationURL(), QString());
+}
+
+void TestEngineWebView::locationRule_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("location");
+    QTest::newRow("about:blank") << "about:blank"
+                                 << "";
+    QTest::newRow("any letter case") << "ABOUT:Blank"
+                                     << "";
+    QTest::newRow("a page") << "http://127.0.0.1:8/a?q=1"
+                            << "http://127.0.0.1:8/a?q=1";
+    QTest::newRow("about:blank with more") << "about:blank#x"
+                                           << "about:blank#x";
+}
+
+void TestEngineWebView::locationRule()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, location);
+    QCOMPARE(EngineWebView::locationOf(QUrl(url)), location);
+}
+
+void TestEngineWebView::closeReleasesViewAndKeepsAddress()
+{
+    auto view = makeView();
+    QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
+    view->Navigate(m_server.address("/a"));
+    WAIT_COMPLETED(completed, 1);
+    view->CloseWebView();
+    QCOMPARE(view->state(), State::Closed);
+    QVERIFY(!view->engineView());
+    QCOMPARE(view->LocationURL(), QString());
+    QCOMPARE(view->DocumentTitle(), QString());
+    // A new view loads the address kept from before the first one was ready.
+    view->CreateWebView();
+    WAIT_COMPLETED(completed, 2);
+    QCOMPARE(view->LocationURL(), m_server.address("/a"));
+    QCOMPARE(view->engineView()->history()->count(), 1);
+}
+
+void TestEngineWebView::closedViewCreatesNothingUntilAsked()
+{
+    auto view = makeView();
+    QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
+    view->Navigate(m_server.address("/a"));
+    WAIT_COMPLETED(completed, 1);
+    view->CloseWebView();
+    view->Navigate(m_server.address("/b"));
+    QCoreApplication::processEvents();
+    QCOMPARE(view->state(), State::Closed);
+    QCOMPARE(view->keptAddress(), m_server.address("/b"));
+    view->CreateWebView();
+    WAIT_COMPLETED(completed, 2);
+    QCOMPARE(view->LocationURL(), m_server.address("/b"));
+    // The new view's history holds only what it loaded itself.
+    QCOMPARE(view->engineView()->history()->count(), 1);
+    QVERIFY(!view->engineView()->history()->canGoBack());
+}
+
+void TestEngineWebView::createWebViewIsAsynchronousAndIdempotent()
+{
+    auto view = makeView();
+    view->CreateWebView();
+    QCOMPARE(view->state(), State::Creating);
+    QVERIFY(!view->engineView());
+    view->CreateWebView();
+    QTRY_COMPARE(view->state(), State::Live);
+    QWebEngineView *first = view->engineView();
+    view->CreateWebView();
+    QCoreApplication::processEvents();
+    QCOMPARE(view->engineView(), first);
+}
+
+void TestEngineWebView::failedNavigationStillCompletes()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    auto view = makeView();
+    QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
+    view->Navigate(QStringLiteral("http://127.0.0.1:%1/gone").arg(port));
+    WAIT_COMPLETED(completed, 1);
+    QCOMPARE(completed.first().at(0).toBool(), false);
+}
+
+void TestEngineWebView::refusedTextIsDropped()
+{
+    auto view = makeView();
+    QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
+    view->Navigate(m_server.address("/a"));
+    WAIT_COMPLETED(completed, 1);
+    view->Navigate(QStringLiteral("not an address"));
+    view->Navigate(QStringLiteral("127.0.0.1/b"));
+    view->Navigate(m_server.address("/b"));
+    WAIT_COMPLETED(completed, 2);
+    QCOMPARE(view->LocationURL(), m_server.address("/b"));
+    QCOMPARE(completed.count(), 2);
+}
+
+void TestEngineWebView::backAndForwardStepThroughHistory()
+{
+    auto view = makeView();
+    QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
+    view->GoBack(); // nothing to step to: harmless
+    view->Navigate(m_server.address("/a"));
+    WAIT_COMPLETED(completed, 1);
+    view->GoForward(); // nothing ahead
+    view->Navigate(m_server.address("/b"));
+    WAIT_COMPLETED(completed, 2);
+    view->GoBack();
+    WAIT_COMPLETED(completed, 3);
+    QCOMPARE(view->LocationURL(), m_server.address("/a"));
+    view->GoForward();
+    WAIT_COMPLETED(completed, 4);
+    QCOMPARE(view->LocationURL(), m_server.address("/b"));
+}
+
+void TestEngineWebView::withoutViewEverythingIsEmptyAndHarmless()
+{
+    EngineWebView view;
+    view.GoBack();
+    view.GoForward();
+    view.ExecuteScript(QStringLiteral("document.title"));
+    view.CloseWebView();
+    QCOMPARE(view.state(), State::NeverUsed);
+    QCOMPARE(view.LocationURL(), QString());
+    QCOMPARE(view.DocumentTitle(), QString());
+    view.Navigate(QStringLiteral("  "));
+    QCOMPARE(view.keptAddress(), QString());
+    QCOMPARE(view.state(), State::Creating); // the first Navigate starts creation
+}
+
+void TestEngineWebView::newWindowRequest_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("served in the same view") << "same";
+    QTest::newRow("marked handled") << "handled";
+    QTest::newRow("unanswered") << "none";
+}
+
+void TestEngineWebView::newWindowRequest()
+{
+    QFETCH(QString, answer);
+    auto view = makeView();
+    QString requested;
+    connect(view.get(), &EngineWebView::NewWindowRequested, this, [&](NewWindowRequest &args) {
+        requested = args.uri();
+        if (answer == "same")
+            args.putNewWindow(view.get());
+        else if (answer == "handled")
+            args.putHandled(true);
+    });
+    QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
+    view->Navigate(m_server.address("/opener"));
+    QTRY_COMPARE_WITH_TIMEOUT(requested, m_server.address("/b"), 30000);
+    const auto popups = [] {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            n += qobject_cast<pelmora::web::PopupWindow *>(w) && w->isVisible();
+        return n;
+    };
+    if (answer == "same") {
+        QTRY_COMPARE_WITH_TIMEOUT(view->LocationURL(), m_server.address("/b"), 30000);
+        QCOMPARE(popups(), 0);
+    } else if (answer == "handled") {
+        WAIT_COMPLETED(completed, 1);
+        QCOMPARE(view->LocationURL(), m_server.address("/opener"));
+        QCOMPARE(popups(), 0);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(popups(), 1, 30000);
+        QCOMPARE(view->LocationURL(), m_server.address("/opener"));
+    }
+}
+
+void TestEngineWebView::copyScriptReachesClipboard()
+{
+    auto view = makeView();
+    QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
+    view->Navigate(m_server.address("/select"));
+    WAIT_COMPLETED(completed, 1);
+    QApplication::clipboard()->setText(QString());
+    view->ExecuteScript(QStringLiteral(
+        "var r = document.createRange(); r.selectNodeContents(document.getElementById('t'));"
+        "getSelection().removeAllRanges(); getSelection().addRange(r);"));
+    view->ExecuteScript(QStringLiteral("document.getSelection(); document.execCommand('copy');"));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), QString("Hello selection & #1"),
+                              30000);
+}
+
+void TestEngineWebView::sharedProfileIsPersistent()
+{
+    QWebEngineProfile *profile = pelmora::web::sharedProfile();
+    QVERIFY(!profile->isOffTheRecord());
+    QCOMPARE(profile, pelmora::web::sharedProfile());
+    auto view = makeView();
+    view->CreateWebView();
+    QTRY_COMPARE(view->state(), State::Live);
+    QCOMPARE(view->engineView()->page()->profile(), profile);
+}
+
+QTEST_MAIN(TestEngineWebView)
+#include "tst_enginewebview.moc"
