@@ -4,6 +4,9 @@
 # close request from the window manager, exit 0 and leave its stored files.
 set -euo pipefail
 program="$(realpath "$1")"
+# A real X server with a window manager, not the offscreen platform of the tests.
+export QT_QPA_PLATFORM=xcb
+[ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
 folder="$(mktemp -d)"
 trap 'rm -rf "$folder"' EXIT
 cp "$program" "$folder/"
@@ -27,16 +30,22 @@ wait_for() { # seconds, command...
     done
 }
 window() { xdotool search --onlyvisible --pid "$pid" --name '.' | head -n 1; }
-wait_for 60 test -n "$(window)" || { echo "smoke: the main window never appeared"; exit 1; }
+has_window() { [ -n "$(window)" ]; }
+wait_for 60 has_window || { echo "smoke: the main window never appeared"; exit 1; }
 id=$(window)
 shown=$(( $(now) - start ))
 title_changed() { [ "$(xdotool getwindowname "$id")" != "Pelmora-Main" ]; }
 wait_for 60 title_changed || { echo "smoke: the first navigation never completed"; exit 1; }
 completed=$(( $(now) - start ))
+# The close request goes through the window manager, as the close box does.
+running() { ps -o stat= -p "$pid" | grep -qv Z; } # an ended child stays a zombie until waited
+ended() { ! running; }
 wmctrl -i -c "$id"
+wait_for 60 ended || { echo "smoke: the program did not end after a close request"; kill -9 "$pid"; exit 1; }
 status=0
 wait "$pid" || status=$?
-echo "smoke: window shown after ${shown} ms, first navigation completed after ${completed} ms, exit code ${status}"
+echo "smoke: window shown after ${shown} ms, first navigation completed after ${completed} ms," \
+    "exit code ${status} after a close request"
 exit "$status"
 INNER
 

@@ -67,7 +67,8 @@ int run(QApplication &app, const StartOptions &options)
                          form1->markSaved();
                      });
 
-    QObject::connect(form1.get(), &ui::TForm1::Closed, &app, &QCoreApplication::quit);
+    // exit(), not quit(): quit() would ask the sub window to close as well.
+    QObject::connect(form1.get(), &ui::TForm1::Closed, &app, [] { QCoreApplication::exit(0); });
     form1->show();
     app.exec();
 

@@ -1,6 +1,7 @@
 #include "listview.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace pelmora::ui {
@@ -101,6 +102,16 @@ bool ListView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
         return QTreeWidget::edit(index.siblingAtColumn(0), trigger, event);
     }
     return QTreeWidget::edit(index, trigger, event);
+}
+
+void ListView::keyPressEvent(QKeyEvent *event)
+{
+    // Entries are copied through the menu only, never by a key.
+    if (event->matches(QKeySequence::Copy)) {
+        event->ignore();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }
 
 void ListView::mousePressEvent(QMouseEvent *event)

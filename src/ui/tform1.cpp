@@ -251,7 +251,6 @@ void TForm1::buildCentreColumn(const web::WebViewFactory &makeWebView)
     Panel4->setFixedHeight(27);
     layout->addWidget(Panel4);
     auto *bar = tightLayout<QHBoxLayout>(Panel4);
-    bar->setContentsMargins(1, 1, 1, 1);
 
     Panel8 = makePanel("Panel8", Panel4, true);
     Panel8->setFixedSize(100, 25);
@@ -275,7 +274,6 @@ void TForm1::buildCentreColumn(const web::WebViewFactory &makeWebView)
     Panel9 = makePanel("Panel9", Panel4, true);
     bar->addWidget(Panel9, 1);
     auto *boxLayout = tightLayout<QVBoxLayout>(Panel9);
-    boxLayout->setContentsMargins(1, 1, 1, 1);
     ComboBox1 = new QComboBox(Panel9);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
@@ -298,7 +296,6 @@ void TForm1::buildCentreColumn(const web::WebViewFactory &makeWebView)
     Panel5 = makePanel("Panel5", Panel3, true);
     layout->addWidget(Panel5, 1);
     auto *viewLayout = tightLayout<QVBoxLayout>(Panel5);
-    viewLayout->setContentsMargins(1, 1, 1, 1);
     EdgeBrowser1 = makeWebView(Panel5);
     EdgeBrowser1->setObjectName(QStringLiteral("EdgeBrowser1"));
     viewLayout->addWidget(EdgeBrowser1);
@@ -335,7 +332,6 @@ void TForm1::buildRightColumn()
     Panel6 = makePanel("Panel6", Panel2, true);
     layout->addWidget(Panel6, 1);
     auto *listLayout = tightLayout<QVBoxLayout>(Panel6);
-    listLayout->setContentsMargins(1, 1, 1, 1);
     ListViewMojiretu =
         new ListView(QStringLiteral("ListViewMojiretu"), {{QStringLiteral("文字列"), 90}},
                      QColor(0xFF, 0xE6, 0xCC), true, Panel6);
@@ -382,9 +378,20 @@ void TForm1::buildMenus()
 
 void TForm1::setTabOrder()
 {
-    const QList<QWidget *> order = {
-        PageControl1, ListView1,  ListView2,  ListView3, ListView4, ListView5,   ListViewMojiretu,
-        bbtnGoogle,   bbtnModoru, bbtnSusumu, bbtnYomu,  ComboBox1, bbtnLinkView};
+    // The tab bar, not the page control that holds the lists, starts the chain.
+    const QList<QWidget *> order = {PageControl1->tabBar(),
+                                    ListView1,
+                                    ListView2,
+                                    ListView3,
+                                    ListView4,
+                                    ListView5,
+                                    ListViewMojiretu,
+                                    bbtnGoogle,
+                                    bbtnModoru,
+                                    bbtnSusumu,
+                                    bbtnYomu,
+                                    ComboBox1,
+                                    bbtnLinkView};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }

@@ -28,7 +28,8 @@ QMargins WindowFrame::margins() const
 
 QRect WindowFrame::outerBounds() const
 {
-    return m_window->geometry() + margins();
+    // Bounds asked for before the frame was known are the true ones.
+    return m_pending ? m_wanted : m_window->geometry() + margins();
 }
 
 void WindowFrame::setOuterBounds(const QRect &outer)
@@ -54,6 +55,8 @@ bool WindowFrame::eventFilter(QObject *watched, QEvent *event)
             m_pending = false;
             if (m_window->geometry() != m_wanted - frame)
                 m_window->setGeometry(m_wanted - frame);
+        } else if (event->type() == QEvent::Paint) {
+            m_pending = false; // painted and still unframed: there is no frame
         }
     }
     return QObject::eventFilter(watched, event);

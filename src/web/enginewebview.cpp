@@ -3,9 +3,12 @@
 #include "popupwindow.h"
 #include "profile.h"
 
+#include <QGuiApplication>
+#include <QOpenGLWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -17,6 +20,16 @@ EngineWebView::EngineWebView(QWidget *parent) : WebView(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // On X11 the engine draws through OpenGL, and a window that gains such a
+    // child after it is shown has its native window destroyed and made anew
+    // (a flash, and a new window for the window manager); a hidden OpenGL
+    // child from the start makes the window OpenGL-ready when first created.
+    // (The offscreen platform cannot show such windows at all.)
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        auto *glReady = new QOpenGLWidget(this);
+        glReady->setObjectName(QStringLiteral("glReady"));
+        glReady->hide();
+    }
 }
 
 EngineWebView::~EngineWebView()
@@ -69,8 +82,20 @@ void EngineWebView::finishCreation()
     }
     m_view = view;
     m_state = State::Live;
-    connect(page, &QWebEnginePage::loadFinished, this,
-            [this](bool ok) { emit NavigationCompleted(ok, ok ? 0 : 1); });
+    // One completion per navigation, also for one that a newer one replaced.
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+            emit NavigationCompleted(true, 0);
+            break;
+        case QWebEngineLoadingInfo::LoadFailedStatus:
+        case QWebEngineLoadingInfo::LoadStoppedStatus:
+            emit NavigationCompleted(false, info.errorCode());
+            break;
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+            break;
+        }
+    });
     connect(page, &QWebEnginePage::newWindowRequested, this, &EngineWebView::onNewWindowRequested);
     layout()->addWidget(view);
     view->show();

@@ -1,5 +1,4 @@
 #include "../common/fakewebview.h"
-
 #include "app/entry.h"
 #include "store/failure.h"
 #include "ui/aboutbox.h"
@@ -155,9 +154,9 @@ void TestEntry::normalRun()
             ui::Form1->subNavigateShow(QStringLiteral("http://sub.invalid/"));
             subWindowVisible = ui::Form2->isVisible();
         }
-        for (QObject *window : {static_cast<QObject *>(ui::Form1.data()),
-                                static_cast<QObject *>(ui::AboutBox.data()),
-                                static_cast<QObject *>(ui::Form2.data())}) {
+        for (QObject *window :
+             {static_cast<QObject *>(ui::Form1.data()), static_cast<QObject *>(ui::AboutBox.data()),
+              static_cast<QObject *>(ui::Form2.data())}) {
             const QString name = window->objectName();
             connect(window, &QObject::destroyed, this, [&destroyed, name] { destroyed << name; });
         }
@@ -180,7 +179,8 @@ void TestEntry::normalRun()
     QCOMPARE(destroyed, (QStringList{"Form2", "AboutBox", "Form1"}));
     QVERIFY(noWindowsLeft());
 
-    // The close sequence ran (data.ini is its first step); the sub window's did not.
+    // The close sequence ran (data.ini is its first step); the sub window's did
+    // not: ending the loop must not ask the other windows to close.
     QVERIFY(QFileInfo(QDir(folder.path()).filePath("data.ini")).isFile());
     const QStringList subCalls = LoggedFakeView::finalCalls().value("EdgeBrowser2");
     QVERIFY2(!subCalls.contains("CloseWebView"), qPrintable(subCalls.join(", ")));
@@ -254,9 +254,8 @@ void TestEntry::failureWhileCreating()
 
     bool mainWindowShown = false;
     QTimer watch;
-    connect(&watch, &QTimer::timeout, this, [&] {
-        mainWindowShown |= ui::Form1 && ui::Form1->isVisible();
-    });
+    connect(&watch, &QTimer::timeout, this,
+            [&] { mainWindowShown |= ui::Form1 && ui::Form1->isVisible(); });
     watch.start(10);
     BoxAnswerer boxes;
     const int code = pelmora::app::run(*qApp, options);
@@ -270,8 +269,7 @@ void TestEntry::failureWhileCreating()
     QVERIFY(!mainWindowShown);
     QVERIFY(noWindowsLeft());
     // Nothing was shown, so nothing was read or written.
-    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             QStringList());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_MAIN(TestEntry)

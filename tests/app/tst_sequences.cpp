@@ -1,5 +1,4 @@
 #include "../common/fakewebview.h"
-
 #include "ui/listview.h"
 #include "ui/services.h"
 #include "ui/tform1.h"
@@ -11,14 +10,15 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
-
 #include <memory>
 
 using pelmora::ui::ListView;
@@ -137,6 +137,13 @@ void storeOneEntryEach(const QDir &dir)
     writeFile(dir.filePath("oboegaki.txt"), "stored memo\r\n");
 }
 
+// As the user leaves a shown window: outer bounds, frame included.
+void setOuterBounds(QWidget *window, const QRect &outer)
+{
+    window->setGeometry(outer - window->windowHandle()->frameMargins());
+    QCOMPARE(window->frameGeometry(), outer);
+}
+
 QStringList titles(const ListView *list)
 {
     QStringList out;
@@ -177,8 +184,8 @@ QStringList memoTexts(const ListView *list)
 namespace QTest {
 template <> char *toString(const Row &row)
 {
-    return qstrdup(qPrintable(QStringLiteral("{%1 | %2 | %3}")
-                                  .arg(row.title, row.url, row.checked ? "1" : "0")));
+    return qstrdup(qPrintable(
+        QStringLiteral("{%1 | %2 | %3}").arg(row.title, row.url, QString::number(row.checked))));
 }
 } // namespace QTest
 
@@ -205,10 +212,14 @@ void TestSequences::folderStep_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("failsAtClose"); // the folder whose list can't be saved
-    QTest::newRow("none present") << "none" << "";
-    QTest::newRow("all present") << "all" << "";
-    QTest::newRow("a file named okiniiri3") << "file" << "okiniiri3";
-    QTest::newRow("a dangling link named okiniiri2") << "dangling" << "okiniiri2";
+    QTest::newRow("none present") << "none"
+                                  << "";
+    QTest::newRow("all present") << "all"
+                                 << "";
+    QTest::newRow("a file named okiniiri3") << "file"
+                                            << "okiniiri3";
+    QTest::newRow("a dangling link named okiniiri2") << "dangling"
+                                                     << "okiniiri2";
 }
 
 // Making sure of the six folders: missing ones are made, present ones are left
@@ -248,7 +259,10 @@ void TestSequences::folderStep()
         QVERIFY2(info.isDir() && !info.isSymLink(), qPrintable(name));
         if (setup == "all") {
             QCOMPARE(readFile(dir.filePath(name + "/keep.txt")), name.toUtf8());
-            QCOMPARE(info.lastModified(), modified[name]);
+            // The favourites folders are read under a lock file that comes and
+            // goes; the picture folder is touched by nothing but this step.
+            if (name == "savepicture")
+                QCOMPARE(info.lastModified(), modified[name]);
         }
     }
     if (setup == "file") {
@@ -300,8 +314,8 @@ void TestSequences::firstStartInEmptyFolder()
 
     for (const QString &name : kFolders)
         QVERIFY2(QFileInfo(dir.filePath(name)).isDir(), qPrintable(name));
-    // Offscreen there is no frame: the outer bounds are the geometry.
-    QCOMPARE(forms.form1->geometry(), QRect(10, 10, 1200, 800));
+    // Outer bounds, frame included (offscreen windows have a thin frame too).
+    QCOMPARE(forms.form1->frameGeometry(), QRect(10, 10, 1200, 800));
     for (ListView *list : forms.form1->favouriteLists())
         QCOMPARE(list->count(), 0);
     QCOMPARE(forms.form1->ListViewMojiretu->count(), 0);
@@ -318,7 +332,8 @@ void TestSequences::firstStartInEmptyFolder()
              QByteArray("[form]\r\nleft=10\r\ntop=10\r\nwidth=1200\r\nheight=800\r\n"));
     for (int i = 1; i <= 5; ++i) {
         for (int f = 0; f < 3; ++f) {
-            const QString path = dir.filePath(QStringLiteral("okiniiri%1/okini%2.txt").arg(i).arg(f));
+            const QString path =
+                dir.filePath(QStringLiteral("okiniiri%1/okini%2.txt").arg(i).arg(f));
             QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
             QCOMPARE(readFile(path), QByteArray());
         }
@@ -346,7 +361,8 @@ void TestSequences::roundTrip()
          {"", "", true}},
         {{"Only B", "http://b.invalid/?x=1&y=2", false}},
         {},
-        {{"漢字のタイトル", "http://d.invalid/ひらがな", true}, {"Emoji 😀", "http://d.invalid/e", false}},
+        {{"漢字のタイトル", "http://d.invalid/ひらがな", true},
+         {"Emoji 😀", "http://d.invalid/e", false}},
         {{"Page from view", "http://e.invalid/page", true}},
     };
     const QRect placement(33, 44, 640, 480);
@@ -364,9 +380,9 @@ void TestSequences::roundTrip()
         forms.form1->tbtnListTuikaClick();
         // A line break inside a title is stored as a space.
         lists[2]->appendFavourite("two\r\nlines", "http://c.invalid/", true);
-        for (const QString &memo : {"first memo", "", "メモ", "first memo"})
+        for (const QString &memo : QStringList{"first memo", "", "メモ", "first memo"})
             forms.form1->ListViewMojiretu->appendText(memo);
-        forms.form1->setGeometry(placement);
+        setOuterBounds(forms.form1.get(), placement);
         QVERIFY(forms.form1->close());
         QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
     }
@@ -382,7 +398,7 @@ void TestSequences::roundTrip()
     Forms forms(tmp.path());
     forms.form1->show();
     QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
-    QCOMPARE(forms.form1->geometry(), placement);
+    QCOMPARE(forms.form1->frameGeometry(), placement);
     const auto lists = forms.form1->favouriteLists();
     for (int i = 0; i < 5; ++i) {
         QList<Row> want = expected[i];
@@ -403,7 +419,8 @@ void TestSequences::showSequenceFailure()
     const QDir dir(tmp.path());
     storeOneEntryEach(dir);
     writeFile(dir.filePath("okiniiri2/okini1.txt"), "\xEF\xBB\xBF\xFF");
-    writeFile(dir.filePath("data.ini"), "[form]\r\nleft=20\r\ntop=30\r\nwidth=700\r\nheight=500\r\n");
+    writeFile(dir.filePath("data.ini"),
+              "[form]\r\nleft=20\r\ntop=30\r\nwidth=700\r\nheight=500\r\n");
     const QMap<QString, QByteArray> before = snapshot(tmp.path());
 
     BoxAnswerer boxes;
@@ -411,16 +428,17 @@ void TestSequences::showSequenceFailure()
     forms.form1->show();
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen.first().name, QStringLiteral("FailureBox"));
-    QCOMPARE(boxes.seen.first().text,
-             QStringLiteral(
-                 "No mapping for the Unicode character exists in the target multi-byte code page."));
+    QCOMPARE(
+        boxes.seen.first().text,
+        QStringLiteral(
+            "No mapping for the Unicode character exists in the target multi-byte code page."));
     QVERIFY(forms.form1->isVisible());
     // The steps before the failure ran.
-    QCOMPARE(forms.form1->geometry(), QRect(20, 30, 700, 500));
+    QCOMPARE(forms.form1->frameGeometry(), QRect(20, 30, 700, 500));
     QCOMPARE(titles(forms.form1->ListView1), QStringList{"Stored 1"});
     // The failing list and everything after it were not loaded.
-    for (ListView *list : {forms.form1->ListView2, forms.form1->ListView3,
-                           forms.form1->ListView4, forms.form1->ListView5})
+    for (ListView *list : {forms.form1->ListView2, forms.form1->ListView3, forms.form1->ListView4,
+                           forms.form1->ListView5})
         QCOMPARE(list->count(), 0);
     QCOMPARE(forms.form1->ListViewMojiretu->count(), 0);
     QCOMPARE(forms.view1()->navigations(), QStringList());
@@ -459,7 +477,7 @@ void TestSequences::closeSequenceFailure()
     for (int i = 0; i < 5; ++i)
         lists[i]->appendFavourite(QStringLiteral("New %1").arg(i + 1), "http://new.invalid/", true);
     forms.form1->ListViewMojiretu->appendText("new memo");
-    forms.form1->setGeometry(QRect(15, 25, 800, 600));
+    setOuterBounds(forms.form1.get(), QRect(15, 25, 800, 600));
 
     // Something takes the title file's place while the program runs.
     const QString obstacle = dir.filePath("okiniiri3/okini1.txt");
@@ -471,8 +489,8 @@ void TestSequences::closeSequenceFailure()
     QVERIFY(forms.form1->isVisible());
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen.first().name, QStringLiteral("FailureBox"));
-    QVERIFY2(boxes.seen.first().text.startsWith(
-                 "Cannot create file \"" + QDir::toNativeSeparators(obstacle) + "\". "),
+    QVERIFY2(boxes.seen.first().text.startsWith("Cannot create file \"" +
+                                                QDir::toNativeSeparators(obstacle) + "\". "),
              qPrintable(boxes.seen.first().text));
     // Written before the failing step.
     QCOMPARE(readFile(dir.filePath("data.ini")),

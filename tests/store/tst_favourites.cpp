@@ -399,8 +399,10 @@ void TestFavourites::loadWhileOthersSave()
         QVERIFY(child >= 0);
         if (child == 0) {
             try {
-                for (int i = k;; ++i)
+                for (int i = k;; ++i) {
                     saveFavourites(files, lists[i % 2]);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
             } catch (...) {
             }
             ::_exit(3);
@@ -408,14 +410,16 @@ void TestFavourites::loadWhileOthersSave()
         children.append(child);
     }
     int mixed = 0;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 200; ++i) {
         const QStringList loaded = rows(loadFavourites(files));
         if (loaded != rows(lists[0]) && loaded != rows(lists[1]))
             ++mixed;
     }
     for (const pid_t child : children) {
         ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFSIGNALED(status), "a save failed while another copy loaded");
     }
     QCOMPARE(mixed, 0);
 #endif

@@ -464,7 +464,7 @@ void TestRouting::subWindowAtStart()
     QCOMPARE(form2.edUrl->text(), QStringLiteral("URL"));
     QCOMPARE(form2.Panel1->height(), 25);
     QVERIFY(form2.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QVERIFY(form2.isWindow());
+    QCOMPARE(form2.windowType(), Qt::Window);
     QCOMPARE(form2.parentWidget(), &w.form1);
     QVERIFY(!form2.isVisible());
     // nothing is created before the first showing
@@ -592,10 +592,13 @@ void TestRouting::laterShowKeepsPosition()
     w.form2.setOuterSize(QSize(300, 200));
     w.form2.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form2));
+    // a window manager frames the window a moment after it is exposed
+    QTRY_COMPARE(w.form2.outerBounds().size(), QSize(300, 200));
     const QPoint firstCorner = w.form2.outerBounds().topLeft();
     QVERIFY(w.form2.close());
     w.form2.show();
-    QCOMPARE(w.form2.outerBounds().topLeft(), firstCorner);
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form2));
+    QTRY_COMPARE(w.form2.outerBounds(), QRect(firstCorner, QSize(300, 200)));
 
     const QPoint moved(11, 23);
     w.form2.move(moved);
@@ -603,7 +606,7 @@ void TestRouting::laterShowKeepsPosition()
     QVERIFY(w.form2.close());
     w.form2.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form2));
-    QCOMPARE(w.form2.outerBounds().topLeft(), moved);
+    QTRY_COMPARE(w.form2.outerBounds(), QRect(moved, QSize(300, 200)));
 }
 
 QTEST_MAIN(TestRouting)

@@ -311,6 +311,8 @@ void TestTForm1Layout::controlTree()
     if (rect.width() >= 0) {
         QVERIFY(w->isVisible());
         const QRect actual = inForm(w);
+        if (rect.x() >= 0 && rect.y() >= 0 && rect.height() >= 0)
+            QCOMPARE(actual, rect);
         if (rect.x() >= 0)
             QCOMPARE(actual.x(), rect.x());
         if (rect.y() >= 0)
@@ -947,15 +949,11 @@ void TestTForm1Layout::tabOrder()
     m_form->PageControl1->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(focusedControl(), order.first());
 
-    for (int k = 0; k < 16; ++k) {
-        QWidget *fw = QApplication::focusWidget();
-        qDebug() << fw << focusedControl();
-        QTest::keyClick(fw, Qt::Key_Tab);
-    }
     for (qsizetype i = 1; i <= order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(focusedControl(), order[i % order.size()]); // and round again
     }
+    // Shift+Tab walks the same way back, and round again.
     for (qsizetype i = order.size() - 1; i >= 0; --i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(focusedControl(), order[i]);

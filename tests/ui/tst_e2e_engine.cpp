@@ -1,0 +1,346 @@
+#include "../common/httpserver.h"
+#include "ui/services.h"
+#include "ui/tform1.h"
+#include "ui/tform2.h"
+#include "web/enginewebview.h"
+#include "web/popupwindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QtTest>
+#include <memory>
+
+using pelmora::ui::TForm1;
+using pelmora::ui::TForm2;
+using pelmora::web::EngineWebView;
+using State = EngineWebView::State;
+
+namespace {
+
+constexpr int EngineTimeout = 30000;
+
+// The selection the search tests make, and how it reaches the server.
+const QString kSelection = QStringLiteral("C# & AT&T 漢字");
+const QByteArray kSearchTarget = "/search?q=C%23%20%26%20AT%26T%20%E6%BC%A2%E5%AD%97";
+
+pelmora::web::WebView *makeEngineView(QWidget *parent)
+{
+    return new EngineWebView(parent);
+}
+
+} // namespace
+
+// The windows over the real engine, against pages served from 127.0.0.1.
+class TestE2eEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void newWindowRequest_data();
+    void newWindowRequest();
+    void subWindowClosedAndShownAgain_data();
+    void subWindowClosedAndShownAgain();
+    void aboutBlankTypedInAddressBox();
+    void selectedTextSearch_data();
+    void selectedTextSearch();
+
+private:
+    EngineWebView *view1() const { return static_cast<EngineWebView *>(m_form1->EdgeBrowser1); }
+    EngineWebView *view2() const { return static_cast<EngineWebView *>(m_form2->EdgeBrowser2); }
+    // Visible top-level windows other than the main and sub window.
+    QStringList strayWindows() const;
+    void loadInMainView(const QByteArray &path, const QString &title);
+
+    HttpServer m_server;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<TForm1> m_form1;
+    TForm2 *m_form2 = nullptr;
+};
+
+void TestE2eEngine::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_server.isListening());
+    pelmora::ui::services().homePage = m_server.address(QString());
+    m_server.page("/", "<html><head><title>Home</title></head><body>home</body></html>");
+    for (const char *name : {"a", "b", "c"}) {
+        const QByteArray page = QByteArray("Page ") + QByteArray(name).toUpper();
+        m_server.page(QByteArray("/") + name, "<html><head><title>" + page +
+                                                  "</title></head><body>" + page +
+                                                  "</body></html>");
+    }
+    m_server.page("/opener", "<html><head><title>Opener</title></head><body>"
+                             "<script>window.open('/b');</script></body></html>");
+    m_server.page("/links",
+                  "<html><head><title>Links</title></head><body style='margin:0'>"
+                  "<a id='l' href='/c' target='_blank' "
+                  "style='display:block;width:300px;height:200px'>open</a></body></html>");
+    m_server.page("/select", "<html><head><title>Select</title></head><body>"
+                             "<p id='t'>C# &amp; AT&amp;T 漢字</p></body></html>");
+}
+
+void TestE2eEngine::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    m_form1 = std::make_unique<TForm1>(m_folder->path(), makeEngineView);
+    m_form2 = new TForm2(makeEngineView, m_form1.get());
+    m_form1->setSubWindow(m_form2);
+    m_form1->show();
+    // The show sequence ends by opening the home page.
+    QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), QStringLiteral("Home"), EngineTimeout);
+    m_server.requests.clear();
+}
+
+void TestE2eEngine::cleanup()
+{
+    m_form1.reset();
+    m_form2 = nullptr;
+    m_folder.reset();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<pelmora::web::PopupWindow *>(w))
+            delete w;
+}
+
+QStringList TestE2eEngine::strayWindows() const
+{
+    QStringList names;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != m_form1.get() && w != m_form2)
+            names << QString::fromLatin1(w->metaObject()->className());
+    return names;
+}
+
+void TestE2eEngine::loadInMainView(const QByteArray &path, const QString &title)
+{
+    m_form1->ComboBox1->setEditText(m_server.address(QString::fromLatin1(path)));
+    m_form1->bbtnYomuClick();
+    QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), title, EngineTimeout);
+}
+
+void TestE2eEngine::newWindowRequest_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<bool>("linkHontaiDown");
+    QTest::addColumn<QByteArray>("opened");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("window.open, to the sub window")
+        << QByteArray("/opener") << false << QByteArray("/b") << "Page B";
+    QTest::newRow("window.open, in the main view")
+        << QByteArray("/opener") << true << QByteArray("/b") << "Page B";
+    QTest::newRow("target=_blank, to the sub window")
+        << QByteArray("/links") << false << QByteArray("/c") << "Page C";
+    QTest::newRow("target=_blank, in the main view")
+        << QByteArray("/links") << true << QByteArray("/c") << "Page C";
+}
+
+void TestE2eEngine::newWindowRequest()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(bool, linkHontaiDown);
+    QFETCH(QByteArray, opened);
+    QFETCH(QString, title);
+    const QString openedAddress = m_server.address(QString::fromLatin1(opened));
+    const QString pageTitle =
+        page == "/opener" ? QStringLiteral("Opener") : QStringLiteral("Links");
+    m_form1->tbtnLinkHontai->setChecked(linkHontaiDown);
+    const int historyBefore = m_form1->ComboBox1->count();
+
+    // The opener asks while it is still loading, so it is not waited for here.
+    m_form1->ComboBox1->setEditText(m_server.address(QString::fromLatin1(page)));
+    m_form1->bbtnYomuClick();
+    if (page == "/links") {
+        QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), pageTitle, EngineTimeout);
+        view1()->ExecuteScript(QStringLiteral("document.getElementById('l').click();"));
+    }
+
+    if (linkHontaiDown) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), title, EngineTimeout);
+        QCOMPARE(view1()->LocationURL(), openedAddress);
+        QCOMPARE(m_form1->ComboBox1->currentText(), openedAddress);
+        const int count = m_form1->ComboBox1->count();
+        QCOMPARE(m_form1->ComboBox1->itemText(count - 1), openedAddress);
+        if (page == "/links")
+            QCOMPARE(count, historyBefore + 2);
+        QVERIFY(!m_form2->isVisible());
+        QCOMPARE(view2()->state(), State::NeverUsed);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(m_form2->isVisible(), EngineTimeout);
+        // Sized like the main view, frame included.
+        QCOMPARE(m_form2->frameGeometry().size(), m_form1->EdgeBrowser1->size());
+        QTRY_COMPARE_WITH_TIMEOUT(m_form2->edUrl->text(), openedAddress, EngineTimeout);
+        QTRY_COMPARE(m_form2->windowTitle(), title);
+        // The main view stays on the page that asked.
+        QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), pageTitle, EngineTimeout);
+        QCOMPARE(view1()->LocationURL(), m_server.address(QString::fromLatin1(page)));
+        QCOMPARE(m_form1->ComboBox1->count(), historyBefore + 1);
+    }
+    QCOMPARE(strayWindows(), QStringList());
+}
+
+void TestE2eEngine::subWindowClosedAndShownAgain_data()
+{
+    QTest::addColumn<QString>("showWith");
+    QTest::addColumn<QByteArray>("loaded");
+    QTest::newRow("a search") << "search" << QByteArray("/c");
+    // A blank address reopens it on the address last kept for it.
+    QTest::newRow("a blank address") << "blank" << QByteArray("/b");
+}
+
+void TestE2eEngine::subWindowClosedAndShownAgain()
+{
+    QFETCH(QString, showWith);
+    QFETCH(QByteArray, loaded);
+    const QString loadedAddress = m_server.address(QString::fromLatin1(loaded));
+
+    m_form1->routeFavourite(m_server.address("/a"));
+    QVERIFY(m_form2->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(m_form2->edUrl->text(), m_server.address("/a"), EngineTimeout);
+    QTRY_COMPARE(m_form2->windowTitle(), QStringLiteral("Page A"));
+    const QPoint lastPosition(40, 50);
+    m_form2->move(lastPosition);
+
+    QVERIFY(m_form2->close());
+    QVERIFY(!m_form2->isVisible());
+    QCOMPARE(view2()->state(), State::Closed);
+    QVERIFY(!view2()->engineView());
+    // The address line and caption keep the last page meanwhile.
+    QCOMPARE(m_form2->edUrl->text(), m_server.address("/a"));
+    QCOMPARE(m_form2->windowTitle(), QStringLiteral("Page A"));
+
+    // A page sent while closed waits for the next showing.
+    view2()->Navigate(m_server.address("/b"));
+    QCoreApplication::processEvents();
+    QVERIFY(!m_form2->isVisible());
+    QCOMPARE(view2()->state(), State::Closed);
+
+    if (showWith == "search")
+        m_form1->routeSearch(m_server.address("/c"));
+    else
+        m_form1->subNavigateShow(QString());
+    QVERIFY(m_form2->isVisible());
+    QCOMPARE(m_form2->pos(), lastPosition);
+    QTRY_COMPARE_WITH_TIMEOUT(m_form2->edUrl->text(), loadedAddress, EngineTimeout);
+    QWebEngineHistory *history = view2()->engineView()->history();
+    QCOMPARE(history->count(), 1);
+    QCOMPARE(history->currentItem().url().toString(), loadedAddress);
+    QVERIFY(!m_server.requests.contains("/b") || loaded == "/b");
+}
+
+// Enter goes to the address and no further: the history grows only when the
+// navigation completes, here on a blank page with an empty address.
+void TestE2eEngine::aboutBlankTypedInAddressBox()
+{
+    QComboBox *box = m_form1->ComboBox1;
+    const int before = box->count();
+    QSignalSpy completed(view1(), &EngineWebView::NavigationCompleted);
+    box->clearEditText();
+    QTest::keyClicks(box, QStringLiteral("about:blank"));
+    QCOMPARE(box->currentText(), QStringLiteral("about:blank"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(box->count(), before);
+
+    QTRY_VERIFY_WITH_TIMEOUT(completed.count() >= 1, EngineTimeout);
+    QCOMPARE(box->currentText(), QString());
+    QCOMPARE(box->count(), before + 1);
+    QCOMPARE(box->itemText(before), QString());
+    QCOMPARE(box->findText(QStringLiteral("about:blank")), -1);
+}
+
+void TestE2eEngine::selectedTextSearch_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("linkHontaiDown");
+    QTest::newRow("OK, in the main view") << true << true;
+    QTest::newRow("OK, in the sub window") << true << false;
+    QTest::newRow("Cancel, main view route") << false << true;
+    QTest::newRow("Cancel, sub window route") << false << false;
+}
+
+void TestE2eEngine::selectedTextSearch()
+{
+    QFETCH(bool, ok);
+    QFETCH(bool, linkHontaiDown);
+
+    loadInMainView("/select", QStringLiteral("Select"));
+    view1()->ExecuteScript(QStringLiteral(
+        "var r = document.createRange(); r.selectNodeContents(document.getElementById('t'));"
+        "getSelection().removeAllRanges(); getSelection().addRange(r);"));
+    QString selected;
+    view1()->engineView()->page()->runJavaScript(
+        QStringLiteral("getSelection().toString()"),
+        [&selected](const QVariant &result) { selected = result.toString(); });
+    QTRY_COMPARE_WITH_TIMEOUT(selected, kSelection, EngineTimeout);
+
+    m_form1->tbtnLinkHontai->setChecked(linkHontaiDown);
+    QApplication::clipboard()->setText(QStringLiteral("earlier"));
+    QSignalSpy mainLoads(view1()->engineView()->page(), &QWebEnginePage::loadStarted);
+    m_server.requests.clear();
+
+    // The user answers once the page's copy has landed on the clipboard.
+    QString caption, text;
+    bool copied = false;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box->objectName() != QLatin1String("SearchConfirmation"))
+            return;
+        answerer.stop();
+        caption = box->windowTitle();
+        text = box->text();
+        copied = QTest::qWaitFor([] { return QApplication::clipboard()->text() == kSelection; },
+                                 EngineTimeout);
+        box->button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+    });
+    answerer.start(10);
+    QTest::mouseClick(m_form1->bbtnGoogle, Qt::LeftButton);
+
+    QCOMPARE(caption, QStringLiteral("情報"));
+    QCOMPARE(text, QStringLiteral("選択文字列をGoogle検索します"));
+    QVERIFY(copied);
+    QCOMPARE(QApplication::clipboard()->text(), kSelection);
+
+    if (ok) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.contains(kSearchTarget), EngineTimeout);
+        if (linkHontaiDown) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), QStringLiteral("/search"),
+                                      EngineTimeout);
+            QVERIFY(!m_form2->isVisible());
+        } else {
+            QVERIFY(m_form2->isVisible());
+            QTRY_COMPARE_WITH_TIMEOUT(m_form2->windowTitle(), QStringLiteral("/search"),
+                                      EngineTimeout);
+            QCOMPARE(m_form1->windowTitle(), QStringLiteral("Select"));
+        }
+        return;
+    }
+    // Nothing goes out: a request from the page itself arrives, the search does not.
+    QVERIFY(!m_form2->isVisible());
+    QCOMPARE(view2()->state(), State::NeverUsed);
+    view1()->ExecuteScript(QStringLiteral("fetch('/ping');"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.contains("/ping"), EngineTimeout);
+    for (const QByteArray &target : m_server.requests)
+        QVERIFY2(!target.startsWith("/search"), target.constData());
+    QCOMPARE(mainLoads.count(), 0);
+    QCOMPARE(view1()->LocationURL(), m_server.address("/select"));
+}
+
+QTEST_MAIN(TestE2eEngine)
+#include "tst_e2e_engine.moc"

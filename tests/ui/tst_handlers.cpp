@@ -1,0 +1,1069 @@
+#include "../common/fakewebview.h"
+#include "ui/aboutbox.h"
+#include "ui/forms.h"
+#include "ui/listview.h"
+#include "ui/services.h"
+#include "ui/tform1.h"
+#include "ui/tform2.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFrame>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+#include <QtTest>
+#include <functional>
+
+using pelmora::ui::ListView;
+using pelmora::ui::services;
+using pelmora::ui::TAboutBox;
+using pelmora::ui::TForm1;
+using pelmora::ui::TForm2;
+
+namespace {
+
+// A fake that also notes what the clipboard held when a script was started.
+class ScriptProbe : public FakeWebView
+{
+public:
+    using FakeWebView::FakeWebView;
+
+    // "<no text>" when the clipboard offered no text at that moment.
+    QStringList clipboardAtScript;
+
+    void ExecuteScript(const QString &script) override
+    {
+        FakeWebView::ExecuteScript(script);
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        clipboardAtScript << (data && data->hasText() ? data->text() : QStringLiteral("<no text>"));
+    }
+};
+
+pelmora::web::WebView *makeProbe(QWidget *parent)
+{
+    return new ScriptProbe(parent);
+}
+
+// The two windows as the entry wires them, with fakes for both web views.
+struct Windows
+{
+    QTemporaryDir folder;
+    TForm1 form1{folder.path(), makeProbe};
+    TForm2 form2{makeProbe, &form1};
+
+    Windows() { form1.setSubWindow(&form2); }
+
+    ScriptProbe *main() const { return static_cast<ScriptProbe *>(form1.EdgeBrowser1); }
+    ScriptProbe *sub() const { return static_cast<ScriptProbe *>(form2.EdgeBrowser2); }
+
+    // Shows the main window and forgets what its show sequence did.
+    bool showMain()
+    {
+        form1.show();
+        if (!QTest::qWaitForWindowExposed(&form1))
+            return false;
+        main()->calls.clear();
+        return true;
+    }
+
+    bool nothingNavigated() const
+    {
+        return main()->navigations().isEmpty() && sub()->navigations().isEmpty() &&
+               !form2.isVisible();
+    }
+};
+
+// Answers the next modal box from inside its own event loop; stops with the
+// object, so a box that never came leaves nothing behind for later tests.
+class ModalAnswerer
+{
+public:
+    explicit ModalAnswerer(std::function<void(QWidget *)> answer) : m_answer(std::move(answer))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            m_timer.stop();
+            ++m_answered;
+            m_answer(modal);
+        });
+        m_timer.start(5);
+    }
+
+    int answered() const { return m_answered; }
+
+private:
+    std::function<void(QWidget *)> m_answer;
+    QTimer m_timer;
+    int m_answered = 0;
+};
+
+QTreeWidgetItem *select(ListView *list, int row)
+{
+    QTreeWidgetItem *item = list->topLevelItem(row);
+    list->setCurrentItem(item);
+    return item;
+}
+
+QPoint centreOf(ListView *list, int row)
+{
+    return list->visualItemRect(list->topLevelItem(row)).center();
+}
+
+// Types any text, one key event per character (keyClicks takes Latin-1 only).
+void typeText(QWidget *widget, const QString &text)
+{
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+QStringList titles(const ListView *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->title(i);
+    return out;
+}
+
+QStringList texts(const ListView *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->text(i);
+    return out;
+}
+
+QStringList comboItems(const QComboBox *box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+// Counts key presses that reach a widget from its children.
+class KeyCounter : public QObject
+{
+public:
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            ++presses;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QAction *searchAction(const TForm1 &form1, int kind)
+{
+    switch (kind) {
+    case pelmora::ui::ImageSearch:
+        return form1.pmnGoogleGazo;
+    case pelmora::ui::MapSearch:
+        return form1.pmnGoogleTizu;
+    default:
+        return form1.omnGoogleWeb;
+    }
+}
+
+enum class ClipboardContent { Text, Cleared, ImageOnly };
+
+const QString CopyScript =
+    QStringLiteral("ExecuteScript document.getSelection(); document.execCommand('copy');");
+
+} // namespace
+
+Q_DECLARE_METATYPE(ClipboardContent)
+
+class TestHandlers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    // navigation
+    void goButtonSendsTextAsItStands();
+    void enterInAddressBox_data();
+    void enterInAddressBox();
+    void choosingHistoryEntryOnlyFills();
+    void backAndForward();
+    void navigationCompleted();
+
+    // favourites
+    void addGoesToActiveList();
+    void addWithEmptyTexts();
+    void deleteSelectedOfActiveList();
+    void clickOpensEntry_data();
+    void clickOpensEntry();
+    void otherGesturesOpenNothing();
+    void renameInPlace_data();
+    void renameInPlace();
+    void listACannotBeEdited();
+
+    // memo list
+    void addFromClipboard_data();
+    void addFromClipboard();
+    void memoSearch_data();
+    void memoSearch();
+    void memoSearchDoesNothing_data();
+    void memoSearchDoesNothing();
+    void memoSearchEscapes_data();
+    void memoSearchEscapes();
+    void copyMemo_data();
+    void copyMemo();
+    void deleteMemo();
+    void noKeyOrDoubleClickActsOnMemo_data();
+    void noKeyOrDoubleClickActsOnMemo();
+
+    // selected-text search
+    void leftReleaseSearchesSelection_data();
+    void leftReleaseSearchesSelection();
+    void otherInputsOnSearchButton_data();
+    void otherInputsOnSearchButton();
+
+    // extras
+    void timePageAlwaysInMainView_data();
+    void timePageAlwaysInMainView();
+    void versionBoxIsModal();
+    void versionBoxIsFreshEachTime();
+};
+
+void TestHandlers::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    services().homePage = QStringLiteral("https://web.test");
+    services().imageSearch = QStringLiteral("https://img.test");
+    services().mapSearch = QStringLiteral("https://map.test");
+    services().timePage = QStringLiteral("https://time.test/JST/JST5.html");
+}
+
+// ---- navigation ---------------------------------------------------------------------------
+
+void TestHandlers::goButtonSendsTextAsItStands()
+{
+    Windows w;
+    QVERIFY(w.showMain());
+    w.form1.tbtnLinkHontai->setChecked(false);
+    w.form1.ComboBox1->setEditText(QStringLiteral(" example.com "));
+    QTest::mouseClick(w.form1.bbtnYomu, Qt::LeftButton);
+    QCOMPARE(w.main()->navigations(), QStringList{QStringLiteral("Navigate  example.com ")});
+    QVERIFY(w.sub()->calls.isEmpty());
+    QVERIFY(!w.form2.isVisible());
+}
+
+void TestHandlers::enterInAddressBox_data()
+{
+    QTest::addColumn<bool>("toLineEdit");
+    QTest::addColumn<int>("key");
+    QTest::newRow("return to the box") << false << int(Qt::Key_Return);
+    QTest::newRow("return to its line edit") << true << int(Qt::Key_Return);
+    QTest::newRow("keypad enter to the box") << false << int(Qt::Key_Enter);
+}
+
+void TestHandlers::enterInAddressBox()
+{
+    QFETCH(bool, toLineEdit);
+    QFETCH(int, key);
+
+    Windows w;
+    QVERIFY(w.showMain());
+    QComboBox *box = w.form1.ComboBox1;
+    QWidget *target = toLineEdit ? static_cast<QWidget *>(box->lineEdit()) : box;
+    w.main()->complete(QStringLiteral("https://seen.test/"), QStringLiteral("Seen"));
+    const QStringList history = comboItems(box);
+
+    // other keys edit the text and navigate nothing
+    box->lineEdit()->clear();
+    QTest::keyClicks(target, QStringLiteral("typed.test/x"));
+    QTest::keyClick(target, Qt::Key_Backspace);
+    QCOMPARE(box->currentText(), QStringLiteral("typed.test/"));
+    QVERIFY(w.main()->navigations().isEmpty());
+
+    KeyCounter parents;
+    w.form1.Panel9->installEventFilter(&parents);
+    w.form1.installEventFilter(&parents);
+    QSignalSpy returnPressed(box->lineEdit(), &QLineEdit::returnPressed);
+
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(w.main()->navigations(), QStringList{QStringLiteral("Navigate typed.test/")});
+    // consumed: the list does not grow and nothing else reacts
+    QCOMPARE(comboItems(box), history);
+    QCOMPARE(box->currentText(), QStringLiteral("typed.test/"));
+    QCOMPARE(returnPressed.count(), 0);
+    QCOMPARE(parents.presses, 0);
+    QVERIFY(w.sub()->calls.isEmpty());
+}
+
+void TestHandlers::choosingHistoryEntryOnlyFills()
+{
+    Windows w;
+    QVERIFY(w.showMain());
+    QComboBox *box = w.form1.ComboBox1;
+    w.main()->complete(QStringLiteral("https://first.test/"), QStringLiteral("First"));
+    w.main()->complete(QStringLiteral("https://second.test/"), QStringLiteral("Second"));
+    box->setEditText(QStringLiteral("half typed"));
+
+    box->showPopup();
+    QAbstractItemView *view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(!view->isVisible());
+
+    QCOMPARE(box->currentText(), QStringLiteral("https://first.test/"));
+    QVERIFY(w.main()->navigations().isEmpty());
+    QCOMPARE(box->count(), 2);
+}
+
+void TestHandlers::backAndForward()
+{
+    Windows w;
+    QVERIFY(w.showMain());
+    QTest::mouseClick(w.form1.bbtnModoru, Qt::LeftButton);
+    QTest::mouseClick(w.form1.bbtnSusumu, Qt::LeftButton);
+    QTest::mouseClick(w.form1.bbtnModoru, Qt::LeftButton);
+    QCOMPARE(w.main()->calls, (QStringList{QStringLiteral("GoBack"), QStringLiteral("GoForward"),
+                                           QStringLiteral("GoBack")}));
+    QVERIFY(w.sub()->calls.isEmpty());
+}
+
+void TestHandlers::navigationCompleted()
+{
+    Windows w;
+    QVERIFY(w.showMain());
+    QComboBox *box = w.form1.ComboBox1;
+    const QString a = QStringLiteral("https://a.test/");
+    const QString b = QStringLiteral("https://b.test/page");
+
+    w.main()->complete(a, QStringLiteral("Page A"));
+    QCOMPARE(w.form1.windowTitle(), QStringLiteral("Page A"));
+    QCOMPARE(box->currentText(), a);
+
+    // text being typed is overwritten
+    box->lineEdit()->clear();
+    QTest::keyClicks(box, QStringLiteral("half typ"));
+    w.main()->complete(a, QStringLiteral("Page A"));
+    QCOMPARE(box->currentText(), a);
+
+    // a failed navigation updates everything the same way
+    w.main()->complete(b, QStringLiteral("Page B"), false);
+    QCOMPARE(w.form1.windowTitle(), QStringLiteral("Page B"));
+    QCOMPARE(box->currentText(), b);
+
+    // about:blank: no address; an empty title leaves an empty caption
+    w.main()->complete(QString(), QString());
+    QCOMPARE(w.form1.windowTitle(), QString());
+    QCOMPARE(box->currentText(), QString());
+
+    QCOMPARE(comboItems(box), (QStringList{a, a, b, QString()}));
+    QVERIFY(w.main()->navigations().isEmpty());
+    QVERIFY(w.sub()->calls.isEmpty());
+}
+
+// ---- favourites ---------------------------------------------------------------------------
+
+void TestHandlers::addGoesToActiveList()
+{
+    Windows w;
+    QVERIFY(w.showMain());
+    w.main()->location = QStringLiteral("https://shown.test/");
+    w.main()->title = QStringLiteral("Shown page");
+    // what the sub window shows plays no part
+    w.sub()->location = QStringLiteral("https://other.test/");
+    w.sub()->title = QStringLiteral("Other");
+    w.form1.PageControl1->setCurrentIndex(2);
+
+    QTest::mouseClick(w.form1.tbtnListTuika, Qt::LeftButton);
+    QTest::mouseClick(w.form1.tbtnListTuika, Qt::LeftButton);
+
+    ListView *c = w.form1.ListView3;
+    QCOMPARE(c->count(), 2);
+    for (int row = 0; row < 2; ++row) {
+        QCOMPARE(c->title(row), QStringLiteral("Shown page"));
+        QCOMPARE(c->url(row), QStringLiteral("https://shown.test/"));
+        QVERIFY(c->checked(row));
+    }
+    QCOMPARE(c->selectedRow(), -1);
+    for (ListView *other :
+         {w.form1.ListView1, w.form1.ListView2, w.form1.ListView4, w.form1.ListView5})
+        QCOMPARE(other->count(), 0);
+    QVERIFY(w.main()->calls.isEmpty());
+}
+
+void TestHandlers::addWithEmptyTexts()
+{
+    Windows w;
+    QVERIFY(w.showMain());
+    w.form1.ListView1->appendFavourite(QStringLiteral("Kept"), QStringLiteral("https://k.test/"));
+    select(w.form1.ListView1, 0);
+
+    QTest::mouseClick(w.form1.tbtnListTuika, Qt::LeftButton);
+
+    ListView *a = w.form1.ListView1;
+    QCOMPARE(a->count(), 2);
+    QCOMPARE(a->title(1), QString());
+    QCOMPARE(a->url(1), QString());
+    QVERIFY(a->checked(1));
+    // the selection stays where it was
+    QCOMPARE(a->selectedRow(), 0);
+}
+
+void TestHandlers::deleteSelectedOfActiveList()
+{
+    Windows w;
+    QVERIFY(w.showMain());
+    ListView *b = w.form1.ListView2;
+    ListView *c = w.form1.ListView3;
+    for (const char *name : {"one", "two", "three"}) {
+        b->appendFavourite(QString::fromLatin1(name), QStringLiteral("https://b.test/") + name);
+        c->appendFavourite(QString::fromLatin1(name), QStringLiteral("https://c.test/") + name,
+                           false);
+    }
+    w.form1.PageControl1->setCurrentIndex(2);
+
+    // nothing selected in the active list: nothing happens, also to other lists
+    select(b, 0);
+    w.form1.pmnListSakujo->trigger();
+    QCOMPARE(titles(b), (QStringList{"one", "two", "three"}));
+    QCOMPARE(titles(c), (QStringList{"one", "two", "three"}));
+
+    select(c, 1);
+    w.form1.pmnListSakujo->trigger();
+    QCOMPARE(titles(c), (QStringList{"one", "three"}));
+    QCOMPARE(c->url(1), QStringLiteral("https://c.test/three"));
+    QVERIFY(!c->checked(1));
+    QCOMPARE(titles(b), (QStringList{"one", "two", "three"}));
+    QVERIFY(w.nothingNavigated());
+}
+
+void TestHandlers::clickOpensEntry_data()
+{
+    QTest::addColumn<bool>("okiniBetu");
+    QTest::newRow("okini up: sub window") << false;
+    QTest::newRow("okini down: main view") << true;
+}
+
+void TestHandlers::clickOpensEntry()
+{
+    QFETCH(bool, okiniBetu);
+    Windows w;
+    QVERIFY(w.showMain());
+    // the search toggle plays no part
+    w.form1.tbtnLinkHontai->setChecked(okiniBetu);
+    w.form1.tbtnOkiniBetu->setChecked(okiniBetu);
+    ListView *a = w.form1.ListView1;
+    a->appendFavourite(QStringLiteral("First"), QStringLiteral("https://first.test/"));
+    a->appendFavourite(QStringLiteral("Second"), QStringLiteral(" not a url "));
+
+    QTest::mouseClick(a->viewport(), Qt::LeftButton, {}, centreOf(a, 1));
+    QCOMPARE(a->selectedRow(), 1);
+    // clicking the selected entry opens it again
+    QTest::mouseClick(a->viewport(), Qt::LeftButton, {}, centreOf(a, 1));
+
+    const QStringList expected(2, QStringLiteral("Navigate  not a url "));
+    FakeWebView *target = okiniBetu ? w.main() : w.sub();
+    FakeWebView *other = okiniBetu ? w.sub() : w.main();
+    QCOMPARE(target->navigations(), expected);
+    QVERIFY(other->navigations().isEmpty());
+    QCOMPARE(w.form2.isVisible(), !okiniBetu);
+}
+
+void TestHandlers::otherGesturesOpenNothing()
+{
+    Windows w;
+    QVERIFY(w.showMain());
+    ListView *a = w.form1.ListView1;
+    for (const char *name : {"one", "two", "three"})
+        a->appendFavourite(QString::fromLatin1(name), QStringLiteral("https://a.test/") + name);
+    const QPoint below(centreOf(a, 2).x(), a->visualItemRect(a->topLevelItem(2)).bottom() + 30);
+    QVERIFY(a->viewport()->rect().contains(below));
+    QVERIFY(!a->indexAt(below).isValid());
+
+    // a click on empty space leaves nothing selected and opens nothing
+    select(a, 0);
+    QTest::mouseClick(a->viewport(), Qt::LeftButton, {}, below);
+    QCOMPARE(a->selectedRow(), -1);
+
+    QTest::mouseClick(a->viewport(), Qt::RightButton, {}, centreOf(a, 1));
+    QTest::mouseClick(a->viewport(), Qt::MiddleButton, {}, centreOf(a, 1));
+
+    select(a, 0);
+    a->setFocus();
+    QTest::keyClick(a, Qt::Key_Down);
+    QTest::keyClick(a, Qt::Key_Down);
+    QCOMPARE(a->selectedRow(), 2);
+    QTest::keyClick(a, Qt::Key_Up);
+    QCOMPARE(a->selectedRow(), 1);
+
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    QVERIFY(w.nothingNavigated());
+}
+
+void TestHandlers::renameInPlace_data()
+{
+    QTest::addColumn<bool>("byKey");    // F2, else the list's own editItem
+    QTest::addColumn<bool>("confirm");  // Enter, else Escape
+    QTest::addColumn<QString>("typed"); // replaces the whole title
+    QTest::addColumn<QString>("title");
+    const QString old = QStringLiteral("Old title");
+    QTest::newRow("F2, Enter") << true << true << QStringLiteral("Renamed")
+                               << QStringLiteral("Renamed");
+    QTest::newRow("editItem, Enter")
+        << false << true << QStringLiteral("名前") << QStringLiteral("名前");
+    QTest::newRow("F2, Enter on empty") << true << true << QString() << QString();
+    QTest::newRow("F2, Escape") << true << false << QStringLiteral("Dropped") << old;
+    QTest::newRow("editItem, Escape") << false << false << QStringLiteral("x") << old;
+}
+
+void TestHandlers::renameInPlace()
+{
+    QFETCH(bool, byKey);
+    QFETCH(bool, confirm);
+    QFETCH(QString, typed);
+    QFETCH(QString, title);
+
+    Windows w;
+    QVERIFY(w.showMain());
+    w.form1.PageControl1->setCurrentIndex(1);
+    ListView *b = w.form1.ListView2;
+    b->appendFavourite(QStringLiteral("Other"), QStringLiteral("https://other.test/"));
+    b->appendFavourite(QStringLiteral("Old title"), QStringLiteral("https://old.test/"), false);
+    QTreeWidgetItem *item = select(b, 1);
+    b->setFocus();
+
+    if (byKey)
+        QTest::keyClick(b, Qt::Key_F2);
+    else
+        b->editItem(item, 0);
+    const QModelIndex titleIndex = b->model()->index(1, 0);
+    auto *editor = qobject_cast<QLineEdit *>(b->indexWidget(titleIndex));
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("Old title"));
+    editor->selectAll();
+    if (typed.isEmpty())
+        QTest::keyClick(editor, Qt::Key_Delete);
+    else
+        typeText(editor, typed);
+    QTest::keyClick(editor, confirm ? Qt::Key_Return : Qt::Key_Escape);
+
+    QTRY_VERIFY(!b->indexWidget(titleIndex));
+    QCOMPARE(b->title(1), title);
+    QCOMPARE(b->url(1), QStringLiteral("https://old.test/"));
+    QVERIFY(!b->checked(1));
+    QCOMPARE(b->title(0), QStringLiteral("Other"));
+    QVERIFY(w.nothingNavigated());
+}
+
+void TestHandlers::listACannotBeEdited()
+{
+    Windows w;
+    QVERIFY(w.showMain());
+    ListView *a = w.form1.ListView1;
+    a->appendFavourite(QStringLiteral("Fixed"), QStringLiteral("https://fixed.test/"));
+    QTreeWidgetItem *item = select(a, 0);
+    a->setFocus();
+
+    QTest::keyClick(a, Qt::Key_F2);
+    a->editItem(item, 0);
+    a->editItem(item, 1);
+    QVERIFY(!a->indexWidget(a->model()->index(0, 0)));
+    QVERIFY(!a->indexWidget(a->model()->index(0, 1)));
+    QVERIFY(!a->viewport()->findChild<QLineEdit *>());
+    QCOMPARE(a->title(0), QStringLiteral("Fixed"));
+}
+
+// ---- memo list ----------------------------------------------------------------------------
+
+void TestHandlers::addFromClipboard_data()
+{
+    QTest::addColumn<ClipboardContent>("content");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("text") << ClipboardContent::Text << QStringLiteral("memo text")
+                          << QStringLiteral("memo text");
+    QTest::newRow("kept as it is")
+        << ClipboardContent::Text << QStringLiteral("  ＡＢ c  ") << QStringLiteral("  ＡＢ c  ");
+    QTest::newRow("several lines")
+        << ClipboardContent::Text << QStringLiteral("line1\r\nline2\nline3")
+        << QStringLiteral("line1\r\nline2\nline3");
+    QTest::newRow("up to a NUL") << ClipboardContent::Text
+                                 << QStringLiteral("abc") + QChar(0) + QStringLiteral("def")
+                                 << QStringLiteral("abc");
+    QTest::newRow("empty text") << ClipboardContent::Text << QString() << QString();
+    QTest::newRow("cleared") << ClipboardContent::Cleared << QString() << QString();
+    QTest::newRow("image only") << ClipboardContent::ImageOnly << QString() << QString();
+}
+
+void TestHandlers::addFromClipboard()
+{
+    QFETCH(ClipboardContent, content);
+    QFETCH(QString, text);
+    QFETCH(QString, entry);
+
+    Windows w;
+    QVERIFY(w.showMain());
+    ListView *memos = w.form1.ListViewMojiretu;
+    memos->appendText(QStringLiteral("first"));
+    memos->appendText(QStringLiteral("first"));
+
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    switch (content) {
+    case ClipboardContent::Text:
+        clipboard->setText(text);
+        break;
+    case ClipboardContent::Cleared:
+        clipboard->clear();
+        break;
+    case ClipboardContent::ImageOnly: {
+        auto *data = new QMimeData;
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        data->setImageData(picture);
+        clipboard->setMimeData(data);
+        break;
+    }
+    }
+
+    QTest::mouseClick(w.form1.tbtnClipHarituke, Qt::LeftButton);
+    QCOMPARE(texts(memos), (QStringList{"first", "first", entry}));
+    QCOMPARE(memos->selectedRow(), -1);
+
+    // the same text again gives a second equal entry
+    QTest::mouseClick(w.form1.tbtnClipHarituke, Qt::LeftButton);
+    QCOMPARE(texts(memos), (QStringList{"first", "first", entry, entry}));
+}
+
+void TestHandlers::memoSearch_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("linkHontai");
+    QTest::addColumn<QString>("address");
+    const QString web = QStringLiteral("https://web.test/search?q=memo%20text");
+    const QString image = QStringLiteral("https://img.test/images?q=memo%20text");
+    const QString map = QStringLiteral("https://map.test/maps?q=memo%20text");
+    QTest::newRow("web/link up") << 8 << false << web;
+    QTest::newRow("web/link down") << 8 << true << web;
+    QTest::newRow("image/link up") << 9 << false << image;
+    QTest::newRow("image/link down") << 9 << true << image;
+    QTest::newRow("map/link up") << 12 << false << map;
+    QTest::newRow("map/link down") << 12 << true << map;
+}
+
+void TestHandlers::memoSearch()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, linkHontai);
+    QFETCH(QString, address);
+
+    Windows w;
+    QVERIFY(w.showMain());
+    w.form1.tbtnLinkHontai->setChecked(linkHontai);
+    // the favourites toggle plays no part
+    w.form1.tbtnOkiniBetu->setChecked(!linkHontai);
+    ListView *memos = w.form1.ListViewMojiretu;
+    memos->appendText(QStringLiteral("other"));
+    memos->appendText(QStringLiteral("memo text"));
+    select(memos, 1);
+
+    searchAction(w.form1, kind)->trigger();
+
+    FakeWebView *target = linkHontai ? w.main() : w.sub();
+    FakeWebView *other = linkHontai ? w.sub() : w.main();
+    QCOMPARE(target->navigations(), QStringList{QStringLiteral("Navigate ") + address});
+    QVERIFY(other->navigations().isEmpty());
+    QCOMPARE(w.form2.isVisible(), !linkHontai);
+    // searching does not change the list
+    QCOMPARE(texts(memos), (QStringList{"other", "memo text"}));
+}
+
+void TestHandlers::memoSearchDoesNothing_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("selectIt");
+    QTest::addColumn<bool>("linkHontai");
+    QTest::newRow("no selection/link up") << QStringLiteral("memo") << false << false;
+    QTest::newRow("no selection/link down") << QStringLiteral("memo") << false << true;
+    QTest::newRow("empty text/link up") << QString() << true << false;
+    QTest::newRow("empty text/link down") << QString() << true << true;
+}
+
+void TestHandlers::memoSearchDoesNothing()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, selectIt);
+    QFETCH(bool, linkHontai);
+
+    Windows w;
+    QVERIFY(w.showMain());
+    w.form1.tbtnLinkHontai->setChecked(linkHontai);
+    w.form1.ListViewMojiretu->appendText(entry);
+    if (selectIt)
+        select(w.form1.ListViewMojiretu, 0);
+
+    for (int kind : {8, 9, 12})
+        searchAction(w.form1, kind)->trigger();
+    QVERIFY(w.nothingNavigated());
+    QVERIFY(w.sub()->calls.isEmpty());
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestHandlers::memoSearchEscapes_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("query");
+    QTest::newRow("hash") << QStringLiteral("C#") << QStringLiteral("C%23");
+    QTest::newRow("ampersand") << QStringLiteral("AT&T") << QStringLiteral("AT%26T");
+    QTest::newRow("plus") << QStringLiteral("a+b") << QStringLiteral("a%2Bb");
+    QTest::newRow("spaces kept") << QStringLiteral(" lead and trail ")
+                                 << QStringLiteral("%20lead%20and%20trail%20");
+    QTest::newRow("japanese") << QStringLiteral("日本語")
+                              << QStringLiteral("%E6%97%A5%E6%9C%AC%E8%AA%9E");
+    QTest::newRow("two lines") << QStringLiteral("line1\nline2") << QStringLiteral("line1%0Aline2");
+    QTest::newRow("query characters")
+        << QStringLiteral("q=1?x/y%") << QStringLiteral("q%3D1%3Fx%2Fy%25");
+}
+
+void TestHandlers::memoSearchEscapes()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, query);
+
+    Windows w;
+    QVERIFY(w.showMain());
+    w.form1.tbtnLinkHontai->setChecked(true);
+    w.form1.ListViewMojiretu->appendText(entry);
+    select(w.form1.ListViewMojiretu, 0);
+
+    w.form1.omnGoogleWeb->trigger();
+    QCOMPARE(w.main()->navigations(),
+             QStringList{QStringLiteral("Navigate https://web.test/search?q=") + query});
+}
+
+void TestHandlers::copyMemo_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("selectIt");
+    QTest::addColumn<QString>("clipboard");
+    QTest::newRow("selected") << QStringLiteral("copy me\nnext line") << true
+                              << QStringLiteral("copy me\nnext line");
+    QTest::newRow("selected empty entry") << QString() << true << QString();
+    QTest::newRow("no selection") << QStringLiteral("copy me") << false
+                                  << QStringLiteral("held before");
+}
+
+void TestHandlers::copyMemo()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, selectIt);
+    QFETCH(QString, clipboard);
+
+    Windows w;
+    QVERIFY(w.showMain());
+    ListView *memos = w.form1.ListViewMojiretu;
+    memos->appendText(entry);
+    if (selectIt)
+        select(memos, 0);
+    QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
+
+    w.form1.pmnToClipboard->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    QCOMPARE(texts(memos), QStringList{entry});
+}
+
+void TestHandlers::deleteMemo()
+{
+    Windows w;
+    QVERIFY(w.showMain());
+    ListView *memos = w.form1.ListViewMojiretu;
+    for (const char *text : {"one", "two", "three"})
+        memos->appendText(QString::fromLatin1(text));
+
+    w.form1.pmnMojisakujo->trigger();
+    QCOMPARE(texts(memos), (QStringList{"one", "two", "three"}));
+
+    select(memos, 1);
+    w.form1.pmnMojisakujo->trigger();
+    QCOMPARE(texts(memos), (QStringList{"one", "three"}));
+    QVERIFY(w.nothingNavigated());
+}
+
+void TestHandlers::noKeyOrDoubleClickActsOnMemo_data()
+{
+    QTest::addColumn<int>("key"); // 0: a double click on the entry
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << int(Qt::NoModifier);
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier);
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Insert") << int(Qt::Key_Insert) << int(Qt::ControlModifier);
+    QTest::newRow("double click") << 0 << int(Qt::NoModifier);
+}
+
+void TestHandlers::noKeyOrDoubleClickActsOnMemo()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+
+    Windows w;
+    QVERIFY(w.showMain());
+    w.form1.tbtnLinkHontai->setChecked(true);
+    ListView *memos = w.form1.ListViewMojiretu;
+    memos->appendText(QStringLiteral("keep me"));
+    memos->appendText(QStringLiteral("second"));
+    select(memos, 0);
+    memos->setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
+
+    if (key)
+        QTest::keyClick(memos, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    else
+        QTest::mouseDClick(memos->viewport(), Qt::LeftButton, {}, centreOf(memos, 0));
+
+    QCOMPARE(texts(memos), (QStringList{"keep me", "second"}));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("held before"));
+    QVERIFY(w.nothingNavigated());
+}
+
+// ---- selected-text search -----------------------------------------------------------------
+
+void TestHandlers::leftReleaseSearchesSelection_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("pageCopies");
+    QTest::addColumn<bool>("linkHontai");
+    QTest::addColumn<QString>("address"); // empty: no search
+    const QString found = QStringLiteral("https://web.test/search?q=selected%20words");
+    const QString bare = QStringLiteral("https://web.test/search?q=");
+    QTest::newRow("OK/selection/link up") << true << true << false << found;
+    QTest::newRow("OK/selection/link down") << true << true << true << found;
+    QTest::newRow("OK/nothing selected/link up") << true << false << false << bare;
+    QTest::newRow("OK/nothing selected/link down") << true << false << true << bare;
+    QTest::newRow("Cancel/link up") << false << true << false << QString();
+    QTest::newRow("Cancel/link down") << false << true << true << QString();
+}
+
+void TestHandlers::leftReleaseSearchesSelection()
+{
+    QFETCH(bool, ok);
+    QFETCH(bool, pageCopies);
+    QFETCH(bool, linkHontai);
+    QFETCH(QString, address);
+
+    Windows w;
+    QVERIFY(w.showMain());
+    w.form1.tbtnLinkHontai->setChecked(linkHontai);
+    w.form1.tbtnOkiniBetu->setChecked(!linkHontai);
+    QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
+
+    struct
+    {
+        QString text, caption;
+        QMessageBox::StandardButtons buttons;
+        bool okIsDefault = false;
+        QMessageBox::Icon icon = QMessageBox::Critical;
+        QWidget *parent = nullptr;
+        QStringList callsWhileOpen;
+    } box;
+    ModalAnswerer answer([&](QWidget *modal) {
+        auto *shown = qobject_cast<QMessageBox *>(modal);
+        if (!shown) {
+            modal->close();
+            return;
+        }
+        box = {shown->text(),
+               shown->windowTitle(),
+               shown->standardButtons(),
+               shown->defaultButton() == shown->button(QMessageBox::Ok),
+               shown->icon(),
+               shown->parentWidget(),
+               w.main()->calls};
+        if (pageCopies)
+            QGuiApplication::clipboard()->setText(QStringLiteral("selected words"));
+        shown->button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+    });
+
+    QTest::mouseClick(w.form1.bbtnGoogle, Qt::LeftButton);
+
+    QCOMPARE(answer.answered(), 1);
+    QCOMPARE(box.text, QStringLiteral("選択文字列をGoogle検索します"));
+    QCOMPARE(box.caption, QStringLiteral("情報"));
+    QCOMPARE(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    QVERIFY(box.okIsDefault);
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.parent, static_cast<QWidget *>(&w.form1));
+    // the clipboard was emptied to an empty text before the copy started
+    QCOMPARE(box.callsWhileOpen, QStringList{CopyScript});
+    QCOMPARE(w.main()->clipboardAtScript, QStringList{QString()});
+
+    if (address.isEmpty()) {
+        QVERIFY(w.nothingNavigated());
+        QVERIFY(w.sub()->calls.isEmpty());
+        return;
+    }
+    FakeWebView *target = linkHontai ? w.main() : w.sub();
+    FakeWebView *other = linkHontai ? w.sub() : w.main();
+    QCOMPARE(target->navigations(), QStringList{QStringLiteral("Navigate ") + address});
+    QVERIFY(other->navigations().isEmpty());
+    QCOMPARE(w.form2.isVisible(), !linkHontai);
+    // the clipboard keeps what the copy left there
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             pageCopies ? QStringLiteral("selected words") : QString());
+}
+
+void TestHandlers::otherInputsOnSearchButton_data()
+{
+    QTest::addColumn<int>("button"); // 0: a key with the focus on the button
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("mainCalls");
+    QTest::newRow("right release: home page")
+        << int(Qt::RightButton) << 0 << QStringList{QStringLiteral("Navigate https://web.test")};
+    QTest::newRow("middle release") << int(Qt::MiddleButton) << 0 << QStringList();
+    QTest::newRow("space") << 0 << int(Qt::Key_Space) << QStringList();
+    QTest::newRow("return") << 0 << int(Qt::Key_Return) << QStringList();
+    QTest::newRow("enter") << 0 << int(Qt::Key_Enter) << QStringList();
+}
+
+void TestHandlers::otherInputsOnSearchButton()
+{
+    QFETCH(int, button);
+    QFETCH(int, key);
+    QFETCH(QStringList, mainCalls);
+
+    Windows w;
+    QVERIFY(w.showMain());
+    // the home page goes to the main view also with the toggle up
+    w.form1.tbtnLinkHontai->setChecked(false);
+    QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
+    ModalAnswerer answer([](QWidget *modal) { modal->close(); });
+
+    if (button) {
+        QTest::mouseClick(w.form1.bbtnGoogle, Qt::MouseButton(button));
+    } else {
+        w.form1.bbtnGoogle->setFocus();
+        QTest::keyClick(w.form1.bbtnGoogle, Qt::Key(key));
+    }
+
+    QCOMPARE(answer.answered(), 0);
+    QCOMPARE(w.main()->calls, mainCalls);
+    QVERIFY(w.sub()->calls.isEmpty());
+    QVERIFY(!w.form2.isVisible());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("held before"));
+    QVERIFY(!w.form1.bbtnGoogle->isDown());
+}
+
+// ---- extras -------------------------------------------------------------------------------
+
+void TestHandlers::timePageAlwaysInMainView_data()
+{
+    QTest::addColumn<bool>("okiniBetu");
+    QTest::addColumn<bool>("linkHontai");
+    QTest::newRow("both up") << false << false;
+    QTest::newRow("okini down") << true << false;
+    QTest::newRow("link down") << false << true;
+    QTest::newRow("both down") << true << true;
+}
+
+void TestHandlers::timePageAlwaysInMainView()
+{
+    QFETCH(bool, okiniBetu);
+    QFETCH(bool, linkHontai);
+
+    Windows w;
+    QVERIFY(w.showMain());
+    w.form1.tbtnOkiniBetu->setChecked(okiniBetu);
+    w.form1.tbtnLinkHontai->setChecked(linkHontai);
+
+    w.form1.pmnnetJikok->trigger();
+    QCOMPARE(w.main()->calls,
+             QStringList{QStringLiteral("Navigate https://time.test/JST/JST5.html")});
+    QVERIFY(w.sub()->calls.isEmpty());
+    QVERIFY(!w.form2.isVisible());
+}
+
+void TestHandlers::versionBoxIsModal()
+{
+    Windows w;
+    QVERIFY(w.showMain());
+    w.form1.ComboBox1->setEditText(QStringLiteral("https://go.test/"));
+    // a click as the window system delivers it, so a modal box can block it
+    QWindow *window = w.form1.windowHandle();
+    QVERIFY(window);
+    QPushButton *go = w.form1.bbtnYomu;
+    const QPoint onGo = go->mapTo(&w.form1, go->rect().center());
+
+    QPointer<TAboutBox> shown;
+    bool mainBlocked = false;
+    ModalAnswerer answer([&](QWidget *modal) {
+        shown = qobject_cast<TAboutBox *>(modal);
+        QTest::mouseClick(window, Qt::LeftButton, {}, onGo);
+        mainBlocked = w.main()->navigations().isEmpty();
+        if (auto *okButton = modal->findChild<QPushButton *>(QStringLiteral("OKButton")))
+            okButton->click();
+        else
+            modal->close();
+    });
+    w.form1.pmVajon->trigger();
+
+    QCOMPARE(answer.answered(), 1);
+    QVERIFY(shown);
+    QVERIFY(!shown->isVisible());
+    QCOMPARE(pelmora::ui::AboutBox.data(), shown.data());
+    QVERIFY(mainBlocked);
+
+    // once it is closed the main window takes input again
+    QTest::mouseClick(window, Qt::LeftButton, {}, onGo);
+    QCOMPARE(w.main()->navigations(), QStringList{QStringLiteral("Navigate https://go.test/")});
+}
+
+void TestHandlers::versionBoxIsFreshEachTime()
+{
+    Windows w;
+    QVERIFY(w.showMain());
+    // the first box may already be gone while the second is open, so the
+    // objects are told apart by their address while both existed
+    QList<const void *> seen;
+    QList<QPointer<TAboutBox>> boxes;
+    for (int i = 0; i < 2; ++i) {
+        ModalAnswerer answer([&](QWidget *modal) {
+            seen << modal;
+            boxes << qobject_cast<TAboutBox *>(modal);
+            modal->close(); // the close box: the same as OK
+        });
+        w.form1.pmVajon->trigger();
+        QCOMPARE(answer.answered(), 1);
+        QVERIFY(boxes.last());
+        QVERIFY(!boxes.last()->isVisible());
+        if (i == 0)
+            QVERIFY(boxes[0]); // not freed while its handler ran
+    }
+    QCOMPARE(seen.size(), 2);
+    QVERIFY(seen[0] != seen[1]);
+    QVERIFY(!QApplication::activeModalWidget());
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(boxes[0].isNull());
+    QVERIFY(boxes[1].isNull());
+}
+
+QTEST_MAIN(TestHandlers)
+#include "tst_handlers.moc"
