@@ -1,4 +1,5 @@
 #include "../common/fakewebview.h"
+#include "../common/modalanswerer.h"
 #include "app/entry.h"
 #include "store/failure.h"
 #include "ui/aboutbox.h"
@@ -37,40 +38,6 @@ pelmora::web::WebView *makeFake(QWidget *parent)
 {
     return new LoggedFakeView(parent);
 }
-
-// Answers every message box that opens while it lives, and notes what it showed.
-class BoxAnswerer : public QObject
-{
-public:
-    struct Seen
-    {
-        QString name;
-        QString caption;
-        QString text;
-    };
-
-    BoxAnswerer()
-    {
-        connect(&m_timer, &QTimer::timeout, this, &BoxAnswerer::poll);
-        m_timer.start(10);
-    }
-
-    QList<Seen> seen;
-
-private:
-    void poll()
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || box == m_last)
-            return;
-        m_last = box;
-        seen.append({box->objectName(), box->windowTitle(), box->text()});
-        box->button(QMessageBox::Ok)->click();
-    }
-
-    QTimer m_timer;
-    QPointer<QMessageBox> m_last;
-};
 
 bool noWindowsLeft()
 {

@@ -1,4 +1,5 @@
 #include "../common/fakewebview.h"
+#include "../common/modalanswerer.h"
 #include "ui/listview.h"
 #include "ui/services.h"
 #include "ui/tform1.h"
@@ -35,46 +36,6 @@ pelmora::web::WebView *makeFake(QWidget *parent)
 {
     return new FakeWebView(parent);
 }
-
-// Answers every message box that opens while it lives, and notes what it showed.
-class BoxAnswerer : public QObject
-{
-public:
-    struct Seen
-    {
-        QString name;
-        QString text;
-    };
-
-    BoxAnswerer()
-    {
-        connect(&m_timer, &QTimer::timeout, this, &BoxAnswerer::poll);
-        m_timer.start(10);
-    }
-
-    QList<Seen> seen;
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const Seen &s : seen)
-            out << s.name + QLatin1String(": ") + s.text;
-        return out;
-    }
-
-private:
-    void poll()
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || box == m_last)
-            return;
-        m_last = box;
-        seen.append({box->objectName(), box->text()});
-        box->button(QMessageBox::Ok)->click();
-    }
-
-    QTimer m_timer;
-    QPointer<QMessageBox> m_last;
-};
 
 // The main window with its sub window, both over fakes, on one program folder.
 struct Forms

@@ -1,4 +1,5 @@
 #include "../common/fakewebview.h"
+#include "../common/modalanswerer.h"
 #include "ui/listview.h"
 #include "ui/routing.h"
 #include "ui/services.h"
@@ -100,32 +101,6 @@ struct Windows
         main()->seen.clear();
         return true;
     }
-};
-
-// Answers the next modal box from inside its own event loop; stops with the
-// object, so a box that never came leaves nothing behind for later tests.
-class ModalAnswerer
-{
-public:
-    explicit ModalAnswerer(std::function<void(QWidget *)> answer) : m_answer(std::move(answer))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
-                return;
-            m_timer.stop();
-            ++m_answered;
-            m_answer(modal);
-        });
-        m_timer.start(5);
-    }
-
-    int answered() const { return m_answered; }
-
-private:
-    std::function<void(QWidget *)> m_answer;
-    QTimer m_timer;
-    int m_answered = 0;
 };
 
 const QString SelectedWords = QStringLiteral("selected words");

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+// Answers the next modal window from inside its own event loop; stops with the
+// object, so a box that never came leaves nothing behind for later tests.
+class ModalAnswerer
+{
+public:
+    explicit ModalAnswerer(std::function<void(QWidget *)> answer) : m_answer(std::move(answer))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            m_timer.stop();
+            ++m_answered;
+            m_answer(modal);
+        });
+        m_timer.start(5);
+    }
+
+    int answered() const { return m_answered; }
+
+private:
+    std::function<void(QWidget *)> m_answer;
+    QTimer m_timer;
+    int m_answered = 0;
+};
+
+// Answers every message box that opens while it lives with OK, and notes what
+// each one showed.
+class BoxAnswerer : public QObject
+{
+public:
+    struct Seen
+    {
+        QString name;
+        QString caption;
+        QString text;
+    };
+
+    BoxAnswerer()
+    {
+        connect(&m_timer, &QTimer::timeout, this, &BoxAnswerer::poll);
+        m_timer.start(10);
+    }
+
+    QList<Seen> seen;
+
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const Seen &s : seen)
+            out << s.name + QLatin1String(": ") + s.text;
+        return out;
+    }
+
+private:
+    void poll()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box == m_last)
+            return;
+        m_last = box;
+        seen.append({box->objectName(), box->windowTitle(), box->text()});
+        box->button(QMessageBox::Ok)->click();
+    }
+
+    QTimer m_timer;
+    QPointer<QMessageBox> m_last;
+};
