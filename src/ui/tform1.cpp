@@ -304,6 +304,10 @@ void TForm1::buildCentreColumn(const web::WebViewFactory &makeWebView)
     connect(EdgeBrowser1, &web::WebView::NewWindowRequested, this,
             handler(this, &TForm1::EdgeBrowser1NewWindowRequested));
     connect(EdgeBrowser1, &web::WebView::CreationFailed, this, &showFailure);
+    connect(EdgeBrowser1, &web::WebView::FocusAddressRequested, this, [this] {
+        ComboBox1->setFocus(Qt::ShortcutFocusReason);
+        ComboBox1->lineEdit()->selectAll();
+    });
 }
 
 void TForm1::buildRightColumn()

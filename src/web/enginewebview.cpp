@@ -1,7 +1,9 @@
 #include "enginewebview.h"
 
+#include "pageview.h"
 #include "popupwindow.h"
 #include "profile.h"
+#include "viewfeatures.h"
 
 #include <QGuiApplication>
 #include <QOpenGLWidget>
@@ -71,7 +73,7 @@ void EngineWebView::finishCreation()
 {
     if (m_state != State::Creating)
         return;
-    auto *view = new QWebEngineView(this);
+    auto *view = new PageView(this);
     auto *page = new QWebEnginePage(sharedProfile(), view);
     view->setPage(page);
     if (!view->page()) {
@@ -98,6 +100,8 @@ void EngineWebView::finishCreation()
     });
     connect(page, &QWebEnginePage::newWindowRequested, this, &EngineWebView::onNewWindowRequested);
     layout()->addWidget(view);
+    auto *features = new ViewFeatures(view);
+    connect(features, &ViewFeatures::focusAddressRequested, this, &WebView::FocusAddressRequested);
     view->show();
     if (!m_keptAddress.isEmpty())
         Navigate(m_keptAddress);

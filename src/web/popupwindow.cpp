@@ -1,6 +1,8 @@
 #include "popupwindow.h"
 
+#include "pageview.h"
 #include "profile.h"
+#include "viewfeatures.h"
 
 #include <QVBoxLayout>
 #include <QWebEngineNewWindowRequest>
@@ -9,7 +11,7 @@
 
 namespace pelmora::web {
 
-PopupWindow::PopupWindow() : m_view(new QWebEngineView(this))
+PopupWindow::PopupWindow() : m_view(new PageView(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("PopupWindow"));
@@ -18,6 +20,7 @@ PopupWindow::PopupWindow() : m_view(new QWebEngineView(this))
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+    new ViewFeatures(m_view);
     resize(800, 600);
     connect(page, &QWebEnginePage::titleChanged, this, &QWidget::setWindowTitle);
     connect(page, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);

@@ -1,5 +1,7 @@
 #include "profile.h"
 
+#include "downloadmanager.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QWebEngineProfile>
@@ -17,6 +19,8 @@ QWebEngineProfile *sharedProfile()
         // The selected-text search has the page copy its selection by script.
         settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
         settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+        // Downloads go to the profile's download folder, the user's one unless changed.
+        new DownloadManager(profile);
     }
     return profile;
 }

@@ -54,6 +54,8 @@ signals:
     void NewWindowRequested(pelmora::web::NewWindowRequest &args);
     // The engine could not create its view.
     void CreationFailed(const QString &message);
+    // The user pressed Ctrl+L in the view: the window should focus its address box.
+    void FocusAddressRequested();
 };
 
 // Creates the views the windows show; tests hand the windows a fake.

@@ -44,6 +44,13 @@ public:
     {
         route(path, Response{200, "text/html; charset=utf-8", html, {}});
     }
+    // Requests for path that lack "Authorization: Basic <user:password in
+    // base64>" get a 401 asking for Basic credentials in realm.
+    void requireBasicAuth(const QByteArray &path, const QByteArray &userAndPassword,
+                          const QByteArray &realm)
+    {
+        m_auth[path] = {"Basic " + userAndPassword.toBase64(), realm};
+    }
 
     // Request targets (path and query, as sent) in arrival order.
     QList<QByteArray> requests;
@@ -80,7 +87,14 @@ private:
         if (const qsizetype q = path.indexOf('?'); q >= 0)
             path.truncate(q);
         Response response;
-        if (m_routes.contains(path)) {
+        if (m_auth.contains(path) && !hasHeader(head, "authorization", m_auth[path].first)) {
+            response =
+                Response{401,
+                         "text/html; charset=utf-8",
+                         "<html><head><title>401 Denied</title></head><body>denied"
+                         "</body></html>",
+                         {{"WWW-Authenticate", "Basic realm=\"" + m_auth[path].second + "\""}}};
+        } else if (m_routes.contains(path)) {
             response = m_routes.value(path);
         } else if (path == "/favicon.ico") {
             response = Response{404, "text/plain", "", {}};
@@ -99,7 +113,19 @@ private:
         socket->disconnectFromHost();
     }
 
+    static bool hasHeader(const QByteArray &head, const QByteArray &name, const QByteArray &value)
+    {
+        for (const QByteArray &line : head.split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0 && line.left(colon).trimmed().toLower() == name &&
+                line.mid(colon + 1).trimmed() == value)
+                return true;
+        }
+        return false;
+    }
+
     QTcpServer m_server;
     QHash<QByteArray, Response> m_routes;
+    QHash<QByteArray, QPair<QByteArray, QByteArray>> m_auth; // expected header, realm
     QHash<QTcpSocket *, QByteArray> m_buffers;
 };

@@ -1,0 +1,94 @@
+#include "authdialog.h"
+
+#include <QAuthenticator>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace pelmora::web {
+
+AuthDialog::AuthDialog(const QUrl &url, const QString &realm, QWidget *parent) : QDialog(parent)
+{
+    QString site = url.host();
+    if (url.port() != -1)
+        site += QLatin1Char(':') + QString::number(url.port());
+    QString prompt = tr("%1 がユーザー名とパスワードを求めています。").arg(site);
+    if (!realm.isEmpty())
+        prompt += QLatin1Char('\n') + tr("サイトからのメッセージ: %1").arg(realm);
+    if (url.scheme() != QLatin1String("https"))
+        prompt += QLatin1Char('\n') + tr("この接続は暗号化されていません。");
+    build(prompt);
+}
+
+AuthDialog::AuthDialog(const QString &proxyHost, const QString &realm, QWidget *parent)
+    : QDialog(parent)
+{
+    QString prompt = tr("プロキシ %1 がユーザー名とパスワードを求めています。").arg(proxyHost);
+    if (!realm.isEmpty())
+        prompt += QLatin1Char('\n') + tr("プロキシからのメッセージ: %1").arg(realm);
+    build(prompt);
+}
+
+void AuthDialog::build(const QString &prompt)
+{
+    setObjectName(QStringLiteral("AuthDialog"));
+    setWindowTitle(tr("サインイン"));
+    setModal(true);
+    m_prompt = prompt;
+    auto *text = new QLabel(prompt, this);
+    text->setObjectName(QStringLiteral("promptLabel"));
+    text->setWordWrap(true);
+    text->setTextFormat(Qt::PlainText); // the realm comes from the site
+    m_user = new QLineEdit(this);
+    m_user->setObjectName(QStringLiteral("userName"));
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("password"));
+    m_password->setEchoMode(QLineEdit::Password);
+    auto *form = new QFormLayout;
+    form->addRow(tr("ユーザー名:"), m_user);
+    form->addRow(tr("パスワード:"), m_password);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("サインイン"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("キャンセル"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(text);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+QString AuthDialog::prompt() const
+{
+    return m_prompt;
+}
+
+void AuthDialog::answer(AuthDialog &dialog, QAuthenticator *authenticator)
+{
+    if (dialog.exec() == QDialog::Accepted) {
+        authenticator->setUser(dialog.m_user->text());
+        authenticator->setPassword(dialog.m_password->text());
+    } else {
+        *authenticator = QAuthenticator();
+    }
+    dialog.m_password->clear();
+}
+
+void AuthDialog::askForSite(QWidget *parent, const QUrl &url, QAuthenticator *authenticator)
+{
+    AuthDialog dialog(url, authenticator->realm(), parent);
+    answer(dialog, authenticator);
+}
+
+void AuthDialog::askForProxy(QWidget *parent, const QString &proxyHost,
+                             QAuthenticator *authenticator)
+{
+    AuthDialog dialog(proxyHost, authenticator->realm(), parent);
+    answer(dialog, authenticator);
+}
+
+} // namespace pelmora::web

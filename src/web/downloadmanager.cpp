@@ -1,0 +1,101 @@
+#include "downloadmanager.h"
+
+#include "downloadname.h"
+#include "downloadswindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
+
+namespace pelmora::web {
+
+DownloadManager::DownloadManager(QWebEngineProfile *profile) : QObject(profile), m_profile(profile)
+{
+    setObjectName(QStringLiteral("DownloadManager"));
+    connect(profile, &QWebEngineProfile::downloadRequested, this,
+            &DownloadManager::onDownloadRequested);
+    // The window is a top-level one: it must go while the application still runs.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            &DownloadManager::closeWindow);
+}
+
+DownloadManager::~DownloadManager()
+{
+    closeWindow();
+}
+
+DownloadManager *DownloadManager::of(QWebEngineProfile *profile)
+{
+    return profile ? profile->findChild<DownloadManager *>(QString(), Qt::FindDirectChildrenOnly)
+                   : nullptr;
+}
+
+QList<QWebEngineDownloadRequest *> DownloadManager::downloads() const
+{
+    QList<QWebEngineDownloadRequest *> list;
+    for (const Entry &entry : m_downloads)
+        if (entry.download)
+            list << entry.download;
+    return list;
+}
+
+DownloadsWindow *DownloadManager::window() const
+{
+    return m_window;
+}
+
+void DownloadManager::showWindow()
+{
+    if (!m_window) {
+        m_window = new DownloadsWindow();
+        for (const Entry &entry : std::as_const(m_downloads))
+            if (entry.download)
+                m_window->addDownload(entry.download, entry.problem);
+    }
+    m_window->show();
+    m_window->raise();
+}
+
+void DownloadManager::closeWindow()
+{
+    delete m_window;
+}
+
+bool DownloadManager::isTaken(const QString &path) const
+{
+    // A dangling link counts as taken: writing through it would leave the folder.
+    const QFileInfo info(path);
+    return m_reserved.contains(path) || info.exists() || info.isSymLink();
+}
+
+void DownloadManager::onDownloadRequested(QWebEngineDownloadRequest *download)
+{
+    if (download->state() != QWebEngineDownloadRequest::DownloadRequested)
+        return;
+    const QString folder = QDir::cleanPath(m_profile->downloadPath());
+    QString problem;
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        problem = tr("保存先のフォルダー %1 を作れません").arg(QDir::toNativeSeparators(folder));
+        download->cancel();
+    } else {
+        const QString name = safeDownloadName(download->suggestedFileName());
+        const QString path =
+            uniqueDownloadPath(folder, name, [this](const QString &p) { return isTaken(p); });
+        m_reserved.insert(path);
+        connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this,
+                [this, path] { m_reserved.remove(path); });
+        connect(download, &QObject::destroyed, this, [this, path] { m_reserved.remove(path); });
+        download->setDownloadDirectory(folder);
+        download->setDownloadFileName(QFileInfo(path).fileName());
+        download->accept();
+    }
+    m_downloads << Entry{download, problem};
+    if (m_window)
+        m_window->addDownload(download, problem);
+    showWindow();
+    emit downloadAdded(download);
+}
+
+} // namespace pelmora::web
