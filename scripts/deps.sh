@@ -11,6 +11,7 @@ pelmora_packages=(
 )
 pelmora_test_packages=(
     xvfb xauth openbox xdotool wmctrl libbenchmark-dev
+    clang libclang-rt-14-dev
 )
 
 pelmora_install() {

@@ -13,3 +13,5 @@ cmake --build "$build" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j2
 "$root/scripts/smoke.sh" "$build/src/app/Pelmora"
+# A minute of fuzzing per decoder of the storage layer (skipped with a message without clang).
+"$root/fuzz/run.sh" 60 "$build/fuzz-clang"

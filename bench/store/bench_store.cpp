@@ -1,7 +1,8 @@
 // Start-up and close-down storage work at a large size: five favourites lists
 // of 20,000 entries and 20,000 memos, Japanese and ASCII mixed. The plain
-// write cases give the floor: the same bytes encoded and written without the
-// temporary files, commit record, lock and syncs of a real save.
+// write cases give the floor of a save: the same bytes encoded and written
+// without the temporary files, commit record, lock and syncs of a real save;
+// the plain read the floor of a load.
 
 #include "store/favourites.h"
 #include "store/linelist.h"
@@ -150,6 +151,30 @@ void plainWriteSynced(benchmark::State &state)
     plainWrite(state, true);
 }
 
+// The floor of a load: the same files read whole and decoded, without the
+// folder lock, the settling of an earlier save or the building of entries.
+void plainRead(benchmark::State &state)
+{
+    data().saveAll();
+    QStringList paths;
+    for (const auto &[path, lines] : data().lineLists())
+        paths.append(path);
+    for (auto _ : state) {
+        // Kept to the end, as a load keeps what it read.
+        QList<QStringList> read;
+        for (const QString &path : paths) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                state.SkipWithError("cannot read");
+                return;
+            }
+            read.append(decodeLineList(file.readAll()));
+        }
+        benchmark::DoNotOptimize(read);
+    }
+    state.SetBytesProcessed(state.iterations() * totalBytes());
+}
+
 void encodeOnly(benchmark::State &state)
 {
     const auto lists = data().lineLists();
@@ -182,6 +207,7 @@ BENCHMARK(saveAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainWriteOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainWriteSynced)->Unit(benchmark::kMillisecond);
+BENCHMARK(plainRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(encodeOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(decodeOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -142,8 +142,13 @@ void writeRecord(const QDir &dir, const QStringList &tempPaths, const QString &r
         QFile::remove(temp);
         throw cannotCreateFile(reported, error);
     }
-    // The record must be on disk before the first file is replaced.
-    sys::syncFolder(dir.path());
+    // The record must be on disk before the first file is replaced; a folder
+    // that fails its sync may not hold it, so nothing is replaced.
+    const QString unsynced = sys::syncFolder(dir.path());
+    if (!unsynced.isEmpty()) {
+        QFile::remove(recordPath);
+        throw cannotCreateFile(reported, unsynced);
+    }
 }
 
 } // namespace

@@ -17,6 +17,9 @@ QStringList linesIfFile(const QString &path)
 // the other two files, so it is stored as a space.
 QString oneLine(const QString &text)
 {
+    // Nearly every entry has no break: hand back the shared text uncopied.
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+        return text;
     QString out = text;
     out.replace(QLatin1String("\r\n"), QLatin1String(" "));
     out.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -55,6 +58,9 @@ void saveFavourites(const FavouriteFiles &files, const QList<Favourite> &entries
     QStringList flags;
     QStringList titles;
     QStringList urls;
+    flags.reserve(entries.size());
+    titles.reserve(entries.size());
+    urls.reserve(entries.size());
     for (const Favourite &entry : entries) {
         flags.append(entry.checked ? QStringLiteral("1") : QStringLiteral("0"));
         titles.append(oneLine(entry.title));

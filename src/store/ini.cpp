@@ -56,6 +56,8 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
         ini.m_utf16 = true;
         ini.m_mark = bytes.first(2);
         const QByteArray body = bytes.sliced(2);
+        if (body.size() % 2 != 0)
+            ini.m_oddByte = body.last(1);
         text.resize(body.size() / 2);
         qFromLittleEndian<char16_t>(body.constData(), text.size(), text.data());
     } else {
@@ -89,7 +91,7 @@ QByteArray IniFile::toBytes() const
     if (m_utf16) {
         QByteArray body(text.size() * 2, Qt::Uninitialized);
         qToLittleEndian<char16_t>(text.constData(), text.size(), body.data());
-        return m_mark + body;
+        return m_mark + body + m_oddByte;
     }
     return m_mark + text.toLatin1();
 }

@@ -40,6 +40,7 @@ private:
     QList<Line> m_lines;
     bool m_utf16 = false;
     QByteArray m_mark;
+    QByteArray m_oddByte; // a UTF-16 text's last byte without a partner: kept at the end
 };
 
 // The profile's integer reading: optional blanks and sign, then decimal

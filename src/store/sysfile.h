@@ -19,8 +19,10 @@ QString fileBusyText();
 QString createNewFile(QFile &file, const QString &path, bool &clash);
 // Pushes the file's data to the disk. False on failure.
 bool syncFile(QFile &file);
-// Makes renames in the folder durable; best effort.
-void syncFolder(const QString &folder);
+// Makes renames in the folder durable. Empty on success, and where the
+// folder can't be synced at all (not readable, or a file system without
+// folder sync); else the system's text of the failed sync.
+QString syncFolder(const QString &folder);
 // Renames from over to, replacing to. Empty on success, else the system's text.
 QString renameOver(const QString &from, const QString &to);
 

@@ -37,14 +37,17 @@ bool syncFile(QFile &file)
     return ::fsync(file.handle()) == 0;
 }
 
-void syncFolder(const QString &folder)
+QString syncFolder(const QString &folder)
 {
     const int fd =
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return;
-    ::fsync(fd);
+        return {};
+    QString error;
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP)
+        error = qt_error_string(errno);
     ::close(fd);
+    return error;
 }
 
 QString renameOver(const QString &from, const QString &to)

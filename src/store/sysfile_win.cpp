@@ -46,9 +46,10 @@ bool syncFile(QFile &file)
     return _commit(file.handle()) == 0;
 }
 
-void syncFolder(const QString &)
+QString syncFolder(const QString &)
 {
     // MOVEFILE_WRITE_THROUGH already waited for each rename.
+    return {};
 }
 
 QString renameOver(const QString &from, const QString &to)

@@ -1,0 +1,1160 @@
+// The close's saves under faults: the process killed at every file operation,
+// disk errors at every write, sync, close and rename, a disk that runs full,
+// and files or folders that can't be replaced. Each case runs a child process
+// (the main window over a fake web view, or the real program) with a preloaded
+// library that numbers the file operations in its program folder and hits one.
+//
+// After every case a fresh start settles the folder, and then each stored
+// file holds its old bytes or its new bytes, the three files of a list agree,
+// the saves ran in order (no list new after one that is old), and no
+// temporary file, commit record or lock file is left.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <linux/fs.h>
+#include <memory>
+#include <optional>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+
+const QString driverPath = QStringLiteral(FAULT_DRIVER);
+const QString shimPath = QStringLiteral(FAULT_SHIM);
+const QString programPath = QStringLiteral(PELMORA_PROGRAM);
+constexpr int waitMs = 120000;
+
+// What a close writes, in the order it writes it.
+const QList<QStringList> saveUnits = {
+    {"data.ini"},
+    {"okiniiri1/okini0.txt", "okiniiri1/okini1.txt", "okiniiri1/okini2.txt"},
+    {"okiniiri2/okini0.txt", "okiniiri2/okini1.txt", "okiniiri2/okini2.txt"},
+    {"okiniiri3/okini0.txt", "okiniiri3/okini1.txt", "okiniiri3/okini2.txt"},
+    {"okiniiri4/okini0.txt", "okiniiri4/okini1.txt", "okiniiri4/okini2.txt"},
+    {"okiniiri5/okini0.txt", "okiniiri5/okini1.txt", "okiniiri5/okini2.txt"},
+    {"oboegaki.txt"},
+};
+const QStringList storeFolders = {".",         "okiniiri1", "okiniiri2",
+                                  "okiniiri3", "okiniiri4", "okiniiri5"};
+
+const QByteArray missing = QByteArrayLiteral("\0<missing>");
+const QByteArray aFolder = QByteArrayLiteral("\0<folder>");
+
+using Snapshot = QMap<QString, QByteArray>;
+
+Snapshot take(const QString &folder)
+{
+    Snapshot files;
+    for (const QStringList &unit : saveUnits) {
+        for (const QString &name : unit) {
+            const QString path = QDir(folder).filePath(name);
+            QFile file(path);
+            if (QFileInfo(path).isDir())
+                files[name] = aFolder;
+            else
+                files[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : missing;
+        }
+    }
+    return files;
+}
+
+QByteArray readAll(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+bool copyTree(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
+        const QFileInfo info(path);
+        if (info.isDir() ? !QDir().mkpath(target) : !QFile::copy(path, target))
+            return false;
+    }
+    return true;
+}
+
+// A stored file's state against the two snapshots.
+QString stateOf(const QString &name, const Snapshot &now, const Snapshot &old,
+                const Snapshot &fresh)
+{
+    const QByteArray bytes = now.value(name);
+    if (bytes == fresh.value(name))
+        return QStringLiteral("new");
+    if (bytes == old.value(name))
+        return QStringLiteral("old");
+    return QStringLiteral("neither old nor new (%1 bytes)").arg(bytes.size());
+}
+
+// Empty when the folder is settled and consistent; else what is wrong.
+// wanted: "new" or "old" when every save must be in that state.
+QString problems(const QString &folder, const Snapshot &old, const Snapshot &fresh,
+                 const QString &wanted = QString())
+{
+    QStringList found;
+    const Snapshot now = take(folder);
+    bool sawOld = false;
+    for (const QStringList &unit : saveUnits) {
+        QStringList states;
+        for (const QString &name : unit)
+            states << stateOf(name, now, old, fresh);
+        states.removeDuplicates();
+        const QString label = QFileInfo(unit.first()).path() == QLatin1String(".")
+                                  ? unit.first()
+                                  : QFileInfo(unit.first()).path();
+        if (states.size() != 1 || (states.first() != "new" && states.first() != "old")) {
+            QStringList detail;
+            for (const QString &name : unit)
+                detail << name + ": " + stateOf(name, now, old, fresh);
+            found << label + " is torn: " + detail.join(", ");
+            continue;
+        }
+        if (!wanted.isEmpty() && states.first() != wanted)
+            found << label + " is " + states.first() + ", not " + wanted;
+        if (states.first() == "old")
+            sawOld = true;
+        else if (sawOld)
+            found << label + " is new after a save that is old";
+    }
+    for (const QString &sub : storeFolders) {
+        const QDir dir(QDir(folder).filePath(sub));
+        for (const QString &name :
+             dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+            if (name.endsWith(".pelmora-tmp") || name == "pelmora.commit" || name == "pelmora.lock")
+                found << "left over: " + QDir(folder).relativeFilePath(dir.filePath(name));
+        }
+    }
+    return found.join(QLatin1Char('\n'));
+}
+
+// One numbered file operation from the preloaded library's log.
+struct Op
+{
+    long n = 0;
+    QString kind;
+    QString path;
+    QString path2;
+
+    // The operation with the folder cut off and the random part of a
+    // temporary name as "*", the same in every run.
+    QString name(const QString &folder) const
+    {
+        static const QRegularExpression tag(QStringLiteral("\\.[0-9a-f]{8}\\.pelmora-tmp"));
+        const auto relative = [&](QString p) {
+            p.replace(tag, QStringLiteral(".*.pelmora-tmp"));
+            return p == folder ? QStringLiteral(".") : QDir(folder).relativeFilePath(p);
+        };
+        QString text = kind + QLatin1Char(' ') + relative(path);
+        if (!path2.isEmpty())
+            text += QStringLiteral(" -> ") + relative(path2);
+        return text;
+    }
+    bool onTempFile() const { return path.endsWith(QLatin1String(".pelmora-tmp")); }
+};
+
+QList<Op> parseLog(const QByteArray &log)
+{
+    QList<Op> ops;
+    for (const QByteArray &line : log.split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        bool ok = false;
+        const long n = parts.value(0).toLong(&ok);
+        if (!ok || parts.size() < 3)
+            continue;
+        ops.append({n, QString::fromUtf8(parts[1]), QString::fromUtf8(parts[2]),
+                    parts.size() > 3 ? QString::fromUtf8(parts[3]) : QString()});
+    }
+    return ops;
+}
+
+std::optional<Op> injected(const QByteArray &log)
+{
+    static const QRegularExpression at(QStringLiteral("^inject \\S+ at (\\d+)$"),
+                                       QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = at.match(QString::fromUtf8(log));
+    if (!match.hasMatch())
+        return std::nullopt;
+    const long n = match.captured(1).toLong();
+    for (const Op &op : parseLog(log))
+        if (op.n == n)
+            return op;
+    return std::nullopt;
+}
+
+struct Fault
+{
+    long at = 0;
+    QString action;
+};
+
+// The environment of a child: offscreen, and with a fault the preloaded library.
+QProcessEnvironment childEnvironment(const QString &folder, const QString &logPath,
+                                     const std::optional<Fault> &fault)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("LD_PRELOAD");
+    if (!logPath.isEmpty() || fault) {
+        env.insert("LD_PRELOAD", shimPath);
+        env.insert("PELMORA_SHIM_DIR", folder);
+        if (!logPath.isEmpty())
+            env.insert("PELMORA_SHIM_LOG", logPath);
+        if (fault) {
+            env.insert("PELMORA_SHIM_AT", QString::number(fault->at));
+            env.insert("PELMORA_SHIM_DO", fault->action);
+        }
+    }
+    return env;
+}
+
+struct Outcome
+{
+    bool crashed = false;
+    int exitCode = -1;
+    QString output;
+    QByteArray log;
+    bool finished = false;
+    bool boxSeen = false;
+
+    QStringList boxes() const
+    {
+        QStringList out;
+        for (const QString &line : output.split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("box: ")))
+                out << line.mid(5);
+        return out;
+    }
+    QString describe() const
+    {
+        return QStringLiteral("exit %1%2, output:\n%3")
+            .arg(exitCode)
+            .arg(crashed ? QStringLiteral(" (killed)") : QString())
+            .arg(output);
+    }
+};
+
+// Runs the driver. After a failed close, atPause runs before the driver is
+// told to close again.
+Outcome runDriver(const QStringList &args, const QString &folder,
+                  const std::optional<Fault> &fault = std::nullopt, bool logged = false,
+                  const std::function<void(const Outcome &)> &atPause = {})
+{
+    QTemporaryDir logDir;
+    const QString logPath = logged || fault ? logDir.filePath("ops.log") : QString();
+    QProcess process;
+    process.setProcessEnvironment(childEnvironment(folder, logPath, fault));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(driverPath, args);
+    Outcome outcome;
+    if (!process.waitForStarted(waitMs)) {
+        outcome.output = "<did not start: " + process.errorString() + ">";
+        return outcome;
+    }
+    bool paused = false;
+    while (process.state() != QProcess::NotRunning) {
+        if (!process.waitForReadyRead(waitMs) && process.state() != QProcess::NotRunning)
+            break;
+        outcome.output += QString::fromLocal8Bit(process.readAll());
+        if (!paused && outcome.output.contains(QLatin1String("close-failed\n"))) {
+            paused = true;
+            outcome.log = readAll(logPath);
+            if (atPause)
+                atPause(outcome);
+            process.write("again\n");
+        }
+    }
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        outcome.output += "<no progress, killed>";
+    } else {
+        outcome.finished = true;
+    }
+    outcome.output += QString::fromLocal8Bit(process.readAll());
+    outcome.crashed = process.exitStatus() == QProcess::CrashExit;
+    outcome.exitCode = process.exitCode();
+    outcome.log = readAll(logPath);
+    return outcome;
+}
+
+Outcome runStart(const QString &folder)
+{
+    return runDriver({"start", folder}, folder);
+}
+
+Outcome runClose(const QString &folder, int generation,
+                 const std::optional<Fault> &fault = std::nullopt,
+                 const std::function<void(const Outcome &)> &atPause = {})
+{
+    return runDriver({"close", folder, QString::number(generation)}, folder, fault, false, atPause);
+}
+
+QString startProblems(const QString &folder)
+{
+    const Outcome start = runStart(folder);
+    if (start.crashed || start.exitCode != 0 || !start.boxes().isEmpty())
+        return "the start after the fault did not run cleanly: " + start.describe();
+    return {};
+}
+
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Pages in use on the file system of the folder.
+qint64 pagesUsed(const QString &folder)
+{
+    struct statvfs info = {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &info) != 0)
+        return -1;
+    return qint64(info.f_blocks - info.f_bfree) * qint64(info.f_frsize) / 4096;
+}
+
+bool mountTmpfs(const QString &folder, qint64 pages, bool remount, QString *error = nullptr)
+{
+    const QByteArray options = "size=" + QByteArray::number(pages * 4096);
+    const int rc = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs",
+                           remount ? MS_REMOUNT : 0, options.constData());
+    if (rc != 0 && error)
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+    return rc == 0;
+}
+
+QString nativeFile(const QString &folder, const QString &name)
+{
+    return QDir::toNativeSeparators(QDir(folder).filePath(name));
+}
+
+} // namespace
+
+// An X server of the suite's own, for the cases where the program's failure
+// box must be answered as a user would.
+class VirtualDisplay
+{
+public:
+    ~VirtualDisplay()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            if (!m_server.waitForFinished(10000))
+                m_server.kill();
+            m_server.waitForFinished();
+        }
+    }
+
+    // Empty when it runs, else why not.
+    QString start()
+    {
+        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+        m_xdotool = QStandardPaths::findExecutable("xdotool");
+        if (xvfb.isEmpty() || m_xdotool.isEmpty())
+            return QStringLiteral("answering the program's failure box needs Xvfb and xdotool "
+                                  "(scripts/deps.sh installs them)");
+        // The server picks a free display and tells its number.
+        m_server.start(xvfb,
+                       {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        QByteArray number;
+        while (!number.contains('\n') && m_server.waitForReadyRead(waitMs))
+            number += m_server.readAllStandardOutput();
+        if (!number.contains('\n'))
+            return "Xvfb did not start: " + QString::fromLocal8Bit(m_server.readAll());
+        m_name = ":" + QString::fromLatin1(number.trimmed());
+        return {};
+    }
+
+    QString name() const { return m_name; }
+
+    // The visible windows with exactly this title.
+    QStringList windows(const QString &title) const
+    {
+        return xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // Focuses the window and presses Return there, as a user answering a box.
+    void pressReturn(const QString &window) const
+    {
+        xdotool({"windowfocus", "--sync", window, "key", "Return"});
+    }
+
+private:
+    QString xdotool(const QStringList &args) const
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", m_name);
+        process.setProcessEnvironment(env);
+        process.start(m_xdotool, args);
+        process.waitForFinished(waitMs);
+        return QString::fromLocal8Bit(process.readAllStandardOutput());
+    }
+
+    QProcess m_server;
+    QString m_xdotool;
+    QString m_name;
+};
+
+class TestFaults : public QObject
+{
+    Q_OBJECT
+
+public:
+    // No case ran and some were skipped: the whole run counts as skipped.
+    bool allSkipped() const { return m_ran == 0 && m_skipped > 0; }
+
+private slots:
+    void initTestCase();
+    void init() { m_skippedNow = false; }
+    void cleanup()
+    {
+        if (!m_skippedNow)
+            ++m_ran;
+    }
+
+    void durableOrder();
+    void killDuringClose_data();
+    void killDuringClose();
+    void killDuringRecovery_data();
+    void killDuringRecovery();
+    void errorDuringClose_data();
+    void errorDuringClose();
+    void smallDisk_data();
+    void smallDisk();
+    void blockedSave_data();
+    void blockedSave();
+    void realProgram_data();
+    void realProgram();
+
+private:
+    QString newCase(const QString &name);
+    void learnRealProgram();
+    Outcome runProgram(const QString &folder, const std::optional<Fault> &fault,
+                       const VirtualDisplay *display);
+
+    QTemporaryDir m_work;
+    QString m_fixture;
+    Snapshot m_old;
+    Snapshot m_new;
+    QList<Op> m_ops;
+    QString m_referenceFolder;
+    int m_cases = 0;
+    int m_ran = 0;
+    int m_skipped = 0;
+    bool m_skippedNow = false;
+    QString m_skipAll;
+
+    // The real program: its own fixture and reference run, made on first use.
+    QString m_programFixture;
+    Snapshot m_programOld;
+    Snapshot m_programNew;
+    QList<Op> m_programOps;
+    QString m_programReference;
+    bool m_programTried = false;
+    bool m_programReady = false;
+    std::unique_ptr<VirtualDisplay> m_display;
+    QString m_displayProblem;
+};
+
+#define SKIP_CASE(reason)                                                                          \
+    do {                                                                                           \
+        m_skippedNow = true;                                                                       \
+        ++m_skipped;                                                                               \
+        QSKIP(qPrintable(reason));                                                                 \
+    } while (false)
+
+QString TestFaults::newCase(const QString &name)
+{
+    const QString folder = m_work.filePath(QStringLiteral("case%1-%2").arg(++m_cases).arg(name));
+    return copyTree(m_fixture, folder) ? QDir(folder).canonicalPath() : QString();
+}
+
+void TestFaults::initTestCase()
+{
+    QVERIFY(m_work.isValid());
+    QVERIFY2(QFileInfo(driverPath).isExecutable(), qPrintable(driverPath));
+    QVERIFY2(QFileInfo(shimPath).isFile(), qPrintable(shimPath));
+
+    // The stored state before the close: what a first close wrote, plus a
+    // section of someone else in data.ini and a list that was never saved.
+    m_fixture = QDir(m_work.path()).canonicalPath() + "/fixture";
+    QVERIFY(QDir().mkpath(m_fixture));
+    const Outcome first = runClose(m_fixture, 1);
+    QVERIFY2(first.exitCode == 0 && first.boxes().isEmpty(), qPrintable(first.describe()));
+    const QString ini = m_fixture + "/data.ini";
+    QVERIFY(writeAll(ini, "[other]\r\nkeep=yes\r\n" + readAll(ini)));
+    for (const QString &name : saveUnits[5])
+        QVERIFY(QFile::remove(QDir(m_fixture).filePath(name)));
+    m_old = take(m_fixture);
+
+    // The same close with the library logging every operation: the new state,
+    // and the numbers the faults are aimed at.
+    m_referenceFolder = newCase("reference");
+    const Outcome reference =
+        runDriver({"close", m_referenceFolder, "2"}, m_referenceFolder, std::nullopt, true);
+    if (reference.exitCode != 0 || reference.crashed) {
+        const QString plainFolder = newCase("plain");
+        const Outcome plain = runClose(plainFolder, 2);
+        QVERIFY2(plain.exitCode == 0, qPrintable(plain.describe()));
+        m_skipAll = "the preloaded library can't run in the child here: " + reference.describe();
+    } else if (reference.log.isEmpty()) {
+        m_skipAll = QStringLiteral("the preloaded library saw no file operation (is LD_PRELOAD "
+                                   "honoured here?)");
+    }
+    if (!m_skipAll.isEmpty())
+        SKIP_CASE(m_skipAll);
+    QVERIFY2(reference.boxes().isEmpty(), qPrintable(reference.describe()));
+    m_new = take(m_referenceFolder);
+    m_ops = parseLog(reference.log);
+    for (auto it = m_old.cbegin(); it != m_old.cend(); ++it)
+        QVERIFY2(m_new.value(it.key()) != it.value(), qPrintable(it.key() + " does not change"));
+    QVERIFY2(m_new.value("data.ini").startsWith("[other]\r\nkeep=yes\r\n"),
+             m_new.value("data.ini").constData());
+    QVERIFY(problems(m_referenceFolder, m_old, m_new, "new").isEmpty());
+}
+
+// ---- killed ------------------------------------------------------------------------------
+
+// What a kill can't show, a power cut would: the close's operations in the
+// order that keeps the disk consistent. Each temporary file is synced after
+// its last write and before it is renamed; a list's commit record is renamed
+// into place only when its files are synced, and reaches the disk (a sync of
+// the folder) before the first file is replaced; the record goes only after
+// the renames are synced.
+void TestFaults::durableOrder()
+{
+    QHash<QString, long> lastWrite;
+    QHash<QString, long> lastSync;
+    QHash<QString, QSet<QString>> pending; // temporary files of each folder not yet renamed
+    QHash<QString, long> recorded;         // folder: number of its record's rename
+    QHash<QString, long> lastRename;       // folder: number of its last rename
+    QStringList found;
+    const auto synced = [&](const QString &path) {
+        return lastSync.value(path) > lastWrite.value(path, 0) && lastSync.contains(path);
+    };
+    for (const Op &op : m_ops) {
+        const QString folder = QFileInfo(op.path).path();
+        const QString name = op.name(m_referenceFolder);
+        if (op.kind == "create" && op.onTempFile()) {
+            pending[folder].insert(op.path);
+        } else if (op.kind == "write") {
+            lastWrite[op.path] = op.n;
+        } else if (op.kind == "fsync") {
+            lastSync[op.path] = op.n;
+        } else if (op.kind == "unlink" && op.onTempFile()) {
+            pending[folder].remove(op.path);
+        } else if (op.kind == "rename" && op.onTempFile()) {
+            pending[folder].remove(op.path);
+            if (!synced(op.path))
+                found << name + ": not synced since its last write";
+            if (op.path2.endsWith(QLatin1String("/pelmora.commit"))) {
+                for (const QString &temp : pending[folder])
+                    if (!synced(temp))
+                        found << name + ": " + QDir(m_referenceFolder).relativeFilePath(temp) +
+                                     " is not synced yet";
+                recorded[folder] = op.n;
+            } else if (recorded.contains(folder) && lastSync.value(folder) < recorded[folder]) {
+                found << name + ": the commit record has not reached the disk";
+            }
+            lastRename[folder] = op.n;
+        } else if (op.kind == "unlink" && op.path.endsWith(QLatin1String("/pelmora.commit"))) {
+            if (lastSync.value(folder) < lastRename.value(folder))
+                found << name + ": the renames have not reached the disk";
+            recorded.remove(folder);
+        }
+    }
+    QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+}
+
+void TestFaults::killDuringClose_data()
+{
+    QTest::addColumn<long>("at");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("op");
+    for (const Op &op : m_ops) {
+        // Killed before a close is the same as killed after the step before it.
+        if (op.kind == "close")
+            continue;
+        const QString name = op.name(m_referenceFolder);
+        QTest::addRow("#%ld kill before %s", op.n, qPrintable(name)) << op.n << "kill" << name;
+        if (op.kind == "write")
+            QTest::addRow("#%ld kill halfway through %s", op.n, qPrintable(name))
+                << op.n << "killmid" << name;
+    }
+}
+
+// The process dies at one operation of the close (or of the show before it);
+// the next start settles the folder.
+void TestFaults::killDuringClose()
+{
+    QFETCH(long, at);
+    QFETCH(QString, action);
+    QFETCH(QString, op);
+    const QString folder = newCase("kill");
+    QVERIFY(!folder.isEmpty());
+
+    const Outcome run = runClose(folder, 2, Fault{at, action});
+    const std::optional<Op> hit = injected(run.log);
+    QVERIFY2(hit && hit->name(folder) == op,
+             qPrintable("the fault missed its operation:\n" + QString::fromUtf8(run.log)));
+    QVERIFY2(run.crashed, qPrintable(run.describe()));
+
+    const QString start = startProblems(folder);
+    QVERIFY2(start.isEmpty(), qPrintable(start));
+    const QString found = problems(folder, m_old, m_new);
+    QVERIFY2(found.isEmpty(), qPrintable(found));
+}
+
+void TestFaults::killDuringRecovery_data()
+{
+    QTest::addColumn<long>("at");
+    QTest::addColumn<QString>("op");
+    // Killed after a list's commit record is in place, before its first and
+    // before its second file is renamed: the start that follows has a save to finish.
+    for (qsizetype i = 0; i < m_ops.size(); ++i) {
+        if (m_ops[i].kind != "rename" || !m_ops[i].path2.endsWith("/pelmora.commit"))
+            continue;
+        const QString folder = QFileInfo(m_ops[i].path2).path();
+        int added = 0;
+        for (qsizetype j = i + 1; j < m_ops.size() && added < 2; ++j) {
+            const Op &next = m_ops[j];
+            if (next.kind != "rename")
+                continue;
+            if (QFileInfo(next.path2).path() != folder)
+                break;
+            const QString name = next.name(m_referenceFolder);
+            QTest::addRow("#%ld kill before %s", next.n, qPrintable(name)) << next.n << name;
+            ++added;
+        }
+    }
+}
+
+// The start that settles a cut-short save is itself killed at each of its
+// operations; the start after it still finishes the save.
+void TestFaults::killDuringRecovery()
+{
+    QFETCH(long, at);
+    QFETCH(QString, op);
+    const QString crashed = newCase("crashed");
+    QVERIFY(!crashed.isEmpty());
+    const Outcome run = runClose(crashed, 2, Fault{at, "kill"});
+    const std::optional<Op> hit = injected(run.log);
+    QVERIFY2(hit && hit->name(crashed) == op && run.crashed, qPrintable(run.describe()));
+    QVERIFY2(!take(crashed).isEmpty(), "nothing stored");
+
+    // Which operations the settling start does, learnt on a copy.
+    const QString probe = crashed + "-probe";
+    QVERIFY(copyTree(crashed, probe));
+    const QString probeFolder = QDir(probe).canonicalPath();
+    const Outcome learnt = runDriver({"start", probeFolder}, probeFolder, std::nullopt, true);
+    QVERIFY2(learnt.exitCode == 0 && learnt.boxes().isEmpty(), qPrintable(learnt.describe()));
+    const QList<Op> settling = parseLog(learnt.log);
+    QVERIFY2(!settling.isEmpty(), "the start had nothing to settle");
+    const QString settled = problems(probeFolder, m_old, m_new);
+    QVERIFY2(settled.isEmpty(), qPrintable(settled));
+
+    for (const Op &step : settling) {
+        if (step.kind == "close")
+            continue;
+        const QString folder = crashed + QStringLiteral("-%1").arg(step.n);
+        QVERIFY(copyTree(crashed, folder));
+        const QString canonical = QDir(folder).canonicalPath();
+        const Outcome killed = runDriver({"start", canonical}, canonical, Fault{step.n, "kill"});
+        QVERIFY2(killed.crashed, qPrintable("start not killed at " + step.name(probeFolder) + ": " +
+                                            killed.describe()));
+        const QString start = startProblems(canonical);
+        QVERIFY2(start.isEmpty(), qPrintable(step.name(probeFolder) + ": " + start));
+        const QString found = problems(canonical, m_old, m_new);
+        QVERIFY2(found.isEmpty(),
+                 qPrintable("killed at " + step.name(probeFolder) + ":\n" + found));
+    }
+}
+
+// ---- disk errors -------------------------------------------------------------------------
+
+void TestFaults::errorDuringClose_data()
+{
+    QTest::addColumn<long>("at");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<bool>("mustFail");
+    // The show before the close only takes and drops lock files; the close
+    // starts with the lock of the program folder.
+    qsizetype first = 0;
+    while (first < m_ops.size() && (m_ops[first].kind != "create" ||
+                                    QFileInfo(m_ops[first].path).path() != m_referenceFolder))
+        ++first;
+    const Op *before = nullptr; // the operation before, closes aside
+    for (const Op &op : m_ops.mid(first)) {
+        QStringList actions;
+        if (op.kind == "write")
+            actions = {"ENOSPC", "EIO", "short"};
+        else if (op.kind == "fsync" || op.kind == "rename" || op.kind == "unlink" ||
+                 (op.kind == "close" && op.onTempFile()))
+            actions = {"EIO"};
+        else if (op.kind == "create")
+            actions = {"ENOSPC"};
+        // Data of a file to be stored, and a list's commit record, must reach
+        // the disk before anything is replaced, or the close fails; the lock
+        // file, the last sync of a folder and removing the record are best effort.
+        const bool recordSync = op.kind == "fsync" && before && before->kind == "rename" &&
+                                before->path2.endsWith(QLatin1String("/pelmora.commit"));
+        const bool dataStep = (op.onTempFile() && op.kind != "unlink") || recordSync;
+        const QString name = op.name(m_referenceFolder);
+        for (const QString &action : actions)
+            QTest::addRow("#%ld %s at %s", op.n, qPrintable(action), qPrintable(name))
+                << op.n << action << name << dataStep;
+        if (op.kind != "close")
+            before = &op;
+    }
+}
+
+// One operation of the close fails. The close either fails, with a failure
+// box, and leaves the saves before it new and the rest old, or the error was
+// one it may ignore; a second close then saves everything.
+void TestFaults::errorDuringClose()
+{
+    QFETCH(long, at);
+    QFETCH(QString, action);
+    QFETCH(QString, op);
+    QFETCH(bool, mustFail);
+    const QString folder = newCase("error");
+    QVERIFY(!folder.isEmpty());
+
+    QString atPause;
+    const Outcome run = runClose(folder, 2, Fault{at, action}, [&](const Outcome &paused) {
+        QStringList found;
+        const QStringList boxes = paused.boxes();
+        static const QRegularExpression reported(
+            QStringLiteral("^(Unable to write to .*data\\.ini\\.|Cannot create file \".*\"\\. "
+                           ".*|Stream write error\\.)$"));
+        if (boxes.size() != 1 || !reported.match(boxes.first()).hasMatch())
+            found << "the failure was not reported as expected: " + boxes.join(" | ");
+        // Another copy starts meanwhile and settles what the failed close left.
+        found << startProblems(folder);
+        found << problems(folder, m_old, m_new);
+        if (take(folder).value("oboegaki.txt") != m_old.value("oboegaki.txt"))
+            found << "the memo file was written after a failed step";
+        found.removeAll(QString());
+        atPause = found.join('\n');
+    });
+    const std::optional<Op> hit = injected(run.log);
+    QVERIFY2(hit && hit->name(folder) == op,
+             qPrintable("the fault missed its operation:\n" + QString::fromUtf8(run.log)));
+    QVERIFY2(atPause.isEmpty(), qPrintable(atPause));
+    QVERIFY2(!run.crashed && (run.exitCode == 3 || (run.exitCode == 0 && !mustFail)),
+             qPrintable(run.describe()));
+    if (run.exitCode == 0) {
+        QVERIFY2(run.boxes().isEmpty(), qPrintable(run.describe()));
+        qInfo("the close went on past the error");
+    }
+
+    const QString start = startProblems(folder);
+    QVERIFY2(start.isEmpty(), qPrintable(start));
+    const QString found = problems(folder, m_old, m_new, "new");
+    QVERIFY2(found.isEmpty(), qPrintable(found));
+}
+
+// ---- a disk that runs full ---------------------------------------------------------------
+
+void TestFaults::smallDisk_data()
+{
+    QTest::addColumn<int>("spare");
+    for (int spare = 0; spare <= 8; ++spare)
+        QTest::addRow("%d pages to spare", spare) << spare;
+}
+
+// A small tmpfs with the stored files and a few free pages: the close runs
+// out of space somewhere, fails there, and succeeds once there is room.
+void TestFaults::smallDisk()
+{
+    QFETCH(int, spare);
+    const QString folder = m_work.filePath(QStringLiteral("disk%1").arg(spare));
+    QVERIFY(QDir().mkpath(folder));
+    QString error;
+    if (!mountTmpfs(folder, 1024, false, &error))
+        SKIP_CASE("cannot mount a tmpfs here (needs root with CAP_SYS_ADMIN): " + error);
+    const auto unmount =
+        qScopeGuard([&] { ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH); });
+    QVERIFY(copyTree(m_fixture, folder));
+    const qint64 used = pagesUsed(folder);
+    QVERIFY(used > 0);
+    QVERIFY2(mountTmpfs(folder, used + spare, true, &error), qPrintable(error));
+
+    QString atPause;
+    const Outcome run = runClose(folder, 2, std::nullopt, [&](const Outcome &paused) {
+        QStringList found;
+        const QStringList boxes = paused.boxes();
+        qInfo("the close failed: %s", qPrintable(boxes.join(" | ")));
+        if (boxes.size() != 1)
+            found << "expected one failure box: " + boxes.join(" | ");
+        else if (spare == 0 &&
+                 boxes.first() != "Unable to write to " + nativeFile(folder, "data.ini") + ".")
+            found << "with no page to spare data.ini fails first: " + boxes.first();
+        found << startProblems(folder) << problems(folder, m_old, m_new);
+        if (take(folder).value("oboegaki.txt") != m_old.value("oboegaki.txt"))
+            found << "the memo file was written after a failed step";
+        found.removeAll(QString());
+        atPause = found.join('\n');
+        QString e;
+        if (!mountTmpfs(folder, 1024, true, &e))
+            atPause += "\ncannot make room: " + e;
+    });
+    QVERIFY2(atPause.isEmpty(), qPrintable(atPause));
+    QVERIFY2(run.exitCode == 3 || (run.exitCode == 0 && spare > 0), qPrintable(run.describe()));
+    const QString start = startProblems(folder);
+    QVERIFY2(start.isEmpty(), qPrintable(start));
+    const QString found = problems(folder, m_old, m_new, "new");
+    QVERIFY2(found.isEmpty(), qPrintable(found));
+}
+
+// ---- files that can't be replaced --------------------------------------------------------
+
+void TestFaults::blockedSave_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("target"); // relative to the program folder
+    QTest::addColumn<int>("failingUnit");
+    QTest::addColumn<QString>("message"); // %1: the program folder
+    QTest::addRow("immutable title file")
+        << "immutable"
+        << "okiniiri3/okini1.txt" << 3
+        << "Cannot create file \"%1/okiniiri3/okini1.txt\". Operation not permitted.";
+    QTest::addRow("immutable favourites folder")
+        << "immutable"
+        << "okiniiri2" << 2
+        << "Cannot create file \"%1/okiniiri2/okini0.txt\". Operation not permitted.";
+    QTest::addRow("immutable memo file")
+        << "immutable"
+        << "oboegaki.txt" << 6
+        << "Cannot create file \"%1/oboegaki.txt\". Operation not permitted.";
+    QTest::addRow("immutable data.ini") << "immutable"
+                                        << "data.ini" << 0 << "Unable to write to %1/data.ini.";
+    QTest::addRow("immutable program folder") << "immutable"
+                                              << "." << 0 << "Unable to write to %1/data.ini.";
+    QTest::addRow("file in place of a favourites folder")
+        << "file"
+        << "okiniiri4" << 4 << "Cannot create file \"%1/okiniiri4/okini0.txt\". Not a directory.";
+    QTest::addRow("folder in place of a URL file")
+        << "folder"
+        << "okiniiri3/okini2.txt" << 3
+        << "Cannot create file \"%1/okiniiri3/okini2.txt\". Is a directory.";
+    QTest::addRow("folder in place of data.ini")
+        << "folder"
+        << "data.ini" << 0 << "Unable to write to %1/data.ini.";
+    QTest::addRow("folder in place of the memo file")
+        << "folder"
+        << "oboegaki.txt" << 6 << "Cannot create file \"%1/oboegaki.txt\". Is a directory.";
+}
+
+// The close fails at the blocked step with its message, the saves before it
+// are new and the blocked one and those after it keep their bytes; once the
+// obstacle is gone, the next close saves everything.
+void TestFaults::blockedSave()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, target);
+    QFETCH(int, failingUnit);
+    QFETCH(QString, message);
+    const QString folder = newCase("blocked");
+    QVERIFY(!folder.isEmpty());
+    const QString path = QDir(folder).filePath(target);
+
+    std::function<bool()> clear;
+    if (kind == "immutable") {
+        if (!setImmutable(path, true))
+            SKIP_CASE("cannot set the immutable flag here (needs CAP_LINUX_IMMUTABLE and a file "
+                      "system that has the flag, such as ext4): " +
+                      QString::fromLocal8Bit(std::strerror(errno)));
+        clear = [path] { return setImmutable(path, false); };
+    } else if (kind == "file") {
+        QVERIFY(QDir(path).removeRecursively());
+        QVERIFY(writeAll(path, "x"));
+        clear = [path] { return QFile::remove(path) && QDir().mkdir(path); };
+    } else {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkdir(path));
+        clear = [path] { return QDir().rmdir(path); };
+    }
+    auto cleared = false;
+    const auto unblock = qScopeGuard([&] {
+        if (!cleared)
+            clear();
+    });
+    const Snapshot before = take(folder);
+
+    QString atPause;
+    const Outcome run = runClose(folder, 2, std::nullopt, [&](const Outcome &paused) {
+        QStringList found;
+        const QString expected = message.arg(QDir::toNativeSeparators(folder));
+        if (paused.boxes() != QStringList{expected})
+            found << "expected the box \"" + expected + "\", saw: " + paused.boxes().join(" | ");
+        found << startProblems(folder);
+        const Snapshot now = take(folder);
+        for (qsizetype u = 0; u < saveUnits.size(); ++u)
+            for (const QString &name : saveUnits[u]) {
+                const QByteArray &want = u < failingUnit ? m_new.value(name) : before.value(name);
+                if (now.value(name) != want)
+                    found << name + (u < failingUnit ? " is not new" : " was changed");
+            }
+        if (kind == "file" && readAll(path) != "x")
+            found << "the file in the way was changed";
+        found.removeAll(QString());
+        atPause = found.join('\n');
+        cleared = clear();
+    });
+    QVERIFY2(atPause.isEmpty(), qPrintable(atPause));
+    QVERIFY(cleared);
+    QCOMPARE(run.exitCode, 3);
+    const QString start = startProblems(folder);
+    QVERIFY2(start.isEmpty(), qPrintable(start));
+    Snapshot fresh = m_new;
+    if (kind == "folder" && target == "data.ini") // the other section went with the old file
+        fresh["data.ini"].remove(0, qstrlen("[other]\r\nkeep=yes\r\n"));
+    const QString found = problems(folder, m_old, fresh, "new");
+    QVERIFY2(found.isEmpty(), qPrintable(found));
+}
+
+// ---- the real program --------------------------------------------------------------------
+
+// Starts the real program in the folder, waits until the show sequence has
+// read the memo file, and asks it to end with SIGTERM, as a desktop session
+// does. With a display, a failure box that the fault brings is answered
+// there, and the program is asked once more.
+Outcome TestFaults::runProgram(const QString &folder, const std::optional<Fault> &fault,
+                               const VirtualDisplay *display)
+{
+    QTemporaryDir aside; // home, profile and log, outside the program folder
+    const QString logPath = aside.filePath("ops.log");
+    QProcessEnvironment env = childEnvironment(folder, logPath, fault);
+    env.insert("HOME", aside.filePath("home"));
+    env.insert("XDG_CONFIG_HOME", aside.filePath("home/.config"));
+    env.insert("XDG_DATA_HOME", aside.filePath("home/.local/share"));
+    env.insert("XDG_CACHE_HOME", aside.filePath("home/.cache"));
+    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // No name resolves: the home page fails at once and nothing leaves the machine.
+    env.insert("QTWEBENGINE_CHROMIUM_FLAGS",
+               "--disable-gpu --disable-background-networking --disable-component-update "
+               "--host-resolver-rules=\"MAP * ~NOTFOUND\"");
+    if (display) {
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", display->name());
+    }
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    // Its own process group, so that the engine's helpers end with it.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    Outcome outcome;
+    process.start(folder + "/Pelmora", {});
+    if (!process.waitForStarted(waitMs)) {
+        outcome.output = "<did not start>";
+        return outcome;
+    }
+    const pid_t pid = pid_t(process.processId());
+    const auto endGroup = qScopeGuard([pid] { ::kill(-pid, SIGKILL); });
+    const auto logHas = [&](const QString &text) {
+        return QString::fromUtf8(readAll(logPath)).contains(text);
+    };
+    const auto waitFor = [&](const std::function<bool()> &done) {
+        for (QDeadlineTimer deadline(waitMs); !done() && !deadline.hasExpired();)
+            if (process.waitForFinished(20))
+                break;
+        return done();
+    };
+    if (waitFor([&] { return logHas("- open " + folder + "/oboegaki.txt\n"); })) {
+        ::kill(pid, SIGTERM);
+        if (display && waitFor([&] { return logHas("inject "); })) {
+            QStringList box;
+            if (waitFor([&] { return !(box = display->windows("Pelmora")).isEmpty(); })) {
+                outcome.boxSeen = true;
+                display->pressReturn(box.first());
+                if (waitFor([&] { return display->windows("Pelmora").isEmpty(); }))
+                    ::kill(pid, SIGTERM);
+            }
+        }
+    }
+    outcome.finished = process.waitForFinished(waitMs);
+    outcome.output = QString::fromLocal8Bit(process.readAll());
+    outcome.crashed = process.exitStatus() == QProcess::CrashExit;
+    outcome.exitCode = process.exitCode();
+    outcome.log = readAll(logPath);
+    return outcome;
+}
+
+void TestFaults::learnRealProgram()
+{
+    // Stored in UTF-16 and with hexadecimal placement values: the program
+    // writes them back in its own form, so old and new bytes differ.
+    m_programFixture = QDir(m_work.path()).canonicalPath() + "/program-fixture";
+    QVERIFY(copyTree(m_fixture, m_programFixture));
+    for (const QStringList &unit : saveUnits.mid(1)) {
+        for (const QString &name : unit) {
+            const QString path = QDir(m_programFixture).filePath(name);
+            if (!QFileInfo(path).isFile())
+                continue;
+            const QString text = QString::fromLatin1(readAll(path));
+            QVERIFY(writeAll(path, QByteArray("\xFF\xFE") +
+                                       QByteArray(reinterpret_cast<const char *>(text.utf16()),
+                                                  text.size() * 2)));
+        }
+    }
+    QVERIFY(writeAll(m_programFixture + "/data.ini",
+                     "[other]\r\nkeep=yes\r\n[form]\r\nleft=0x20\r\ntop=0x30\r\nwidth=0x300\r\n"
+                     "height=0x200\r\n"));
+    QVERIFY(QFile::copy(programPath, m_programFixture + "/Pelmora"));
+    m_programOld = take(m_programFixture);
+
+    m_programReference = QDir(m_work.path()).canonicalPath() + "/program-reference";
+    QVERIFY(copyTree(m_programFixture, m_programReference));
+    const Outcome reference = runProgram(m_programReference, std::nullopt, nullptr);
+    QVERIFY2(reference.finished && !reference.crashed && reference.exitCode == 0,
+             qPrintable(reference.describe()));
+    m_programNew = take(m_programReference);
+    m_programOps = parseLog(reference.log);
+    for (auto it = m_programOld.cbegin(); it != m_programOld.cend(); ++it)
+        QVERIFY2(m_programNew.value(it.key()) != it.value(),
+                 qPrintable(it.key() + " does not change"));
+    QCOMPARE(m_programNew.value("data.ini"),
+             QByteArray("[other]\r\nkeep=yes\r\n[form]\r\nleft=32\r\ntop=48\r\nwidth=768\r\n"
+                        "height=512\r\n"));
+    const QString start = startProblems(m_programReference);
+    QVERIFY2(start.isEmpty(), qPrintable(start));
+    const QString found = problems(m_programReference, m_programOld, m_programNew, "new");
+    QVERIFY2(found.isEmpty(), qPrintable(found));
+}
+
+void TestFaults::realProgram_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("op"); // the first operation of this name is hit
+    QTest::newRow("kill at the first write of data.ini") << "kill"
+                                                         << "write data.ini.*.pelmora-tmp";
+    QTest::newRow("kill at the rename of data.ini") << "kill"
+                                                    << "rename data.ini.*.pelmora-tmp -> data.ini";
+    QTest::newRow("kill at the commit of list C")
+        << "kill"
+        << "rename okiniiri3/pelmora.commit.*.pelmora-tmp -> okiniiri3/pelmora.commit";
+    QTest::newRow("kill between two renames of list C")
+        << "kill"
+        << "rename okiniiri3/okini1.txt.*.pelmora-tmp -> okiniiri3/okini1.txt";
+    QTest::newRow("kill at the sync of the memo file") << "kill"
+                                                       << "fsync oboegaki.txt.*.pelmora-tmp";
+    QTest::newRow("disk full at the title file of list B")
+        << "ENOSPC"
+        << "write okiniiri2/okini1.txt.*.pelmora-tmp";
+    QTest::newRow("I/O error at the sync of list D's URL file")
+        << "EIO"
+        << "fsync okiniiri4/okini2.txt.*.pelmora-tmp";
+}
+
+// The real program, ended by SIGTERM: killed in its close, or failing there,
+// showing its failure box, staying open, and saving at the next request.
+void TestFaults::realProgram()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, op);
+    if (!m_skipAll.isEmpty())
+        SKIP_CASE(m_skipAll);
+    if (!QFileInfo(programPath).isExecutable())
+        SKIP_CASE("the program is not built: " + programPath);
+    const bool livesOn = action != "kill";
+    if (livesOn && !m_display) {
+        m_display = std::make_unique<VirtualDisplay>();
+        m_displayProblem = m_display->start();
+    }
+    if (livesOn && !m_displayProblem.isEmpty())
+        SKIP_CASE(m_displayProblem);
+    if (!m_programTried) {
+        m_programTried = true;
+        learnRealProgram();
+        if (QTest::currentTestFailed())
+            return;
+        m_programReady = true;
+    }
+    QVERIFY2(m_programReady, "the program's reference run failed in an earlier case");
+
+    long at = 0;
+    for (const Op &o : m_programOps)
+        if (at == 0 && o.name(m_programReference) == op)
+            at = o.n;
+    QVERIFY2(at > 0, qPrintable("no such operation in the program's close: " + op));
+
+    const QString folder =
+        QDir(m_work.path()).canonicalPath() + QStringLiteral("/program%1").arg(++m_cases);
+    QVERIFY(copyTree(m_programFixture, folder));
+    const Outcome run = runProgram(folder, Fault{at, action}, livesOn ? m_display.get() : nullptr);
+    const std::optional<Op> hit = injected(run.log);
+    QVERIFY2(hit && hit->name(folder) == op,
+             qPrintable("the fault missed its operation:\n" + QString::fromUtf8(run.log)));
+    QVERIFY2(run.finished, qPrintable(run.describe()));
+    if (livesOn) {
+        // The first close failed with a box and the program stayed; the second saved.
+        QVERIFY2(run.boxSeen, "no failure box appeared");
+        QVERIFY2(!run.crashed && run.exitCode == 0, qPrintable(run.describe()));
+        int saves = 0;
+        for (const Op &o : parseLog(run.log))
+            saves += o.name(folder) == "create data.ini.*.pelmora-tmp";
+        QCOMPARE(saves, 2);
+    } else {
+        QVERIFY2(run.crashed, qPrintable(run.describe()));
+    }
+
+    const QString start = startProblems(folder);
+    QVERIFY2(start.isEmpty(), qPrintable(start));
+    const QString found =
+        problems(folder, m_programOld, m_programNew, livesOn ? QStringLiteral("new") : QString());
+    QVERIFY2(found.isEmpty(), qPrintable(found));
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    TestFaults test;
+    const int rc = QTest::qExec(&test, argc, argv);
+    if (rc == 0 && test.allSkipped()) {
+        std::printf("Every case was skipped on this machine (reasons above).\n");
+        return 77;
+    }
+    return rc;
+}
+
+#include "tst_faults.moc"
