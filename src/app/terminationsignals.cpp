@@ -3,7 +3,8 @@
 #include "ui/forms.h"
 #include "ui/tform1.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTimer>
 
 #ifdef Q_OS_UNIX
 #include <QSocketNotifier>
@@ -25,6 +26,20 @@ void onSignal(int)
 }
 } // namespace
 
+static void closeMainWindow()
+{
+    // While a box is open (the close's own failure box among them) a close
+    // request is dropped; ask again once the box has gone.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(200, &closeMainWindow);
+        return;
+    }
+    if (ui::Form1)
+        ui::Form1->close();
+    else
+        QCoreApplication::quit();
+}
+
 void closeMainWindowOnTermination()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, wakeFds) != 0)
@@ -34,10 +49,7 @@ void closeMainWindowOnTermination()
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char byte;
         [[maybe_unused]] const auto got = ::read(wakeFds[1], &byte, 1);
-        if (ui::Form1)
-            ui::Form1->close();
-        else
-            QCoreApplication::quit();
+        closeMainWindow();
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;
