@@ -6,7 +6,7 @@ set -euo pipefail
 pelmora_packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
-    libqt6opengl6-dev libgl-dev
+    libqt6opengl6-dev libgl-dev libxcb1-dev
     fonts-noto-cjk
 )
 pelmora_test_packages=(

@@ -1,5 +1,7 @@
 #include "windowframe.h"
 
+#include "frameextents.h"
+
 #include <QEvent>
 #include <QWidget>
 #include <QWindow>
@@ -11,7 +13,10 @@ QMargins framedMargins(const QWidget *w)
 {
     if (!w || !w->isVisible() || !w->windowHandle())
         return {};
-    return w->windowHandle()->frameMargins();
+    // While the window manager is still building the frame, the frame window
+    // can be smaller than the window it holds: not framed yet.
+    const QMargins m = w->windowHandle()->frameMargins();
+    return m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0 ? QMargins() : m;
 }
 } // namespace
 
@@ -23,7 +28,15 @@ WindowFrame::WindowFrame(QWidget *window) : QObject(window), m_window(window)
 QMargins WindowFrame::margins() const
 {
     const QMargins own = framedMargins(m_window);
-    return own.isNull() ? framedMargins(m_reference) : own;
+    if (!own.isNull())
+        return own;
+    const QMargins reference = framedMargins(m_reference);
+    if (!reference.isNull())
+        return reference;
+    // Asked once: the window manager's answer holds until the window is framed.
+    if (!m_requested)
+        m_requested = requestFrameExtents().value_or(QMargins());
+    return m_requested.value_or(QMargins());
 }
 
 QRect WindowFrame::outerBounds() const

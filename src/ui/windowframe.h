@@ -3,14 +3,16 @@
 #include <QMargins>
 #include <QObject>
 #include <QRect>
+#include <optional>
 
 class QWidget;
 
 namespace pelmora::ui {
 
 // Keeps a top-level window's outer bounds (frame and title bar included).
-// The frame is only known once the window manager has framed the window, so
-// bounds set before that are applied again, with the real frame, right after.
+// The frame is only known for sure once the window manager has framed the
+// window: bounds set before that use the frame it announced (or a reference
+// window's) and are applied again, with the real frame, right after.
 class WindowFrame : public QObject
 {
     Q_OBJECT
@@ -34,6 +36,7 @@ private:
     QWidget *m_reference = nullptr;
     bool m_pending = false;
     QRect m_wanted;
+    mutable std::optional<QMargins> m_requested;
 };
 
 } // namespace pelmora::ui

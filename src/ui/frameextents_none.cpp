@@ -1,0 +1,11 @@
+#include "frameextents.h"
+
+namespace pelmora::ui {
+
+// Elsewhere the window system gives the frame only once the window is shown.
+std::optional<QMargins> requestFrameExtents()
+{
+    return std::nullopt;
+}
+
+} // namespace pelmora::ui

@@ -1,0 +1,108 @@
+#include "frameextents.h"
+
+#include <QGuiApplication>
+#include <QThread>
+#include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <xcb/xcb.h>
+
+namespace pelmora::ui {
+
+namespace {
+
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+xcb_atom_t existingAtom(xcb_connection_t *c, const char *name)
+{
+    const Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(strlen(name)), name), nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+Reply<xcb_get_property_reply_t> property(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name,
+                                         xcb_atom_t type, uint32_t longs)
+{
+    return {
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, longs), nullptr),
+        &std::free};
+}
+
+bool supports(xcb_connection_t *c, xcb_window_t root, xcb_atom_t feature)
+{
+    const xcb_atom_t supported = existingAtom(c, "_NET_SUPPORTED");
+    if (supported == XCB_ATOM_NONE)
+        return false;
+    const auto list = property(c, root, supported, XCB_ATOM_ATOM, 4096);
+    if (!list || list->format != 32)
+        return false;
+    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(list.get()));
+    const int count = xcb_get_property_value_length(list.get()) / 4;
+    return std::find(atoms, atoms + count, feature) != atoms + count;
+}
+
+std::optional<QMargins> frameExtents(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name)
+{
+    const auto extents = property(c, window, name, XCB_ATOM_CARDINAL, 4);
+    if (!extents || extents->format != 32 || xcb_get_property_value_length(extents.get()) != 16)
+        return std::nullopt;
+    const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(extents.get()));
+    // left, right, top, bottom
+    return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+}
+
+} // namespace
+
+// Asked with a stand-in window of our own: the window manager may answer by
+// sending the asking window a configure notice with its geometry of the
+// moment, which would undo bounds set on the real window in the meantime.
+std::optional<QMargins> requestFrameExtents()
+{
+    using namespace std::chrono;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return std::nullopt;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return std::nullopt;
+    const xcb_atom_t request = existingAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extentsName = existingAtom(c, "_NET_FRAME_EXTENTS");
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (request == XCB_ATOM_NONE || extentsName == XCB_ATOM_NONE ||
+        !supports(c, screen->root, request))
+        return std::nullopt;
+
+    const xcb_window_t standIn = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, standIn, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    const xcb_atom_t type = existingAtom(c, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t normal = existingAtom(c, "_NET_WM_WINDOW_TYPE_NORMAL");
+    if (type != XCB_ATOM_NONE && normal != XCB_ATOM_NONE)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, standIn, type, XCB_ATOM_ATOM, 32, 1, &normal);
+
+    xcb_client_message_event_t message = {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = standIn;
+    message.type = request;
+    xcb_send_event(c, 0, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(c);
+
+    // The window manager answers by setting the property, usually within a
+    // millisecond or two; a manager that stays silent costs this much at most.
+    std::optional<QMargins> answer;
+    const auto deadline = steady_clock::now() + milliseconds(50);
+    while (!(answer = frameExtents(c, standIn, extentsName)) && steady_clock::now() < deadline)
+        QThread::usleep(500);
+    xcb_destroy_window(c, standIn);
+    xcb_flush(c);
+    return answer;
+}
+
+} // namespace pelmora::ui
