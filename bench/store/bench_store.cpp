@@ -111,9 +111,14 @@ void loadAll(benchmark::State &state)
 {
     data().saveAll();
     for (auto _ : state) {
+        // Kept to the end, as the program keeps what it loaded (and as the
+        // plain read keeps its lines).
+        QList<QList<Favourite>> lists;
         for (const FavouriteFiles &files : data().files)
-            benchmark::DoNotOptimize(loadFavourites(files));
-        benchmark::DoNotOptimize(loadMemos(data().memoPath));
+            lists.append(loadFavourites(files));
+        const QStringList memos = loadMemos(data().memoPath);
+        benchmark::DoNotOptimize(lists);
+        benchmark::DoNotOptimize(memos);
     }
     state.SetBytesProcessed(state.iterations() * totalBytes());
 }

@@ -7,12 +7,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <memory>
+#include <vector>
 
 // A save in a folder:
 //  1. locks "pelmora.lock" there, since several copies of the program may run
 //     from one folder, and settles what an earlier crash left;
 //  2. writes each file's bytes to "<name>.<8 hex digits>.pelmora-tmp" beside
-//     it and syncs them;
+//     it, then syncs them all;
 //  3. with more than one file, records the temporary names in
 //     "pelmora.commit" (itself written and renamed into place): the commit point;
 //  4. renames each temporary file over its file, then removes the record.
@@ -104,42 +106,65 @@ void checkReplaceable(const QString &path)
         throw cannotCreateFile(path, file.errorString());
 }
 
-// Writes and syncs a new temporary file beside target; returns its path.
-QString writeTemp(const QString &target, const QByteArray &bytes, const QString &reported)
+// A new temporary file beside its target, written and still open.
+struct Temp
+{
+    QString path;
+    std::unique_ptr<QFile> file;
+};
+
+Temp writeTemp(const QString &target, const QByteArray &bytes, const QString &reported)
 {
     for (int attempt = 0;; ++attempt) {
-        const QString tempPath = newTempPath(target);
-        QFile file;
+        Temp temp{newTempPath(target), std::make_unique<QFile>()};
         bool clash = false;
-        const QString error = sys::createNewFile(file, tempPath, clash);
+        const QString error = sys::createNewFile(*temp.file, temp.path, clash);
         if (clash && attempt < 16)
             continue;
         if (!error.isEmpty())
             throw cannotCreateFile(reported, error);
         // Every step is checked: a full disk may fail only the flush or sync.
-        bool written = file.write(bytes) == bytes.size() && file.flush() && sys::syncFile(file);
-        file.close();
-        written = written && file.error() == QFileDevice::NoError;
-        if (!written) {
-            QFile::remove(tempPath);
+        if (temp.file->write(bytes) != bytes.size() || !temp.file->flush()) {
+            temp.file.reset();
+            QFile::remove(temp.path);
             throw streamWriteError();
         }
+        sys::startWriteBack(*temp.file);
         if (QFileInfo::exists(target))
-            QFile::setPermissions(tempPath, QFileInfo(target).permissions());
-        return tempPath;
+            QFile::setPermissions(temp.path, QFileInfo(target).permissions());
+        return temp;
     }
 }
 
-void writeRecord(const QDir &dir, const QStringList &tempPaths, const QString &reported)
+// Syncs and closes a written temporary file. The files of one save are all
+// written before the first is synced, so the system can put them on the disk
+// together rather than one after the other.
+void syncTemp(Temp &temp)
+{
+    bool synced = sys::syncFile(*temp.file);
+    temp.file->close();
+    synced = synced && temp.file->error() == QFileDevice::NoError;
+    temp.file.reset();
+    if (!synced)
+        throw streamWriteError();
+}
+
+void writeRecord(const QDir &dir, const std::vector<Temp> &temps, const QString &reported)
 {
     QByteArray text;
-    for (const QString &path : tempPaths)
-        text += QFileInfo(path).fileName().toUtf8() + '\n';
+    for (const Temp &temp : temps)
+        text += QFileInfo(temp.path).fileName().toUtf8() + '\n';
     const QString recordPath = dir.filePath(commitName);
-    const QString temp = writeTemp(recordPath, text, reported);
-    const QString error = sys::renameOver(temp, recordPath);
+    Temp record = writeTemp(recordPath, text, reported);
+    try {
+        syncTemp(record);
+    } catch (...) {
+        QFile::remove(record.path);
+        throw;
+    }
+    const QString error = sys::renameOver(record.path, recordPath);
     if (!error.isEmpty()) {
-        QFile::remove(temp);
+        QFile::remove(record.path);
         throw cannotCreateFile(reported, error);
     }
     // The record must be on disk before the first file is replaced; a folder
@@ -177,28 +202,32 @@ void replaceFiles(const QList<FileContent> &files)
         checkReplaceable(file.path);
 
     const bool recorded = files.size() > 1;
-    QStringList temps;
+    std::vector<Temp> temps;
     try {
         for (const FileContent &file : files)
-            temps += writeTemp(file.path, file.bytes, file.path);
+            temps.push_back(writeTemp(file.path, file.bytes, file.path));
+        for (Temp &temp : temps)
+            syncTemp(temp);
         if (recorded)
             writeRecord(dir, temps, reported);
     } catch (...) {
-        for (const QString &temp : temps)
-            QFile::remove(temp);
+        for (Temp &temp : temps) {
+            temp.file.reset();
+            QFile::remove(temp.path);
+        }
         throw;
     }
 
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString error = sys::renameOver(temps[i], files[i].path);
+    for (size_t i = 0; i < temps.size(); ++i) {
+        const QString error = sys::renameOver(temps[i].path, files[i].path);
         if (error.isEmpty())
             continue;
         if (i == 0) {
             // Nothing replaced yet: drop the record first, then the files.
             if (recorded)
                 QFile::remove(dir.filePath(commitName));
-            for (const QString &temp : temps)
-                QFile::remove(temp);
+            for (const Temp &temp : temps)
+                QFile::remove(temp.path);
         }
         // Later, the record stays and settling finishes the save.
         throw cannotCreateFile(files[i].path, error);

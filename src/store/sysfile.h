@@ -17,6 +17,9 @@ QString fileBusyText();
 // writing. Empty on success, else the system's text; clash tells that the
 // name was taken.
 QString createNewFile(QFile &file, const QString &path, bool &clash);
+// Starts writing the file's data to the disk without waiting for it; a
+// later syncFile then mostly waits for writes already under way. Only a hint.
+void startWriteBack(QFile &file);
 // Pushes the file's data to the disk. False on failure.
 bool syncFile(QFile &file);
 // Makes renames in the folder durable. Empty on success, and where the

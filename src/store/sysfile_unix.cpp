@@ -32,6 +32,15 @@ QString createNewFile(QFile &file, const QString &path, bool &clash)
     return file.errorString();
 }
 
+void startWriteBack(QFile &file)
+{
+#ifdef Q_OS_LINUX
+    ::sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(file);
+#endif
+}
+
 bool syncFile(QFile &file)
 {
     return ::fsync(file.handle()) == 0;

@@ -41,6 +41,8 @@ QString createNewFile(QFile &file, const QString &path, bool &clash)
     return file.errorString();
 }
 
+void startWriteBack(QFile &) {}
+
 bool syncFile(QFile &file)
 {
     return _commit(file.handle()) == 0;
