@@ -41,13 +41,19 @@ ListView::ListView(const QString &name, const QList<Column> &columns, QColor bac
     setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
-QTreeWidgetItem *ListView::appendRow(const QStringList &texts)
+QTreeWidgetItem *ListView::makeRow(const QStringList &texts) const
 {
     auto *item = new QTreeWidgetItem(texts);
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     if (m_editable)
         flags |= Qt::ItemIsEditable;
     item->setFlags(flags);
+    return item;
+}
+
+QTreeWidgetItem *ListView::appendRow(const QStringList &texts)
+{
+    QTreeWidgetItem *item = makeRow(texts);
     addTopLevelItem(item);
     return item;
 }
@@ -55,6 +61,18 @@ QTreeWidgetItem *ListView::appendRow(const QStringList &texts)
 void ListView::appendFavourite(const QString &title, const QString &url, bool checked)
 {
     appendRow({title, url})->setData(0, CheckedRole, checked);
+}
+
+// A whole stored list goes in with one insertion, not one per row.
+void ListView::appendFavourites(const QList<store::Favourite> &entries)
+{
+    QList<QTreeWidgetItem *> items;
+    items.reserve(entries.size());
+    for (const store::Favourite &entry : entries) {
+        items.append(makeRow({entry.title, entry.url}));
+        items.last()->setData(0, CheckedRole, entry.checked);
+    }
+    addTopLevelItems(items);
 }
 
 QString ListView::title(int row) const
@@ -80,6 +98,15 @@ void ListView::setChecked(int row, bool checked)
 void ListView::appendText(const QString &text)
 {
     appendRow({text});
+}
+
+void ListView::appendTexts(const QStringList &texts)
+{
+    QList<QTreeWidgetItem *> items;
+    items.reserve(texts.size());
+    for (const QString &text : texts)
+        items.append(makeRow({text}));
+    addTopLevelItems(items);
 }
 
 QString ListView::text(int row) const

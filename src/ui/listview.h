@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/favourites.h"
+
 #include <QColor>
 #include <QTreeWidget>
 
@@ -25,6 +27,7 @@ public:
 
     // Favourites rows: title, URL and a check flag that nothing shows.
     void appendFavourite(const QString &title, const QString &url, bool checked = true);
+    void appendFavourites(const QList<store::Favourite> &entries);
     QString title(int row) const;
     QString url(int row) const;
     bool checked(int row) const;
@@ -32,6 +35,7 @@ public:
 
     // Memo rows: a single text.
     void appendText(const QString &text);
+    void appendTexts(const QStringList &texts);
     QString text(int row) const;
 
     int count() const { return topLevelItemCount(); }
@@ -49,6 +53,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    QTreeWidgetItem *makeRow(const QStringList &texts) const;
     QTreeWidgetItem *appendRow(const QStringList &texts);
 
     bool m_editable;

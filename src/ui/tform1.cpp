@@ -480,9 +480,7 @@ void TForm1::storePlacement()
 
 void TForm1::okiniiriYom(const QString &f1, const QString &f2, const QString &f3, ListView *LV)
 {
-    const QList<store::Favourite> entries = store::loadFavourites({path(f1), path(f2), path(f3)});
-    for (const store::Favourite &entry : entries)
-        LV->appendFavourite(entry.title, entry.url, entry.checked);
+    LV->appendFavourites(store::loadFavourites({path(f1), path(f2), path(f3)}));
     const auto lists = favouriteLists();
     m_favouritesLoaded[std::find(lists.begin(), lists.end(), LV) - lists.begin()] = true;
 }
@@ -501,9 +499,7 @@ void TForm1::okiniiriKak(const QString &f1, const QString &f2, const QString &f3
 
 void TForm1::oboeYom()
 {
-    const QStringList memos = store::loadMemos(path(QStringLiteral("oboegaki.txt")));
-    for (const QString &memo : memos)
-        ListViewMojiretu->appendText(memo);
+    ListViewMojiretu->appendTexts(store::loadMemos(path(QStringLiteral("oboegaki.txt"))));
     m_memosLoaded = true;
 }
 
