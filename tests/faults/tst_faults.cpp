@@ -9,6 +9,8 @@
 // the saves ran in order (no list new after one that is old), and no
 // temporary file, commit record or lock file is left.
 
+#include "../common/immutableflag.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -323,21 +325,6 @@ QString startProblems(const QString &folder)
     if (start.crashed || start.exitCode != 0 || !start.boxes().isEmpty())
         return "the start after the fault did not run cleanly: " + start.describe();
     return {};
-}
-
-bool setImmutable(const QString &path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
 }
 
 // Pages in use on the file system of the folder.
@@ -900,11 +887,11 @@ void TestFaults::blockedSave()
 
     std::function<bool()> clear;
     if (kind == "immutable") {
-        if (!setImmutable(path, true))
+        if (!fixtures::setImmutable(path, true))
             SKIP_CASE("cannot set the immutable flag here (needs CAP_LINUX_IMMUTABLE and a file "
                       "system that has the flag, such as ext4): " +
                       QString::fromLocal8Bit(std::strerror(errno)));
-        clear = [path] { return setImmutable(path, false); };
+        clear = [path] { return fixtures::setImmutable(path, false); };
     } else if (kind == "file") {
         QVERIFY(QDir(path).removeRecursively());
         QVERIFY(writeAll(path, "x"));

@@ -4,6 +4,8 @@
 #include <QFile>
 
 #ifdef Q_OS_LINUX
+#include "../common/immutableflag.h"
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -44,34 +46,15 @@ bool runningAsRoot()
 }
 
 #ifdef Q_OS_LINUX
-namespace {
-
-bool changeImmutable(const QString &path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-}
-
-} // namespace
-
 Immutable::~Immutable()
 {
     if (!m_path.isEmpty())
-        changeImmutable(m_path, false);
+        setImmutable(m_path, false);
 }
 
 bool Immutable::set(const QString &path)
 {
-    if (!changeImmutable(path, true))
+    if (!setImmutable(path, true))
         return false;
     m_path = path;
     return true;
