@@ -3,12 +3,34 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleOptionHeader>
 
 namespace pelmora::ui {
 
 namespace {
 constexpr int CheckedRole = Qt::UserRole + 1;
-}
+
+// Measures its sections in its own font. QHeaderView measures them in bold, for
+// sections drawn highlighted, which these lists never show; with a Japanese
+// caption that loads the bold face of a large CJK font at start-up for nothing.
+class ListHeader : public QHeaderView
+{
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        ensurePolished();
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.section = logicalIndex;
+        option.text = model()->headerData(logicalIndex, orientation()).toString();
+        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+    }
+};
+
+} // namespace
 
 ListView::ListView(const QString &name, const QList<Column> &columns, QColor background,
                    bool editable, QWidget *parent)
@@ -25,6 +47,7 @@ ListView::ListView(const QString &name, const QList<Column> &columns, QColor bac
     setEditTriggers(editable
                         ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
                         : QAbstractItemView::NoEditTriggers);
+    setHeader(new ListHeader(Qt::Horizontal, this));
     setColumnCount(int(columns.size()));
     QStringList captions;
     for (const Column &column : columns)
