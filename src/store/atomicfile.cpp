@@ -203,6 +203,7 @@ void replaceFiles(const QList<FileContent> &files)
 
     const bool recorded = files.size() > 1;
     std::vector<Temp> temps;
+    temps.reserve(size_t(files.size()));
     try {
         for (const FileContent &file : files)
             temps.push_back(writeTemp(file.path, file.bytes, file.path));

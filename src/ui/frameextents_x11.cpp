@@ -1,6 +1,7 @@
 #include "frameextents.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QThread>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
@@ -12,28 +13,49 @@
 
 namespace pelmora::ui {
 
+#if QT_CONFIG(xcb)
+
 namespace {
 
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+// xcb replies are malloc'ed.
+struct FreeReply
+{
+    void operator()(void *reply) const { std::free(reply); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
 
 xcb_atom_t existingAtom(xcb_connection_t *c, const char *name)
 {
     const Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(strlen(name)), name), nullptr),
-        &std::free);
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 Reply<xcb_get_property_reply_t> property(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name,
                                          xcb_atom_t type, uint32_t longs)
 {
-    return {
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, longs), nullptr),
-        &std::free};
+    return Reply<xcb_get_property_reply_t>(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, longs), nullptr));
 }
 
+xcb_window_t checkWindow(xcb_connection_t *c, xcb_window_t window, xcb_atom_t check)
+{
+    const auto value = property(c, window, check, XCB_ATOM_WINDOW, 1);
+    if (!value || value->format != 32 || xcb_get_property_value_length(value.get()) != 4)
+        return XCB_WINDOW_NONE;
+    return *static_cast<const xcb_window_t *>(xcb_get_property_value(value.get()));
+}
+
+// A window manager that is running, not one that left its list behind,
+// answers the request.
 bool supports(xcb_connection_t *c, xcb_window_t root, xcb_atom_t feature)
 {
+    const xcb_atom_t check = existingAtom(c, "_NET_SUPPORTING_WM_CHECK");
+    if (check == XCB_ATOM_NONE)
+        return false;
+    const xcb_window_t manager = checkWindow(c, root, check);
+    if (manager == XCB_WINDOW_NONE || checkWindow(c, manager, check) != manager)
+        return false;
     const xcb_atom_t supported = existingAtom(c, "_NET_SUPPORTED");
     if (supported == XCB_ATOM_NONE)
         return false;
@@ -45,6 +67,7 @@ bool supports(xcb_connection_t *c, xcb_window_t root, xcb_atom_t feature)
     return std::find(atoms, atoms + count, feature) != atoms + count;
 }
 
+// In the window system's own pixels.
 std::optional<QMargins> frameExtents(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name)
 {
     const auto extents = property(c, window, name, XCB_ATOM_CARDINAL, 4);
@@ -60,7 +83,7 @@ std::optional<QMargins> frameExtents(xcb_connection_t *c, xcb_window_t window, x
 // Asked with a stand-in window of our own: the window manager may answer by
 // sending the asking window a configure notice with its geometry of the
 // moment, which would undo bounds set on the real window in the meantime.
-std::optional<QMargins> requestFrameExtents()
+std::optional<QMargins> requestFrameExtents(const QScreen *target)
 {
     using namespace std::chrono;
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -102,7 +125,21 @@ std::optional<QMargins> requestFrameExtents()
         QThread::usleep(500);
     xcb_destroy_window(c, standIn);
     xcb_flush(c);
-    return answer;
+    if (!answer)
+        return std::nullopt;
+    // Widgets are placed in device-independent pixels.
+    const qreal scale = target ? target->devicePixelRatio() : 1.0;
+    return QMargins(qRound(answer->left() / scale), qRound(answer->top() / scale),
+                    qRound(answer->right() / scale), qRound(answer->bottom() / scale));
 }
+
+#else
+
+std::optional<QMargins> requestFrameExtents(const QScreen *)
+{
+    return std::nullopt;
+}
+
+#endif
 
 } // namespace pelmora::ui

@@ -48,6 +48,7 @@ ListView::ListView(const QString &name, const QList<Column> &columns, QColor bac
                         ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
                         : QAbstractItemView::NoEditTriggers);
     setHeader(new ListHeader(Qt::Horizontal, this));
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter); // as the tree view's own
     setColumnCount(int(columns.size()));
     QStringList captions;
     for (const Column &column : columns)

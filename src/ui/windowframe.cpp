@@ -9,15 +9,25 @@
 namespace pelmora::ui {
 
 namespace {
-QMargins framedMargins(const QWidget *w)
+
+// The frame around a shown window, none (zero) for a window without one; empty
+// while it can't be known: not shown, or the window manager is still building
+// a frame window that is smaller than the window it holds.
+std::optional<QMargins> shownFrame(const QWidget *w)
 {
     if (!w || !w->isVisible() || !w->windowHandle())
-        return {};
-    // While the window manager is still building the frame, the frame window
-    // can be smaller than the window it holds: not framed yet.
+        return std::nullopt;
     const QMargins m = w->windowHandle()->frameMargins();
-    return m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0 ? QMargins() : m;
+    if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0)
+        return std::nullopt;
+    return m;
 }
+
+QMargins framedMargins(const QWidget *w)
+{
+    return shownFrame(w).value_or(QMargins());
+}
+
 } // namespace
 
 WindowFrame::WindowFrame(QWidget *window) : QObject(window), m_window(window)
@@ -27,15 +37,16 @@ WindowFrame::WindowFrame(QWidget *window) : QObject(window), m_window(window)
 
 QMargins WindowFrame::margins() const
 {
-    const QMargins own = framedMargins(m_window);
-    if (!own.isNull())
-        return own;
+    // A shown window's own frame holds once it is framed, or known to have none.
+    const std::optional<QMargins> own = shownFrame(m_window);
+    if (own && (!own->isNull() || !m_pending))
+        return *own;
     const QMargins reference = framedMargins(m_reference);
     if (!reference.isNull())
         return reference;
     // Asked once: the window manager's answer holds until the window is framed.
     if (!m_requested)
-        m_requested = requestFrameExtents().value_or(QMargins());
+        m_requested = requestFrameExtents(m_window->screen()).value_or(QMargins());
     return m_requested.value_or(QMargins());
 }
 
@@ -63,13 +74,17 @@ bool WindowFrame::eventFilter(QObject *watched, QEvent *event)
     if (m_pending && watched == m_window &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
          event->type() == QEvent::Show || event->type() == QEvent::Paint)) {
-        const QMargins frame = framedMargins(m_window);
-        if (!frame.isNull()) {
+        const std::optional<QMargins> frame = shownFrame(m_window);
+        if (frame && !frame->isNull()) {
             m_pending = false;
-            if (m_window->geometry() != m_wanted - frame)
-                m_window->setGeometry(m_wanted - frame);
-        } else if (event->type() == QEvent::Paint) {
-            m_pending = false; // painted and still unframed: there is no frame
+            if (m_window->geometry() != m_wanted - *frame)
+                m_window->setGeometry(m_wanted - *frame);
+        } else if (frame && event->type() == QEvent::Paint) {
+            // Painted and still unframed: there is no frame, and the window
+            // takes the whole bounds, also where a frame was announced.
+            m_pending = false;
+            if (m_window->geometry() != m_wanted)
+                m_window->setGeometry(m_wanted);
         }
     }
     return QObject::eventFilter(watched, event);

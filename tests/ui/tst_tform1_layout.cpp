@@ -438,6 +438,16 @@ void TestTForm1Layout::lists()
         QCOMPARE(list->headerItem()->text(i), captions[i]);
         QCOMPARE(list->columnWidth(i), widths[i]);
     }
+    // Captions are drawn at the left of their sections, not centred.
+    const QImage headerShot = list->header()->grab().toImage();
+    int firstInk = headerShot.width();
+    for (int x = 0; x < widths[0] && firstInk == headerShot.width(); ++x)
+        for (int y = 0; y < headerShot.height(); ++y)
+            if (x > 2 && qGray(headerShot.pixel(x, y)) < 100) {
+                firstInk = x;
+                break;
+            }
+    QVERIFY2(firstInk < widths[0] / 4, qPrintable(QString::number(firstInk)));
 
     // The empty list shows its colour.
     QCOMPARE(list->palette().color(QPalette::Base), colour);

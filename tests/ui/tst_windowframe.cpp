@@ -124,6 +124,21 @@ private slots:
         QCOMPARE(secondFrame.outerBounds(), outer);
     }
 
+    // A window the window manager leaves without a frame takes the whole
+    // bounds, also where a frame was announced for ordinary windows.
+    void framelessWindowTakesTheWholeBounds()
+    {
+        QWidget window(nullptr, Qt::FramelessWindowHint);
+        WindowFrame frame(&window);
+        const QRect outer(200, 150, 400, 300);
+        window.winId();
+        frame.setOuterBounds(outer);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(outerOf(&window), outer);
+        QCOMPARE(frame.outerBounds(), outer);
+    }
+
     // Resizing a shown window keeps its corner and sets the outer size.
     void resizingAShownWindowKeepsItsCorner()
     {
