@@ -1,5 +1,6 @@
 #include "../common/fakewebview.h"
 #include "../common/modalanswerer.h"
+#include "../common/textbytes.h"
 #include "store/failure.h"
 #include "store/favourites.h"
 #include "store/memos.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using fixtures::utf16le;
 using pelmora::ui::TForm1;
 namespace store = pelmora::store;
 
@@ -90,16 +92,6 @@ QByteArray bigLines(const QByteArray &stem)
     const QByteArray filler(1000, 'x');
     for (int i = 0; bytes.size() < kBig; ++i)
         bytes += stem + QByteArray::number(i) + ' ' + filler + "\r\n";
-    return bytes;
-}
-
-QByteArray utf16le(const QString &text)
-{
-    QByteArray bytes("\xFF\xFE");
-    for (const QChar c : text) {
-        bytes += char(c.unicode() & 0xFF);
-        bytes += char(c.unicode() >> 8);
-    }
     return bytes;
 }
 

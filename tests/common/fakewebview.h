@@ -46,4 +46,7 @@ public:
     }
 
     QStringList navigations() const { return calls.filter(QStringLiteral("Navigate ")); }
+
+    // Drops what was recorded so far.
+    virtual void forget() { calls.clear(); }
 };

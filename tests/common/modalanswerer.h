@@ -34,7 +34,7 @@ private:
 };
 
 // Answers every message box that opens while it lives with OK, and notes what
-// each one showed.
+// each one showed (also telling onBox, where given, before answering).
 class BoxAnswerer : public QObject
 {
 public:
@@ -45,7 +45,7 @@ public:
         QString text;
     };
 
-    BoxAnswerer()
+    explicit BoxAnswerer(std::function<void(const Seen &)> onBox = {}) : m_onBox(std::move(onBox))
     {
         connect(&m_timer, &QTimer::timeout, this, &BoxAnswerer::poll);
         m_timer.start(10);
@@ -69,9 +69,12 @@ private:
             return;
         m_last = box;
         seen.append({box->objectName(), box->windowTitle(), box->text()});
+        if (m_onBox)
+            m_onBox(seen.last());
         box->button(QMessageBox::Ok)->click();
     }
 
+    std::function<void(const Seen &)> m_onBox;
     QTimer m_timer;
     QPointer<QMessageBox> m_last;
 };

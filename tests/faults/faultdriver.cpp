@@ -13,15 +13,12 @@
 // Every failure box is answered and printed as "box: <text>".
 
 #include "../common/fakewebview.h"
+#include "../common/modalanswerer.h"
 #include "ui/listview.h"
 #include "ui/services.h"
 #include "ui/tform1.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
-#include <QPointer>
-#include <QTimer>
 #include <QWindow>
 #include <cstdio>
 #include <iostream>
@@ -36,31 +33,6 @@ void say(const QString &line)
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
 }
-
-// Clicks OK in every message box that opens, and prints its text.
-class BoxAnswerer : public QObject
-{
-public:
-    BoxAnswerer()
-    {
-        connect(&m_timer, &QTimer::timeout, this, &BoxAnswerer::poll);
-        m_timer.start(5);
-    }
-
-private:
-    void poll()
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || box == m_last)
-            return;
-        m_last = box;
-        say(QStringLiteral("box: ") + box->text());
-        box->button(QMessageBox::Ok)->click();
-    }
-
-    QTimer m_timer;
-    QPointer<QMessageBox> m_last;
-};
 
 // The content a close of this generation stores. List C and the memos span
 // several pages, so that a small disk runs full in the middle of the close.
@@ -106,7 +78,9 @@ int main(int argc, char *argv[])
     }
     pelmora::ui::services().homePage = QStringLiteral("http://home.invalid");
 
-    BoxAnswerer boxes;
+    // Every box is answered with OK and printed.
+    BoxAnswerer boxes(
+        [](const BoxAnswerer::Seen &box) { say(QStringLiteral("box: ") + box.text); });
     TForm1 form(args[2], makeFake);
     form.show();
     say(QStringLiteral("shown"));

@@ -1,3 +1,4 @@
+#include "../common/textbytes.h"
 #include "fsfixtures.h"
 #include "store/ini.h"
 #include "store/placement.h"
@@ -9,21 +10,13 @@
 
 using namespace pelmora::store;
 
+using fixtures::utf16le;
+
 namespace {
 
 QList<int> values(const Placement &p)
 {
     return {p.left, p.top, p.width, p.height};
-}
-
-QByteArray utf16le(const QString &text)
-{
-    QByteArray out("\xFF\xFE");
-    for (const QChar c : text) {
-        out.append(char(c.unicode() & 0xFF));
-        out.append(char(c.unicode() >> 8));
-    }
-    return out;
 }
 
 const Placement stored{-5, 7, 800, 600};

@@ -1,3 +1,4 @@
+#include "../common/textbytes.h"
 #include "fsfixtures.h"
 #include "store/ini.h"
 #include "store/placement.h"
@@ -19,19 +20,7 @@ private slots:
     void oddUtf16ByteSurvivesTheClose();
 };
 
-namespace {
-
-QByteArray utf16le(const QString &text)
-{
-    QByteArray bytes("\xFF\xFE");
-    for (const QChar c : text) {
-        bytes += char(c.unicode() & 0xFF);
-        bytes += char(c.unicode() >> 8);
-    }
-    return bytes;
-}
-
-} // namespace
+using fixtures::utf16le;
 
 void TestStoreRegressions::iniKeepsEveryByte_data()
 {

@@ -1,5 +1,6 @@
 #include "../common/fakewebview.h"
 #include "../common/modalanswerer.h"
+#include "../common/wiredwindows.h"
 #include "ui/aboutbox.h"
 #include "ui/forms.h"
 #include "ui/listview.h"
@@ -54,33 +55,9 @@ public:
     }
 };
 
-pelmora::web::WebView *makeProbe(QWidget *parent)
+// The two windows, with probes for both web views.
+struct Windows : WiredWindows<ScriptProbe>
 {
-    return new ScriptProbe(parent);
-}
-
-// The two windows as the entry wires them, with fakes for both web views.
-struct Windows
-{
-    QTemporaryDir folder;
-    TForm1 form1{folder.path(), makeProbe};
-    TForm2 form2{makeProbe, &form1};
-
-    Windows() { form1.setSubWindow(&form2); }
-
-    ScriptProbe *main() const { return static_cast<ScriptProbe *>(form1.EdgeBrowser1); }
-    ScriptProbe *sub() const { return static_cast<ScriptProbe *>(form2.EdgeBrowser2); }
-
-    // Shows the main window and forgets what its show sequence did.
-    bool showMain()
-    {
-        form1.show();
-        if (!QTest::qWaitForWindowExposed(&form1))
-            return false;
-        main()->calls.clear();
-        return true;
-    }
-
     bool nothingNavigated() const
     {
         return main()->navigations().isEmpty() && sub()->navigations().isEmpty() &&

@@ -1,5 +1,6 @@
 #include "../common/fakewebview.h"
 #include "../common/modalanswerer.h"
+#include "../common/wiredwindows.h"
 #include "ui/listview.h"
 #include "ui/routing.h"
 #include "ui/services.h"
@@ -54,6 +55,12 @@ public:
     };
     QList<Seen> seen;
 
+    void forget() override
+    {
+        FakeWebView::forget();
+        seen.clear();
+    }
+
     void Navigate(const QString &url) override
     {
         FakeWebView::Navigate(url);
@@ -74,34 +81,7 @@ private:
     }
 };
 
-pelmora::web::WebView *makeProbe(QWidget *parent)
-{
-    return new ProbeView(parent);
-}
-
-// The two windows as the entry wires them, with fakes for both web views.
-struct Windows
-{
-    QTemporaryDir folder;
-    TForm1 form1{folder.path(), makeProbe};
-    TForm2 form2{makeProbe, &form1};
-
-    Windows() { form1.setSubWindow(&form2); }
-
-    ProbeView *main() const { return static_cast<ProbeView *>(form1.EdgeBrowser1); }
-    ProbeView *sub() const { return static_cast<ProbeView *>(form2.EdgeBrowser2); }
-
-    // Shows the main window and forgets what its show sequence did.
-    bool showMain()
-    {
-        form1.show();
-        if (!QTest::qWaitForWindowExposed(&form1))
-            return false;
-        main()->calls.clear();
-        main()->seen.clear();
-        return true;
-    }
-};
+using Windows = WiredWindows<ProbeView>;
 
 const QString SelectedWords = QStringLiteral("selected words");
 

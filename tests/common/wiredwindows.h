@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/tform1.h"
+#include "ui/tform2.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+// The main and the sub window as the entry wires them, each over a fake web
+// view of type View (a FakeWebView), on a program folder of their own.
+template <typename View> struct WiredWindows
+{
+    QTemporaryDir folder;
+    pelmora::ui::TForm1 form1{folder.path(), makeView};
+    pelmora::ui::TForm2 form2{makeView, &form1};
+
+    WiredWindows() { form1.setSubWindow(&form2); }
+
+    View *main() const { return static_cast<View *>(form1.EdgeBrowser1); }
+    View *sub() const { return static_cast<View *>(form2.EdgeBrowser2); }
+
+    // Shows the main window and forgets what its show sequence did.
+    bool showMain()
+    {
+        form1.show();
+        if (!QTest::qWaitForWindowExposed(&form1))
+            return false;
+        main()->forget();
+        return true;
+    }
+
+private:
+    static pelmora::web::WebView *makeView(QWidget *parent) { return new View(parent); }
+};
