@@ -13,17 +13,6 @@
 
 namespace {
 
-bool hasLoneSurrogate(const QString &text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (text[i].isSurrogate())
-            return true;
-    }
-    return false;
-}
-
 [[noreturn]] void fail(const char *what, const QStringList &lines)
 {
     std::fprintf(stderr, "%s\n", what);
@@ -36,7 +25,7 @@ void roundTrip(const QStringList &lines)
 {
     for (const QString &line : lines)
         if (line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n')) ||
-            hasLoneSurrogate(line))
+            !line.isValidUtf16()) // a lone surrogate
             return;
     const QByteArray encoded = pelmora::store::encodeLineList(lines);
     QStringList again;

@@ -24,9 +24,8 @@ void onSignal(int)
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(wakeFds[0], &byte, 1);
 }
-} // namespace
 
-static void closeMainWindow()
+void closeMainWindow()
 {
     // While a box is open (the close's own failure box among them) a close
     // request is dropped; ask again once the box has gone.
@@ -39,6 +38,7 @@ static void closeMainWindow()
     else
         QCoreApplication::quit();
 }
+} // namespace
 
 void closeMainWindowOnTermination()
 {

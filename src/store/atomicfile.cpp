@@ -136,17 +136,19 @@ Temp writeTemp(const QString &target, const QByteArray &bytes, const QString &re
     }
 }
 
-// Syncs and closes a written temporary file. The files of one save are all
-// written before the first is synced, so the system can put them on the disk
-// together rather than one after the other.
+// Syncs and closes a written temporary file, which is removed if that fails.
+// The files of one save are all written before the first is synced, so the
+// system can put them on the disk together rather than one after the other.
 void syncTemp(Temp &temp)
 {
     bool synced = sys::syncFile(*temp.file);
     temp.file->close();
     synced = synced && temp.file->error() == QFileDevice::NoError;
     temp.file.reset();
-    if (!synced)
+    if (!synced) {
+        QFile::remove(temp.path);
         throw streamWriteError();
+    }
 }
 
 void writeRecord(const QDir &dir, const std::vector<Temp> &temps, const QString &reported)
@@ -156,12 +158,7 @@ void writeRecord(const QDir &dir, const std::vector<Temp> &temps, const QString 
         text += QFileInfo(temp.path).fileName().toUtf8() + '\n';
     const QString recordPath = dir.filePath(commitName);
     Temp record = writeTemp(recordPath, text, reported);
-    try {
-        syncTemp(record);
-    } catch (...) {
-        QFile::remove(record.path);
-        throw;
-    }
+    syncTemp(record);
     const QString error = sys::renameOver(record.path, recordPath);
     if (!error.isEmpty()) {
         QFile::remove(record.path);

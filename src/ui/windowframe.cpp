@@ -47,7 +47,7 @@ QMargins WindowFrame::margins() const
     // Asked once: the window manager's answer holds until the window is framed.
     if (!m_requested)
         m_requested = requestFrameExtents(m_window->screen()).value_or(QMargins());
-    return m_requested.value_or(QMargins());
+    return *m_requested;
 }
 
 QRect WindowFrame::outerBounds() const

@@ -17,7 +17,6 @@ public:
     explicit DevToolsWindow(QWebEnginePage *inspected);
     ~DevToolsWindow() override;
 
-    QWebEnginePage *inspectedPage() const { return m_inspected; }
     QWebEngineView *view() const { return m_view; }
 
 private:

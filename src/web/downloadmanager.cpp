@@ -32,30 +32,9 @@ DownloadManager *DownloadManager::of(QWebEngineProfile *profile)
                    : nullptr;
 }
 
-QList<QWebEngineDownloadRequest *> DownloadManager::downloads() const
-{
-    QList<QWebEngineDownloadRequest *> list;
-    for (const Entry &entry : m_downloads)
-        if (entry.download)
-            list << entry.download;
-    return list;
-}
-
 DownloadsWindow *DownloadManager::window() const
 {
     return m_window;
-}
-
-void DownloadManager::showWindow()
-{
-    if (!m_window) {
-        m_window = new DownloadsWindow();
-        for (const Entry &entry : std::as_const(m_downloads))
-            if (entry.download)
-                m_window->addDownload(entry.download, entry.problem);
-    }
-    m_window->show();
-    m_window->raise();
 }
 
 void DownloadManager::closeWindow()
@@ -91,10 +70,12 @@ void DownloadManager::onDownloadRequested(QWebEngineDownloadRequest *download)
         download->setDownloadFileName(QFileInfo(path).fileName());
         download->accept();
     }
-    m_downloads << Entry{download, problem};
-    if (m_window)
-        m_window->addDownload(download, problem);
-    showWindow();
+    // The window is made at the first download and only hidden when closed.
+    if (!m_window)
+        m_window = new DownloadsWindow();
+    m_window->addDownload(download, problem);
+    m_window->show();
+    m_window->raise();
     emit downloadAdded(download);
 }
 

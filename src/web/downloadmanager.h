@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -26,12 +25,8 @@ public:
     // The manager of a profile, if one was installed.
     static DownloadManager *of(QWebEngineProfile *profile);
 
-    // The downloads of this run, oldest first (the engine owns them).
-    QList<QWebEngineDownloadRequest *> downloads() const;
-    // The window listing them; null until the first download.
+    // The window listing the downloads of this run; null until the first one.
     DownloadsWindow *window() const;
-    // Shows the window, creating it if needed.
-    void showWindow();
 
 signals:
     void downloadAdded(QWebEngineDownloadRequest *download);
@@ -42,12 +37,6 @@ private:
     void closeWindow();
 
     QWebEngineProfile *m_profile;
-    struct Entry
-    {
-        QPointer<QWebEngineDownloadRequest> download;
-        QString problem; // why it was refused before it started, if it was
-    };
-    QList<Entry> m_downloads;
     // Paths given to downloads still running: their files may not exist yet.
     QSet<QString> m_reserved;
     QPointer<DownloadsWindow> m_window;

@@ -22,8 +22,6 @@ public:
                  QWidget *parent = nullptr);
 
     QWebEngineDownloadRequest *download() const { return m_download; }
-    // The full path the file is saved under.
-    QString filePath() const { return m_filePath; }
     // What the state line says, for the user and for tests.
     QString stateText() const;
 

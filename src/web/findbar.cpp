@@ -72,9 +72,7 @@ void FindBar::dismiss()
     if (isHidden())
         return;
     hide();
-    m_page->findText(QString()); // ends the search and its highlight
-    m_matches = m_active = 0;
-    m_result->clear();
+    clearSearch();
     parentWidget()->setFocus(Qt::OtherFocusReason);
 }
 
@@ -91,13 +89,18 @@ void FindBar::findPrevious()
 void FindBar::find(bool backward)
 {
     if (m_edit->text().isEmpty()) {
-        m_page->findText(QString());
-        m_matches = m_active = 0;
-        m_result->clear();
+        clearSearch();
         return;
     }
     m_page->findText(m_edit->text(),
                      backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags());
+}
+
+void FindBar::clearSearch()
+{
+    m_page->findText(QString()); // ends the search and its highlight
+    m_matches = m_active = 0;
+    m_result->clear();
 }
 
 void FindBar::showResult(const QWebEngineFindTextResult &result)
@@ -108,7 +111,6 @@ void FindBar::showResult(const QWebEngineFindTextResult &result)
     m_active = result.activeMatch();
     m_result->setText(m_matches == 0 ? tr("見つかりません")
                                      : tr("%1/%2 件").arg(m_active).arg(m_matches));
-    emit searched(m_matches, m_active);
 }
 
 void FindBar::place()

@@ -30,14 +30,12 @@ public:
     int matchCount() const { return m_matches; }
     int activeMatch() const { return m_active; }
 
-signals:
-    void searched(int matchCount, int activeMatch);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void find(bool backward);
+    void clearSearch();
     void showResult(const QWebEngineFindTextResult &result);
     void place();
 

@@ -52,11 +52,6 @@ QString PermissionPrompt::featureText(QWebEnginePage::Feature feature)
     return tr("不明な機能 (%1)").arg(int(feature));
 }
 
-void PermissionPrompt::forgetAnswers()
-{
-    answers().clear();
-}
-
 void PermissionPrompt::handle(QWebEnginePage *page, QWidget *parent, const QUrl &origin,
                               QWebEnginePage::Feature feature)
 {

@@ -22,17 +22,13 @@ public:
     // The page withdrew its request: an open prompt for it goes away unanswered.
     static void withdraw(QWebEnginePage *page, const QUrl &origin, QWebEnginePage::Feature feature);
 
-    // What the user is asked to allow, in words.
-    static QString featureText(QWebEnginePage::Feature feature);
-    // Forgets the answers given in this run.
-    static void forgetAnswers();
-
-    QUrl origin() const { return m_origin; }
-    QWebEnginePage::Feature feature() const { return m_feature; }
     QAbstractButton *allowButton() const { return m_allow; }
     QAbstractButton *denyButton() const { return m_deny; }
 
 private:
+    // What the user is asked to allow, in words.
+    static QString featureText(QWebEnginePage::Feature feature);
+
     PermissionPrompt(QWebEnginePage *page, QWidget *parent, const QUrl &origin,
                      QWebEnginePage::Feature feature);
     void decide(bool allowed);

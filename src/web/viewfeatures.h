@@ -3,9 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
-class QAuthenticator;
 class QShortcut;
-class QUrl;
 class QWebEngineFullScreenRequest;
 class QWebEnginePage;
 class QWebEngineView;
