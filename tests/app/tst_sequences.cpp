@@ -41,7 +41,7 @@ pelmora::web::WebView *makeFake(QWidget *parent)
 struct Forms
 {
     explicit Forms(const QString &folder)
-        : form1(std::make_unique<TForm1>(folder, makeFake)),
+        : form1(std::make_unique<TForm1>(pelmora::store::DataFolder(folder), makeFake)),
           form2(new TForm2(makeFake, form1.get()))
     {
         form1->setSubWindow(form2);
@@ -389,10 +389,11 @@ void TestSequences::showSequenceFailure()
     forms.form1->show();
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen.first().name, QStringLiteral("FailureBox"));
-    QCOMPARE(
-        boxes.seen.first().text,
-        QStringLiteral(
-            "No mapping for the Unicode character exists in the target multi-byte code page."));
+    // The box names the damaged file.
+    QCOMPARE(boxes.seen.first().text,
+             QStringLiteral("Cannot read file \"%1\". No mapping for the Unicode character "
+                            "exists in the target multi-byte code page.")
+                 .arg(QDir::toNativeSeparators(dir.filePath("okiniiri2/okini1.txt"))));
     QVERIFY(forms.form1->isVisible());
     // The steps before the failure ran.
     QCOMPARE(forms.form1->frameGeometry(), QRect(20, 30, 700, 500));

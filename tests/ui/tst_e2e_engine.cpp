@@ -100,7 +100,8 @@ void TestE2eEngine::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
-    m_form1 = std::make_unique<TForm1>(m_folder->path(), makeEngineView);
+    m_form1 =
+        std::make_unique<TForm1>(pelmora::store::DataFolder(m_folder->path()), makeEngineView);
     m_form2 = new TForm2(makeEngineView, m_form1.get());
     m_form1->setSubWindow(m_form2);
     m_form1->show();

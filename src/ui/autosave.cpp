@@ -1,0 +1,81 @@
+#include "autosave.h"
+
+#include <QAbstractItemModel>
+
+namespace pelmora::ui {
+
+AutoSave::AutoSave(QObject *parent) : QObject(parent)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(QuietMs);
+    connect(&m_timer, &QTimer::timeout, this, &AutoSave::saveChanged);
+    connect(&m_queue, &store::SaveQueue::finished, this, &AutoSave::onFinished);
+}
+
+void AutoSave::watch(int target, QAbstractItemModel *model, Snapshot snapshot)
+{
+    m_snapshots.insert(target, std::move(snapshot));
+    const auto changed = [this, target] { markChanged(target); };
+    // Adding, deleting, renaming in place and a check flag all reach the model.
+    connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(model, &QAbstractItemModel::rowsMoved, this, changed);
+    connect(model, &QAbstractItemModel::dataChanged, this, changed);
+    connect(model, &QAbstractItemModel::modelReset, this, changed);
+    connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+}
+
+void AutoSave::pause()
+{
+    m_paused = true;
+    m_timer.stop();
+    m_queue.wait();
+}
+
+void AutoSave::resume()
+{
+    m_paused = false;
+    if (!m_changed.isEmpty())
+        m_timer.start();
+}
+
+bool AutoSave::isBusy() const
+{
+    return !m_changed.isEmpty() || m_running > 0;
+}
+
+void AutoSave::markChanged(int target)
+{
+    m_changed.insert(target);
+    m_changed.unite(m_failed);
+    m_failed.clear();
+    if (!m_paused)
+        m_timer.start(); // restarted: a burst of changes costs one save
+}
+
+void AutoSave::saveChanged()
+{
+    const QSet<int> targets = std::exchange(m_changed, {});
+    for (const int target : targets) {
+        ++m_running;
+        m_queue.enqueue(target, m_snapshots.value(target)());
+    }
+}
+
+void AutoSave::onFinished(int target, const QString &error)
+{
+    --m_running;
+    if (error.isEmpty()) {
+        m_reported.remove(target);
+    } else {
+        m_failed.insert(target);
+        if (m_reported.value(target) != error) {
+            m_reported.insert(target, error);
+            emit failed(target, error);
+        }
+    }
+    if (!isBusy())
+        emit idle();
+}
+
+} // namespace pelmora::ui
