@@ -6,6 +6,7 @@ namespace pelmora::ui {
 
 AutoSave::AutoSave(QObject *parent) : QObject(parent)
 {
+    setObjectName(QStringLiteral("autoSave"));
     m_timer.setSingleShot(true);
     m_timer.setInterval(QuietMs);
     connect(&m_timer, &QTimer::timeout, this, &AutoSave::saveChanged);
@@ -67,6 +68,7 @@ void AutoSave::onFinished(int target, const QString &error)
     --m_running;
     if (error.isEmpty()) {
         m_reported.remove(target);
+        emit saved(target);
     } else {
         m_failed.insert(target);
         if (m_reported.value(target) != error) {

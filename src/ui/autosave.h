@@ -42,6 +42,8 @@ public:
 signals:
     // A background save of target failed; said once until it succeeds again.
     void failed(int target, const QString &message);
+    // A background save of target ended well (it may have found nothing to write).
+    void saved(int target);
     // Every save asked for so far has ended.
     void idle();
 
