@@ -1,6 +1,7 @@
 #include "autosave.h"
 
 #include <QAbstractItemModel>
+#include <algorithm>
 
 namespace pelmora::ui {
 
@@ -8,7 +9,6 @@ AutoSave::AutoSave(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("autoSave"));
     m_timer.setSingleShot(true);
-    m_timer.setInterval(QuietMs);
     connect(&m_timer, &QTimer::timeout, this, &AutoSave::saveChanged);
     connect(&m_queue, &store::SaveQueue::finished, this, &AutoSave::onFinished);
 }
@@ -37,7 +37,17 @@ void AutoSave::resume()
 {
     m_paused = false;
     if (!m_changed.isEmpty())
-        m_timer.start();
+        scheduleSave();
+}
+
+void AutoSave::scheduleSave()
+{
+    // Restarted by every change, so a burst costs one save, but never put off
+    // past MaxDelayMs from the first change waiting.
+    if (!m_timer.isActive())
+        m_firstChange.start();
+    const qint64 left = MaxDelayMs - m_firstChange.elapsed();
+    m_timer.start(int(std::clamp<qint64>(left, 0, QuietMs)));
 }
 
 bool AutoSave::isBusy() const
@@ -51,12 +61,14 @@ void AutoSave::markChanged(int target)
     m_changed.unite(m_failed);
     m_failed.clear();
     if (!m_paused)
-        m_timer.start(); // restarted: a burst of changes costs one save
+        scheduleSave();
 }
 
 void AutoSave::saveChanged()
 {
-    const QSet<int> targets = std::exchange(m_changed, {});
+    // Always in the same order, the memo list first, so that runs repeat.
+    QList<int> targets = std::exchange(m_changed, {}).values();
+    std::sort(targets.begin(), targets.end());
     for (const int target : targets) {
         ++m_running;
         m_queue.enqueue(target, m_snapshots.value(target)());

@@ -3,6 +3,7 @@
 #include "store/savequeue.h"
 
 #include <QHash>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSet>
 #include <QTimer>
@@ -13,16 +14,18 @@ class QAbstractItemModel;
 namespace pelmora::ui {
 
 // Saves each watched list soon after it changed: once the lists have been
-// quiet for QuietMs, on the save queue's thread, so that a crash, a kill or a
-// power cut loses at most about a second of changes and the window never
-// waits for the disk. A save that fails is reported once and tried again with
+// quiet for QuietMs, and at the latest MaxDelayMs after the first change not
+// yet saved, on the save queue's thread. A crash, a kill or a power cut then
+// loses at most about a second of changes, and the window never waits for
+// the disk. A save that fails is reported once and tried again with
 // the next change; the close saves everything in any case.
 class AutoSave : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr int QuietMs = 500;
+    static constexpr int QuietMs = 400;
+    static constexpr int MaxDelayMs = 1000;
     // Takes a list's contents now, on the window's thread, and gives the save
     // that writes them (run on the queue's thread; throws pelmora::Failure).
     using Snapshot = std::function<std::function<void()>()>;
@@ -49,6 +52,7 @@ signals:
 
 private:
     void markChanged(int target);
+    void scheduleSave();
     void saveChanged();
     void onFinished(int target, const QString &error);
 
@@ -59,6 +63,7 @@ private:
     int m_running = 0;
     bool m_paused = false;
     QTimer m_timer;
+    QElapsedTimer m_firstChange;
     store::SaveQueue m_queue;
 };
 

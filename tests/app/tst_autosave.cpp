@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -37,6 +38,7 @@ private slots:
     void savedSoonAfterAChange_data();
     void savedSoonAfterAChange();
     void burstCostsOneSave();
+    void steadyChangesStillSaved();
     void onlyChangedListIsWritten();
     void failureSaidOnceAndRetried();
     void closeAfterLogOffSaveWritesOnlyChanges();
@@ -167,7 +169,7 @@ void TestAutoSave::burstCostsOneSave()
 {
     QSignalSpy saved(autoSave(), &AutoSave::saved);
     const ino_t before = inodeOf(m_data.favouriteFiles(0).titlePath);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 5; ++i) {
         m_form->acListTuika->trigger();
         QTest::qWait(AutoSave::QuietMs / 5);
     }
@@ -176,7 +178,20 @@ void TestAutoSave::burstCostsOneSave()
     QCOMPARE(saved.count(), 1);
     QCOMPARE(saved.first().first().toInt(), 0);
     QVERIFY(inodeOf(m_data.favouriteFiles(0).titlePath) != before);
-    QCOMPARE(read(m_data.favouriteFiles(0).titlePath).count("Page\r\n"), 10);
+    QCOMPARE(read(m_data.favouriteFiles(0).titlePath).count("Page\r\n"), 5);
+}
+
+// A user who never pauses still has the changes on disk every MaxDelayMs.
+void TestAutoSave::steadyChangesStillSaved()
+{
+    QSignalSpy saved(autoSave(), &AutoSave::saved);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 3 * AutoSave::MaxDelayMs) {
+        m_form->acListTuika->trigger();
+        QTest::qWait(AutoSave::QuietMs / 2);
+    }
+    QVERIFY2(saved.count() >= 2, qPrintable(QString::number(saved.count())));
 }
 
 void TestAutoSave::onlyChangedListIsWritten()
