@@ -67,8 +67,8 @@ void TestSingleInstance::startAddresses_data()
                           << "http://127.0.0.1:8080/";
     QTest::newRow("file") << QStringList{"Pelmora", "file:///home/u/a b.html"}
                           << "file:///home/u/a%20b.html";
-    QTest::newRow("scheme in capitals") << QStringList{"Pelmora", "HTTPS://Example.com/"}
-                                        << "https://example.com/";
+    QTest::newRow("scheme in capitals")
+        << QStringList{"Pelmora", "HTTPS://Example.com/"} << "https://example.com/";
     QTest::newRow("javascript") << QStringList{"Pelmora", "javascript:alert(1)"} << "";
     QTest::newRow("a path") << QStringList{"Pelmora", "/home/u/a.html"} << "";
     QTest::newRow("a host alone") << QStringList{"Pelmora", "example.com"} << "";
