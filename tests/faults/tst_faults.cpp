@@ -222,6 +222,22 @@ struct Fault
     QString action;
 };
 
+// A kill before each operation of a reference run, and halfway through each
+// write, as rows of columns at, action and op.
+void addKillRows(const QList<Op> &ops, const QString &folder)
+{
+    for (const Op &op : ops) {
+        // Killed before a close is the same as killed after the step before it.
+        if (op.kind == "close")
+            continue;
+        const QString name = op.name(folder);
+        QTest::addRow("#%ld kill before %s", op.n, qPrintable(name)) << op.n << "kill" << name;
+        if (op.kind == "write")
+            QTest::addRow("#%ld kill halfway through %s", op.n, qPrintable(name))
+                << op.n << "killmid" << name;
+    }
+}
+
 // The environment of a child: offscreen, and with a fault the preloaded library.
 QProcessEnvironment childEnvironment(const QString &folder, const QString &logPath,
                                      const std::optional<Fault> &fault)
@@ -629,16 +645,7 @@ void TestFaults::killDuringClose_data()
     QTest::addColumn<long>("at");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("op");
-    for (const Op &op : m_ops) {
-        // Killed before a close is the same as killed after the step before it.
-        if (op.kind == "close")
-            continue;
-        const QString name = op.name(m_referenceFolder);
-        QTest::addRow("#%ld kill before %s", op.n, qPrintable(name)) << op.n << "kill" << name;
-        if (op.kind == "write")
-            QTest::addRow("#%ld kill halfway through %s", op.n, qPrintable(name))
-                << op.n << "killmid" << name;
-    }
+    addKillRows(m_ops, m_referenceFolder);
 }
 
 // The process dies at one operation of the close (or of the show before it);
@@ -1197,15 +1204,7 @@ void TestFaults::killDuringAutoSave_data()
     }
     m_autoNew = take(m_autoReference);
     m_autoOps = parseLog(reference.log);
-    for (const Op &op : m_autoOps) {
-        if (op.kind == "close")
-            continue;
-        const QString name = op.name(m_autoReference);
-        QTest::addRow("#%ld kill before %s", op.n, qPrintable(name)) << op.n << "kill" << name;
-        if (op.kind == "write")
-            QTest::addRow("#%ld kill halfway through %s", op.n, qPrintable(name))
-                << op.n << "killmid" << name;
-    }
+    addKillRows(m_autoOps, m_autoReference);
 }
 
 // The process dies at one operation of a save that follows a change; the
