@@ -23,6 +23,13 @@ else()
     target_compile_options(pelmora_rules INTERFACE -Wall -Wextra -Wpedantic
                            $<$<BOOL:${PELMORA_WERROR}>:-Werror>)
 endif()
+# Hardened as Debian builds its packages: checked buffer functions where the
+# compiler optimises, and relocations read-only once the program is loaded.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT MSVC)
+    target_compile_definitions(pelmora_rules INTERFACE
+                               $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+    target_link_options(pelmora_rules INTERFACE LINKER:-z,relro LINKER:-z,now)
+endif()
 
 # pelmora_layer_headers(<target> <layer>)
 #
@@ -42,6 +49,11 @@ function(pelmora_layer_headers target layer)
         cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}" NORMALIZE
                    OUTPUT_VARIABLE header)
         cmake_path(GET source FILENAME name)
+        # Relative where it can be, so that compiler caches find one copy of a tree in another.
+        cmake_path(RELATIVE_PATH header BASE_DIRECTORY "${root}/${layer}" OUTPUT_VARIABLE relative)
+        if(NOT IS_ABSOLUTE "${relative}")
+            set(header "${relative}")
+        endif()
         file(CONFIGURE OUTPUT "${root}/${layer}/${name}"
              CONTENT "#pragma once\n#include \"${header}\"\n" @ONLY)
     endforeach()
