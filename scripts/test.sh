@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Pelmora with its tests (warnings are errors)
-# and runs every test without a display, then starts the real program once
-# and fuzzes the storage decoders.
+# and runs every test without a display, then starts the real program once,
+# fuzzes the storage decoders and proves the Debian package.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/deps.sh"
@@ -17,3 +17,5 @@ ctest --preset test
 "$root/scripts/smoke.sh" "$build/src/app/Pelmora"
 # A minute of fuzzing per decoder of the storage layer (skipped with a message without clang).
 "$root/fuzz/run.sh" 60
+# The Debian package: built, checked, installed, run and removed again.
+"$root/scripts/package-test.sh" "$build"
