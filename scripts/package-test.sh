@@ -93,8 +93,8 @@ cat >"$page" <<'HTML'
 HTML
 
 # One run under its own X server: start, add a favourite if asked, close.
-session="$work/session.sh"
-cat >"$session" <<'SESSION'
+one_run="$work/one-run.sh"
+cat >"$one_run" <<'ONE_RUN'
 set -euo pipefail
 exe="$1" home="$2" action="$3" page_url="$4" watch="$5"
 openbox >/dev/null 2>&1 &
@@ -131,12 +131,12 @@ ended() { ! running; }
 wmctrl -i -c "$id"
 wait_for 60 ended || { echo "the program did not end after a close request"; kill -9 "$pid"; exit 1; }
 wait "$pid"
-SESSION
+ONE_RUN
 
 run_once() { # program, home, action
     mkdir -p "$2"
     xvfb-run -a -s "-screen 0 1600x1000x24" \
-        bash "$session" "$1" "$2" "$3" "$page_url" "$data/okiniiri1/okini2.txt" || {
+        bash "$one_run" "$1" "$2" "$3" "$page_url" "$data/okiniiri1/okini2.txt" || {
         tail -n 20 "$2/output.log" 2>/dev/null
         fail "run of $1 ($3)"
     }
