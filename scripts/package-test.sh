@@ -145,11 +145,15 @@ run_once() { # program, home, action
 home="$work/home"
 data="$home/.local/share/Pelmora"
 run_once "$program" "$home" add-favourite
-missing=0
+missing=()
 for file in data.ini oboegaki.txt okiniiri{1,2,3,4,5}/okini{0,1,2}.txt; do
-    [ -f "$data/$file" ] || { problem "the installed program did not write $data/$file"; missing=1; }
+    [ -f "$data/$file" ] || missing+=("$file")
 done
-[ "$missing" -eq 1 ] || echo "package: the installed program keeps its files in ~/.local/share/Pelmora"
+if [ ${#missing[@]} -eq 0 ]; then
+    echo "package: the installed program keeps its files in ~/.local/share/Pelmora"
+else
+    problem "the installed program did not write into $data: ${missing[*]}"
+fi
 if grep -qF "$page_url" "$data/okiniiri1/okini2.txt" 2>/dev/null; then
     echo "package: the favourite added through the window is stored"
     run_once "$program" "$home" restart
@@ -161,9 +165,9 @@ if grep -qF "$page_url" "$data/okiniiri1/okini2.txt" 2>/dev/null; then
 else
     problem "the favourite added through the window is not in $data/okiniiri1/okini2.txt"
 fi
-for name in "${stored[@]}"; do
-    [ ! -e "/usr/bin/$name" ] || problem "the installed program wrote /usr/bin/$name"
-done
+beside=()
+for name in "${stored[@]}"; do [ ! -e "/usr/bin/$name" ] || beside+=("$name"); done
+[ ${#beside[@]} -eq 0 ] || problem "the installed program wrote into /usr/bin: ${beside[*]}"
 
 dpkg --purge "$package" >/dev/null
 [ ! -e "$program" ] || fail "$program is still there after removing the package"
