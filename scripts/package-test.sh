@@ -71,8 +71,8 @@ if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok ins
     exit 0
 fi
 program="/usr/bin/Pelmora"
-stored=(data.ini oboegaki.txt okiniiri1 okiniiri2 okiniiri3 okiniiri4 okiniiri5 savepicture
-    pelmora.lock)
+stored=(data.ini oboegaki.txt okiniiri1 okiniiri2 okiniiri3 okiniiri4 okiniiri5 savepicture webengine
+    pelmora.lock pelmora.instance)
 # Whatever the run leaves beside the installed program goes again with the package.
 strays=()
 for name in "${stored[@]}"; do [ -e "/usr/bin/$name" ] || strays+=("/usr/bin/$name"); done
