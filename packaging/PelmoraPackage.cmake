@@ -16,11 +16,11 @@ set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/package")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Libraries come from what the program links (dpkg-shlibdeps); besides them it
-# needs what it loads at run time: the engine's own process (QtWebEngineProcess)
-# and the toolkit's X11 platform plugin.
+# Libraries come from what the program links (dpkg-shlibdeps, which also brings
+# the engine's own process); besides them it needs the toolkit's X11 platform
+# plugin, which it loads at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The long description under the summary: English, then Japanese. CPack indents
