@@ -1,5 +1,6 @@
 #include "entry.h"
 
+#include "singleinstance.h"
 #include "ui/aboutbox.h"
 #include "ui/failuredialog.h"
 #include "ui/forms.h"
@@ -37,7 +38,8 @@ int run(QApplication &app, const StartOptions &options)
     };
     try {
         before("TForm1");
-        form1 = std::make_unique<ui::TForm1>(options.programFolder, options.makeWebView);
+        form1 = std::make_unique<ui::TForm1>(store::DataFolder(options.dataFolder),
+                                             options.makeWebView);
         ui::Form1 = form1.get();
         before("TAboutBox");
         aboutBox = std::make_unique<ui::TAboutBox>(form1.get());
@@ -54,9 +56,11 @@ int run(QApplication &app, const StartOptions &options)
         return 1;
     }
     form1->setSubWindow(form2.get());
+    form1->setStartAddress(options.startAddress);
 
-    // Before a log-off or shut-down: save once, as a close would; the program
-    // then ends without saving again.
+    // Before a log-off or shut-down: save everything, as a close would. A
+    // close that follows writes only what changed since, so a log-off that
+    // was cancelled loses nothing done afterwards.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, form1.get(),
                      [&](QSessionManager &manager) {
                          if (!ui::runHandler([&] { form1->FormCloseQuery(); })) {
@@ -64,9 +68,14 @@ int run(QApplication &app, const StartOptions &options)
                              return;
                          }
                          form2->FormCloseQuery();
-                         form1->markSaved();
                      });
 
+    if (options.instance) {
+        QObject::connect(options.instance, &SingleInstance::activationRequested, form1.get(),
+                         &ui::TForm1::bringToFront);
+        QObject::connect(form1.get(), &ui::TForm1::Closed, options.instance,
+                         &SingleInstance::setClosing);
+    }
     // exit(), not quit(): quit() would ask the sub window to close as well.
     QObject::connect(form1.get(), &ui::TForm1::Closed, &app, [] { QCoreApplication::exit(0); });
     form1->show();

@@ -3,15 +3,23 @@
 #include "web/webview.h"
 
 #include <QString>
+#include <functional>
 
 class QApplication;
 
 namespace pelmora::app {
 
+class SingleInstance;
+
 struct StartOptions
 {
-    QString programFolder;
+    // Where the stored files are (see store::DataFolder).
+    QString dataFolder;
+    // Opened in place of the home page when not empty.
+    QString startAddress;
     web::WebViewFactory makeWebView;
+    // The claim on the data folder: later starts come to this run's main window.
+    SingleInstance *instance = nullptr;
     // Called between creating the windows; lets tests make creation fail.
     std::function<void(const char *window)> beforeCreating;
 };

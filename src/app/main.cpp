@@ -1,22 +1,78 @@
+#include "app/buildinfo.h"
+#include "commandline.h"
 #include "entry.h"
+#include "singleinstance.h"
+#include "store/datafolder.h"
+#include "store/instancelock.h"
 #include "terminationsignals.h"
 #include "tooltipstyle.h"
+#include "ui/failuredialog.h"
 #include "web/enginewebview.h"
+#include "web/profile.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+namespace {
+
+QStringList arguments(int argc, char *argv[])
+{
+    QStringList list;
+    for (int i = 0; i < argc; ++i)
+        list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    // The program reads no command-line arguments: only its own name goes on,
-    // so nothing typed after it reaches the toolkit or the web engine.
-    Q_UNUSED(argc);
+    // Let go of last, once the web engine has gone with the application
+    // object: a later start may then use the folder and its profile.
+    pelmora::store::InstanceLock folderLock;
+
+    // Only the program's own name reaches the toolkit and the web engine, so
+    // nothing on the command line changes what they do.
     int ownNameOnly = 1;
     QApplication app(ownNameOnly, argv);
+    QCoreApplication::setApplicationName(QStringLiteral(PELMORA_APPLICATION_NAME));
+    QCoreApplication::setOrganizationDomain(QStringLiteral(PELMORA_ORGANIZATION_DOMAIN));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PELMORA_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(PELMORA_DESKTOP_ID));
+
+    const QString address = pelmora::app::startAddress(arguments(argc, argv));
+    const pelmora::store::DataFolder folder = pelmora::store::DataFolder::choose(
+        QCoreApplication::applicationDirPath(), QStringLiteral(PELMORA_INSTALLED_BIN_DIR),
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    QDir().mkpath(folder.path()); // the per-user folder is made at the first start
+
+    pelmora::app::SingleInstance instance(folder.path(), folderLock);
+    switch (instance.claim(address)) {
+    case pelmora::app::SingleInstance::Claim::HandedOver:
+        return 0;
+    case pelmora::app::SingleInstance::Claim::NoAnswer: {
+        QMessageBox box(
+            QMessageBox::Critical,
+            pelmora::ui::applicationTitle(QCoreApplication::applicationFilePath()),
+            QStringLiteral("このフォルダーを使う Pelmora が既に動いていますが、応答しません。"),
+            QMessageBox::Ok);
+        box.exec();
+        return 1;
+    }
+    case pelmora::app::SingleInstance::Claim::Running:
+        break;
+    }
+
     app.setStyle(new pelmora::app::ToolTipStyle);
     pelmora::app::closeMainWindowOnTermination();
+    pelmora::web::setProfileFolder(folder.engineProfileFolder());
 
     pelmora::app::StartOptions options;
-    options.programFolder = QCoreApplication::applicationDirPath();
+    options.dataFolder = folder.path();
+    options.startAddress = address;
+    options.instance = &instance;
     options.makeWebView = [](QWidget *parent) { return new pelmora::web::EngineWebView(parent); };
     return pelmora::app::run(app, options);
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -238,6 +239,26 @@ void replaceFiles(const QList<FileContent> &files)
 void replaceFile(const QString &path, const QByteArray &bytes)
 {
     replaceFiles({{path, bytes}});
+}
+
+bool replaceFilesIfChanged(const QList<FileContent> &files)
+{
+    if (files.isEmpty())
+        return false;
+    // A save that a crash cut short is finished first: the files then hold
+    // what settling would give them.
+    recoverFolder(QFileInfo(files.first().path).absolutePath());
+    const bool same = std::all_of(files.begin(), files.end(), [](const FileContent &file) {
+        const QFileInfo info(file.path);
+        if (!info.isFile() || info.size() != file.bytes.size())
+            return false;
+        QFile current(file.path);
+        return current.open(QIODevice::ReadOnly) && current.readAll() == file.bytes;
+    });
+    if (same)
+        return false;
+    replaceFiles(files);
+    return true;
 }
 
 FolderLock::FolderLock(const QString &folder)

@@ -23,6 +23,9 @@ struct FileContent
 // folder. Throws pelmora::Failure: "Cannot create file ..." or "Stream write error".
 void replaceFiles(const QList<FileContent> &files);
 void replaceFile(const QString &path, const QByteArray &bytes);
+// As replaceFiles, but touches nothing (no temporary file, no sync) when every
+// file holds its bytes already. Returns whether the files were replaced.
+bool replaceFilesIfChanged(const QList<FileContent> &files);
 
 // While it lives, no other copy of the program saves in the folder, and a
 // save there that a crash cut short is settled: finished when it had passed

@@ -27,6 +27,24 @@ QString oneLine(const QString &text)
     return out;
 }
 
+QList<FileContent> encodeFavourites(const FavouriteFiles &files, const QList<Favourite> &entries)
+{
+    QStringList flags;
+    QStringList titles;
+    QStringList urls;
+    flags.reserve(entries.size());
+    titles.reserve(entries.size());
+    urls.reserve(entries.size());
+    for (const Favourite &entry : entries) {
+        flags.append(entry.checked ? QStringLiteral("1") : QStringLiteral("0"));
+        titles.append(oneLine(entry.title));
+        urls.append(oneLine(entry.url));
+    }
+    return {{files.flagPath, encodeLineList(flags)},
+            {files.titlePath, encodeLineList(titles)},
+            {files.urlPath, encodeLineList(urls)}};
+}
+
 } // namespace
 
 QList<Favourite> loadFavourites(const FavouriteFiles &files)
@@ -55,20 +73,12 @@ QList<Favourite> loadFavourites(const FavouriteFiles &files)
 
 void saveFavourites(const FavouriteFiles &files, const QList<Favourite> &entries)
 {
-    QStringList flags;
-    QStringList titles;
-    QStringList urls;
-    flags.reserve(entries.size());
-    titles.reserve(entries.size());
-    urls.reserve(entries.size());
-    for (const Favourite &entry : entries) {
-        flags.append(entry.checked ? QStringLiteral("1") : QStringLiteral("0"));
-        titles.append(oneLine(entry.title));
-        urls.append(oneLine(entry.url));
-    }
-    replaceFiles({{files.flagPath, encodeLineList(flags)},
-                  {files.titlePath, encodeLineList(titles)},
-                  {files.urlPath, encodeLineList(urls)}});
+    replaceFiles(encodeFavourites(files, entries));
+}
+
+bool saveFavouritesIfChanged(const FavouriteFiles &files, const QList<Favourite> &entries)
+{
+    return replaceFilesIfChanged(encodeFavourites(files, entries));
 }
 
 } // namespace pelmora::store

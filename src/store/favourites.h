@@ -25,5 +25,8 @@ struct FavouriteFiles
 QList<Favourite> loadFavourites(const FavouriteFiles &files);
 // Replaces all three files together, or none of them. Throws pelmora::Failure.
 void saveFavourites(const FavouriteFiles &files, const QList<Favourite> &entries);
+// As saveFavourites, but leaves the files alone when they hold these entries
+// already. Returns whether they were written.
+bool saveFavouritesIfChanged(const FavouriteFiles &files, const QList<Favourite> &entries);
 
 } // namespace pelmora::store

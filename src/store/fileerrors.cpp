@@ -20,6 +20,11 @@ Failure cannotOpenFile(const QString &path, const QString &reason)
     return Failure(QStringLiteral("Cannot open file \"%1\". %2").arg(nativePath(path), reason));
 }
 
+Failure cannotReadFile(const QString &path, const QString &reason)
+{
+    return Failure(QStringLiteral("Cannot read file \"%1\". %2").arg(nativePath(path), reason));
+}
+
 Failure streamWriteError()
 {
     return Failure(QStringLiteral("Stream write error"));

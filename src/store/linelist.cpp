@@ -161,7 +161,12 @@ QStringList loadLineList(const QString &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw cannotOpenFile(path, file.errorString());
-    return decodeLineList(bytes);
+    try {
+        return decodeLineList(bytes);
+    } catch (const Failure &failure) {
+        // The decoder's message names no file; the user must learn which one.
+        throw cannotReadFile(path, failure.message());
+    }
 }
 
 void saveLineList(const QString &path, const QStringList &lines)

@@ -20,4 +20,9 @@ void saveMemos(const QString &path, const QStringList &memos)
     saveLineList(path, memos);
 }
 
+bool saveMemosIfChanged(const QString &path, const QStringList &memos)
+{
+    return replaceFilesIfChanged({{path, encodeLineList(memos)}});
+}
+
 } // namespace pelmora::store

@@ -9,5 +9,7 @@ namespace pelmora::store {
 QStringList loadMemos(const QString &path);
 // Atomic. Throws pelmora::Failure.
 void saveMemos(const QString &path, const QStringList &memos);
+// Leaves the file alone when it holds these memos already; whether it wrote.
+bool saveMemosIfChanged(const QString &path, const QStringList &memos);
 
 } // namespace pelmora::store

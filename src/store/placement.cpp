@@ -58,7 +58,8 @@ void writePlacement(const QString &iniPath, const Placement &placement)
     ini.setValue(section, u"width", QString::number(placement.width));
     ini.setValue(section, u"height", QString::number(placement.height));
     try {
-        replaceFile(iniPath, ini.toBytes());
+        // The same bounds as stored already are not written again.
+        replaceFilesIfChanged({{iniPath, ini.toBytes()}});
     } catch (const Failure &) {
         throw unableToWrite();
     }

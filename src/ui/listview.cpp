@@ -146,6 +146,11 @@ int ListView::selectedRow() const
 
 bool ListView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
+    if (m_locked) {
+        if (m_editable && (editTriggers() & trigger))
+            emit EditRefused();
+        return false;
+    }
     // Only the title (first column) is edited in place; URLs never change.
     if (index.column() != 0) {
         if (!m_editable || !(editTriggers() & trigger))
@@ -160,6 +165,12 @@ void ListView::keyPressEvent(QKeyEvent *event)
     // Entries are copied through the menu only, never by a key.
     if (event->matches(QKeySequence::Copy)) {
         event->ignore();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        state() != EditingState) {
+        emit EnterPressed();
+        event->accept();
         return;
     }
     QTreeWidget::keyPressEvent(event);

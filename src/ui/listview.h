@@ -24,6 +24,9 @@ public:
              QWidget *parent = nullptr);
 
     bool isEditable() const { return m_editable; }
+    // A locked list takes no edit in place; an attempt says so through EditRefused.
+    void setLocked(bool locked) { m_locked = locked; }
+    bool isLocked() const { return m_locked; }
 
     // Favourites rows: title, URL and a check flag that nothing shows.
     void appendFavourite(const QString &title, const QString &url, bool checked = true);
@@ -45,6 +48,10 @@ public:
 signals:
     // A left click in the item area, after the selection has followed it.
     void Click();
+    // Enter or Return on the list while it isn't editing.
+    void EnterPressed();
+    // The user tried to edit an entry of a locked list.
+    void EditRefused();
 
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
@@ -57,6 +64,7 @@ private:
     QTreeWidgetItem *appendRow(const QStringList &texts);
 
     bool m_editable;
+    bool m_locked = false;
     bool m_leftPressed = false;
 };
 

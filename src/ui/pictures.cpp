@@ -426,6 +426,25 @@ void drawShapes(QPainter &p, qreal)
     p.drawPath(triangle);
 }
 
+// Design box 16: a padlock, for a list that can't be changed.
+void drawPadlock(QPainter &p, qreal px)
+{
+    const qreal hair = std::max<qreal>(1, px);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(roundPen(QColor(0x50, 0x50, 0x58), 2.2));
+    p.drawArc(QRectF(4, 1.5, 8, 10), 0, 180 * 16);
+    p.drawLine(QPointF(4, 6.5), QPointF(4, 8));
+    p.drawLine(QPointF(12, 6.5), QPointF(12, 8));
+    QLinearGradient brass(0, 7, 0, 15);
+    brass.setColorAt(0, QColor(0xff, 0xd8, 0x50));
+    brass.setColorAt(1, QColor(0xc0, 0x88, 0x10));
+    p.setPen(QPen(QColor(0x60, 0x40, 0x00), hair));
+    p.setBrush(brass);
+    p.drawRoundedRect(QRectF(2, 7.5, 12, 7.5), 1.5, 1.5);
+    p.setPen(roundPen(QColor(0x40, 0x28, 0x00), 1.5));
+    p.drawLine(QPointF(8, 10), QPointF(8, 12.5));
+}
+
 constexpr std::array<DrawFn, 10> kPictures = {
     drawArrowLeft, drawArrowRight, drawCheckMark, drawHandWriting, drawGlobe,
     drawEraser,    drawClipboard,  drawOpenBook,  drawFilmStrip,   drawShapes,
@@ -570,6 +589,23 @@ QPixmap ImageList::pixmap(int index, qreal devicePixelRatio)
     }
     const int devicePixels = qRound(Size * devicePixelRatio);
     return DrawnIconEngine::render(kPictures[index], Size, devicePixels, devicePixelRatio);
+}
+
+void paintPadlock(QPainter &painter, const QRect &bounds)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(bounds.topLeft());
+    const qreal scale = qMin(bounds.width(), bounds.height()) / qreal(ImageList::Size);
+    painter.scale(scale, scale);
+    drawPadlock(painter, 1.0 / scale);
+    painter.restore();
+}
+
+QIcon padlockIcon()
+{
+    return QIcon(new DrawnIconEngine(drawPadlock, ImageList::Size,
+                                     {QSize(ImageList::Size, ImageList::Size)}));
 }
 
 QIcon programIcon()

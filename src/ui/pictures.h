@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+class QPainter;
+
 namespace pelmora::ui {
 
 // The small pictures shown by menus, the toolbar and the favourites list.
@@ -31,6 +33,10 @@ public:
     static QIcon icon(int index);
     static QPixmap pixmap(int index, qreal devicePixelRatio = 1.0);
 };
+
+// A padlock: the mark of a list that can't be changed.
+QIcon padlockIcon();
+void paintPadlock(QPainter &painter, const QRect &bounds);
 
 // The main window's icon; drawn for 16, 32 and 48 pixels and scales to any other size.
 QIcon programIcon();

@@ -10,7 +10,9 @@ Route routeFor(Request request, bool okiniBetuDown, bool linkHontaiDown)
     case Request::Search:
         return linkHontaiDown ? Route::MainView : Route::SubShowNavigate;
     case Request::NewWindow:
-        return linkHontaiDown ? Route::ServeInMainView : Route::SubNavigateSizeShow;
+        // Loaded by the main view as a navigation of its own, so that Back
+        // returns to the page that asked.
+        return linkHontaiDown ? Route::MainView : Route::SubNavigateSizeShow;
     case Request::LinkViewButton:
         break;
     }

@@ -2,13 +2,13 @@
 
 namespace pelmora::ui {
 
-// Where a request goes, decided from the two toggle buttons alone.
+// Where a request goes, decided from the two toggle buttons alone; the main
+// window's open() carries it out.
 enum class Route {
     MainView,            // Navigate of the main web view
     SubNavigateShow,     // navigate the sub window, then show it
     SubShowNavigate,     // show the sub window, then navigate it
     SubNavigateSizeShow, // navigate, size it like the main view, show it
-    ServeInMainView,     // a new-window request served by the main view itself
 };
 
 enum class Request { Favourite, Search, LinkViewButton, NewWindow };

@@ -1,36 +1,26 @@
 #include "tform1.h"
 
-#include "aboutbox.h"
+#include "autosave.h"
 #include "failuredialog.h"
-#include "forms.h"
 #include "listview.h"
+#include "mousenavigation.h"
+#include "pagestatus.h"
 #include "pictures.h"
-#include "routing.h"
 #include "services.h"
 #include "splitter.h"
-#include "store/favourites.h"
-#include "store/folders.h"
-#include "store/memos.h"
-#include "store/placement.h"
-#include "tform2.h"
+#include "texts.h"
 #include "windowframe.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
-#include <QClipboard>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
-#include <QMimeData>
-#include <QProcess>
+#include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -39,8 +29,6 @@
 namespace pelmora::ui {
 
 namespace {
-
-constexpr auto CopyScript = "document.getSelection(); document.execCommand('copy');";
 
 QFrame *makePanel(const char *name, QWidget *parent, bool raisedBevel)
 {
@@ -61,37 +49,59 @@ template <typename Layout> Layout *tightLayout(QWidget *parent)
     return layout;
 }
 
+// A command with its picture and hint; its buttons show no caption.
+QAction *makeAction(const char *name, QWidget *window, ImageList::Picture picture,
+                    const QString &hint)
+{
+    auto *action = new QAction(ImageList::icon(picture), QString(), window);
+    action->setObjectName(QLatin1String(name));
+    action->setToolTip(hint);
+    window->addAction(action); // its key works anywhere in the window
+    return action;
+}
+
 void setHint(QWidget *button, const QString &hint)
 {
     button->setToolTip(hint);
     button->setToolTipDuration(2500);
+    button->setAccessibleName(hint);
 }
 
-QToolButton *makeToolButton(const char *name, QWidget *bar, int picture, const QString &hint,
-                            bool checkable)
+QToolButton *makeToolButton(const char *name, QWidget *bar, QAction *action)
 {
     auto *button = new QToolButton(bar);
     button->setObjectName(QLatin1String(name));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setCheckable(checkable);
-    button->setIcon(ImageList::icon(picture));
-    button->setIconSize(QSize(16, 16));
+    button->setDefaultAction(action);
+    button->setIconSize(QSize(ImageList::Size, ImageList::Size));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setFixedWidth(23);
-    setHint(button, hint);
+    setHint(button, action->toolTip());
+    // A check button set directly (as tests do) keeps its action in step.
+    if (action->isCheckable())
+        QObject::connect(button, &QAbstractButton::toggled, action, &QAction::setChecked);
     bar->layout()->addWidget(button);
     return button;
 }
 
-QPushButton *makeBitButton(const char *name, QWidget *parent, int picture, const QString &hint)
+QPushButton *makeBitButton(const char *name, QWidget *parent, const QIcon &icon,
+                           const QString &hint)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
-    button->setIcon(ImageList::icon(picture));
-    button->setIconSize(QSize(16, 16));
+    button->setIcon(icon);
+    button->setIconSize(QSize(ImageList::Size, ImageList::Size));
     button->setAutoDefault(false);
     setHint(button, hint);
+    return button;
+}
+
+// A bit button that runs its command's action, as a tool button's default action would.
+QPushButton *makeBitButton(const char *name, QWidget *parent, QAction *action)
+{
+    QPushButton *button = makeBitButton(name, parent, action->icon(), action->toolTip());
+    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
     return button;
 }
 
@@ -109,17 +119,8 @@ QAction *addSeparator(QMenu *menu, const char *name)
     return action;
 }
 
-// Text on the clipboard up to its first NUL; empty when it holds no text.
-QString clipboardText()
-{
-    QString text = QGuiApplication::clipboard()->text();
-    const qsizetype nul = text.indexOf(QChar(0));
-    if (nul >= 0)
-        text.truncate(nul);
-    return text;
-}
-
-// Tabs of a fixed width that show their letter only.
+// Tabs of a fixed width that show their letter only; a locked list's tab
+// carries a padlock in its corner.
 class FixedTabBar : public QTabBar
 {
 public:
@@ -131,6 +132,19 @@ protected:
         return QSize(20, QTabBar::tabSizeHint(index).height());
     }
     QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+
+    void paintEvent(QPaintEvent *event) override
+    {
+        QTabBar::paintEvent(event);
+        QPainter painter(this);
+        for (int i = 0; i < count(); ++i) {
+            if (tabData(i).toBool()) {
+                const QRect tab = tabRect(i);
+                const QSize size(7, 8);
+                paintPadlock(painter, QRect(tab.topRight() + QPoint(-size.width() - 1, 2), size));
+            }
+        }
+    }
 };
 
 class PageControl : public QTabWidget
@@ -145,13 +159,11 @@ public:
     }
 };
 
-const QString FavouriteFolders[5] = {"okiniiri1", "okiniiri2", "okiniiri3", "okiniiri4",
-                                     "okiniiri5"};
-
 } // namespace
 
-TForm1::TForm1(QString programFolder, web::WebViewFactory makeWebView, QWidget *parent)
-    : QWidget(parent), m_programFolder(std::move(programFolder)), m_frame(new WindowFrame(this))
+TForm1::TForm1(store::DataFolder dataFolder, web::WebViewFactory makeWebView, QWidget *parent)
+    : QWidget(parent), m_data(std::move(dataFolder)), m_frame(new WindowFrame(this)),
+      m_autoSave(new AutoSave(this))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Pelmora-Main"));
@@ -175,6 +187,7 @@ TForm1::TForm1(QString programFolder, web::WebViewFactory makeWebView, QWidget *
     StatusBar1->setFixedHeight(19);
     outer->addWidget(StatusBar1);
 
+    buildActions();
     buildLeftColumn();
     buildCentreColumn(makeWebView);
     buildRightColumn();
@@ -185,11 +198,42 @@ TForm1::TForm1(QString programFolder, web::WebViewFactory makeWebView, QWidget *
     columns->handle(2)->setObjectName(QStringLiteral("Splitter2"));
     columns->setSizes({145, 802, 100});
     buildMenus();
+    buildStatusBar();
     setTabOrder();
     resize(1061, 666);
+
+    connect(m_autoSave, &AutoSave::failed, this, [this](int list, const QString &message) {
+        showStatusMessage(texts::notSaved(list, message));
+    });
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::buildActions()
+{
+    acListTuika = makeAction("acListTuika", this, ImageList::HandWriting, texts::hintListTuika);
+    acOkiniBetu = makeAction("acOkiniBetu", this, ImageList::FilmStrip, texts::hintOkiniBetu);
+    acLinkHontai = makeAction("acLinkHontai", this, ImageList::Shapes, texts::hintLinkHontai);
+    acClipHarituke =
+        makeAction("acClipHarituke", this, ImageList::Clipboard, texts::hintClipHarituke);
+    acModoru = makeAction("acModoru", this, ImageList::ArrowLeft, texts::hintModoru);
+    acSusumu = makeAction("acSusumu", this, ImageList::ArrowRight, texts::hintSusumu);
+    acYomu = makeAction("acYomu", this, ImageList::CheckMark, texts::hintYomu);
+    acLinkView = makeAction("acLinkView", this, ImageList::OpenBook, texts::hintLinkView);
+    acOkiniBetu->setCheckable(true);
+    acLinkHontai->setCheckable(true);
+    // As in every browser; the buttons stay the way the mouse takes.
+    acModoru->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+    acSusumu->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+
+    connect(acListTuika, &QAction::triggered, this, handler(this, &TForm1::tbtnListTuikaClick));
+    connect(acClipHarituke, &QAction::triggered, this,
+            handler(this, &TForm1::tbtnClipHaritukeClick));
+    connect(acModoru, &QAction::triggered, this, handler(this, &TForm1::bbtnModoruClick));
+    connect(acSusumu, &QAction::triggered, this, handler(this, &TForm1::bbtnSusumuClick));
+    connect(acYomu, &QAction::triggered, this, handler(this, &TForm1::bbtnYomuClick));
+    connect(acLinkView, &QAction::triggered, this, handler(this, &TForm1::bbtnLinkViewClick));
+}
 
 void TForm1::buildLeftColumn()
 {
@@ -203,18 +247,15 @@ void TForm1::buildLeftColumn()
     ToolBar2->setFixedHeight(20);
     auto *bar = tightLayout<QHBoxLayout>(ToolBar2);
     layout->addWidget(ToolBar2);
-    tbtnListTuika = makeToolButton("tbtnListTuika", ToolBar2, 3,
-                                   QStringLiteral("現在のページをお気に入りへ追加"), false);
-    tbtnOkiniBetu = makeToolButton("tbtnOkiniBetu", ToolBar2, 8,
-                                   QStringLiteral("お気に入りを本体ウインドウで開くON/OFF"), true);
-    tbtnLinkHontai =
-        makeToolButton("tbtnLinkHontai", ToolBar2, 9,
-                       QStringLiteral("別ウインドウで開くリンクを本体で開くON/OFF"), true);
+    tbtnListTuika = makeToolButton("tbtnListTuika", ToolBar2, acListTuika);
+    tbtnOkiniBetu = makeToolButton("tbtnOkiniBetu", ToolBar2, acOkiniBetu);
+    tbtnLinkHontai = makeToolButton("tbtnLinkHontai", ToolBar2, acLinkHontai);
     bar->addStretch(1);
-    connect(tbtnListTuika, &QToolButton::clicked, this, handler(this, &TForm1::tbtnListTuikaClick));
 
     PageControl1 = new PageControl(Panel1);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setAccessibleName(texts::favouriteTabs);
+    PageControl1->tabBar()->setAccessibleName(texts::favouriteTabs);
     layout->addWidget(PageControl1, 1);
 
     const QList<ListView::Column> columnsOfList = {{QStringLiteral("タイトル"), 120},
@@ -230,11 +271,15 @@ void TForm1::buildLeftColumn()
         auto *sheetLayout = tightLayout<QVBoxLayout>(sheet);
         auto *list = new ListView(QStringLiteral("ListView%1").arg(i + 1), columnsOfList,
                                   colours[i], i > 0, sheet);
+        list->setAccessibleName(texts::listName(i));
         sheetLayout->addWidget(list);
         *lists[i] = list;
-        PageControl1->addTab(sheet, QString(QChar(u'A' + i)));
+        PageControl1->addTab(sheet, texts::listLetter(i));
         connect(list, &ListView::Click, this,
                 [this, list] { runHandler([&] { myListviewClick(list); }); });
+        connect(list, &ListView::EnterPressed, this,
+                [this, list] { runHandler([&] { myListviewClick(list); }); });
+        connect(list, &ListView::EditRefused, this, [this, list] { refusedAsLocked(list); });
         connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &pos) {
             PopupMenu1->popup(list->viewport()->mapToGlobal(pos));
         });
@@ -255,11 +300,11 @@ void TForm1::buildCentreColumn(const web::WebViewFactory &makeWebView)
     Panel8 = makePanel("Panel8", Panel4, true);
     Panel8->setFixedSize(100, 25);
     bar->addWidget(Panel8);
-    bbtnGoogle = makeBitButton("bbtnGoogle", Panel8, 4,
-                               QStringLiteral("選択文字列をGoogle検索する／右クリックGoogleのHP"));
-    bbtnModoru = makeBitButton("bbtnModoru", Panel8, 0, QStringLiteral("戻る"));
-    bbtnSusumu = makeBitButton("bbtnSusumu", Panel8, 1, QStringLiteral("進む"));
-    bbtnYomu = makeBitButton("bbtnYomu", Panel8, 2, QStringLiteral("右記URLページ表示"));
+    bbtnGoogle =
+        makeBitButton("bbtnGoogle", Panel8, ImageList::icon(ImageList::Globe), texts::hintGoogle);
+    bbtnModoru = makeBitButton("bbtnModoru", Panel8, acModoru);
+    bbtnSusumu = makeBitButton("bbtnSusumu", Panel8, acSusumu);
+    bbtnYomu = makeBitButton("bbtnYomu", Panel8, acYomu);
     int x = 0;
     for (QPushButton *button : {bbtnGoogle, bbtnModoru, bbtnSusumu, bbtnYomu}) {
         button->setGeometry(x, 0, 25, 25);
@@ -267,9 +312,6 @@ void TForm1::buildCentreColumn(const web::WebViewFactory &makeWebView)
     }
     // Only releases of the mouse reach the search button's handler.
     bbtnGoogle->installEventFilter(this);
-    connect(bbtnModoru, &QPushButton::clicked, this, handler(this, &TForm1::bbtnModoruClick));
-    connect(bbtnSusumu, &QPushButton::clicked, this, handler(this, &TForm1::bbtnSusumuClick));
-    connect(bbtnYomu, &QPushButton::clicked, this, handler(this, &TForm1::bbtnYomuClick));
 
     Panel9 = makePanel("Panel9", Panel4, true);
     bar->addWidget(Panel9, 1);
@@ -281,6 +323,8 @@ void TForm1::buildCentreColumn(const web::WebViewFactory &makeWebView)
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setFixedHeight(21);
     ComboBox1->setEditText(QStringLiteral("URL"));
+    ComboBox1->setAccessibleName(texts::addressBox);
+    ComboBox1->lineEdit()->setAccessibleName(texts::addressBox);
     ComboBox1->installEventFilter(this);
     ComboBox1->lineEdit()->installEventFilter(this);
     boxLayout->addWidget(ComboBox1, 0, Qt::AlignTop);
@@ -288,22 +332,21 @@ void TForm1::buildCentreColumn(const web::WebViewFactory &makeWebView)
     Panel10 = makePanel("Panel10", Panel4, true);
     Panel10->setFixedSize(25, 25);
     bar->addWidget(Panel10);
-    bbtnLinkView =
-        makeBitButton("bbtnLinkView", Panel10, 7, QStringLiteral("URLを別ウィンドウで開く"));
+    bbtnLinkView = makeBitButton("bbtnLinkView", Panel10, acLinkView);
     bbtnLinkView->setGeometry(1, 1, 23, 23);
-    connect(bbtnLinkView, &QPushButton::clicked, this, handler(this, &TForm1::bbtnLinkViewClick));
 
     Panel5 = makePanel("Panel5", Panel3, true);
     layout->addWidget(Panel5, 1);
     auto *viewLayout = tightLayout<QVBoxLayout>(Panel5);
     EdgeBrowser1 = makeWebView(Panel5);
     EdgeBrowser1->setObjectName(QStringLiteral("EdgeBrowser1"));
+    EdgeBrowser1->setAccessibleName(texts::mainPage);
     viewLayout->addWidget(EdgeBrowser1);
     connect(EdgeBrowser1, &web::WebView::NavigationCompleted, this,
             handler(this, &TForm1::EdgeBrowser1NavigationCompleted));
     connect(EdgeBrowser1, &web::WebView::NewWindowRequested, this,
             handler(this, &TForm1::EdgeBrowser1NewWindowRequested));
-    connect(EdgeBrowser1, &web::WebView::CreationFailed, this, &showFailure);
+    new MouseNavigation(this, EdgeBrowser1);
     connect(EdgeBrowser1, &web::WebView::FocusAddressRequested, this, [this] {
         ComboBox1->setFocus(Qt::ShortcutFocusReason);
         ComboBox1->lineEdit()->selectAll();
@@ -322,13 +365,18 @@ void TForm1::buildRightColumn()
     ToolBar3->setFixedHeight(25);
     auto *bar = tightLayout<QHBoxLayout>(ToolBar3);
     layout->addWidget(ToolBar3);
-    tbtnClipHarituke = makeToolButton("tbtnClipHarituke", ToolBar3, 6,
-                                      QStringLiteral("クリップボードの文字列を追加"), false);
-    ToolButton1 = makeToolButton("ToolButton1", ToolBar3, 7,
-                                 QStringLiteral("右クリック：バージョン情報"), false);
+    tbtnClipHarituke = makeToolButton("tbtnClipHarituke", ToolBar3, acClipHarituke);
+    // No command of its own: its right click opens the extras menu.
+    ToolButton1 = new QToolButton(ToolBar3);
+    ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
+    ToolButton1->setAutoRaise(true);
+    ToolButton1->setFocusPolicy(Qt::NoFocus);
+    ToolButton1->setIcon(ImageList::icon(ImageList::OpenBook));
+    ToolButton1->setIconSize(QSize(ImageList::Size, ImageList::Size));
+    ToolButton1->setFixedWidth(23);
+    setHint(ToolButton1, texts::hintExtras);
+    bar->addWidget(ToolButton1);
     bar->addStretch(1);
-    connect(tbtnClipHarituke, &QToolButton::clicked, this,
-            handler(this, &TForm1::tbtnClipHaritukeClick));
     ToolButton1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ToolButton1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu3->popup(ToolButton1->mapToGlobal(pos)); });
@@ -339,7 +387,10 @@ void TForm1::buildRightColumn()
     ListViewMojiretu =
         new ListView(QStringLiteral("ListViewMojiretu"), {{QStringLiteral("文字列"), 90}},
                      QColor(0xFF, 0xE6, 0xCC), true, Panel6);
+    ListViewMojiretu->setAccessibleName(texts::memoList);
     listLayout->addWidget(ListViewMojiretu);
+    connect(ListViewMojiretu, &ListView::EditRefused, this,
+            [this] { refusedAsLocked(ListViewMojiretu); });
     connect(ListViewMojiretu, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) {
                 PopupMenu2->popup(ListViewMojiretu->viewport()->mapToGlobal(pos));
@@ -380,6 +431,31 @@ void TForm1::buildMenus()
     connect(pmVajon, &QAction::triggered, this, handler(this, &TForm1::pmVajonClick));
 }
 
+void TForm1::buildStatusBar()
+{
+    // A thin bar inside the status bar while the main view loads a page.
+    loadProgress = new QProgressBar(StatusBar1);
+    loadProgress->setObjectName(QStringLiteral("loadProgress"));
+    loadProgress->setRange(0, 100);
+    loadProgress->setTextVisible(false);
+    loadProgress->setFixedSize(100, 9);
+    loadProgress->setAccessibleName(texts::loading);
+    loadProgress->hide();
+    StatusBar1->addPermanentWidget(loadProgress);
+
+    m_status = new PageStatus(EdgeBrowser1, this);
+    connect(m_status, &PageStatus::changed, this, [this] {
+        const QString text = m_status->text();
+        if (text.isEmpty())
+            StatusBar1->clearMessage();
+        else
+            StatusBar1->showMessage(text);
+        const int progress = m_status->progress();
+        loadProgress->setVisible(progress >= 0);
+        loadProgress->setValue(qMax(progress, 0));
+    });
+}
+
 void TForm1::setTabOrder()
 {
     // The tab bar, not the page control that holds the lists, starts the chain.
@@ -411,366 +487,16 @@ ListView *TForm1::activeList() const
     return index >= 0 && index < 5 ? favouriteLists()[index] : nullptr;
 }
 
-QString TForm1::path(const QString &relative) const
-{
-    return QDir(m_programFolder).filePath(relative);
-}
-
-// ---- show and close ----------------------------------------------------------------------
-
-void TForm1::showEvent(QShowEvent *event)
-{
-    // Restoring a minimised window shows it again; the sequence runs once.
-    if (!m_shown) {
-        m_shown = true;
-        runHandler([this] { FormShow(); });
-    }
-    QWidget::showEvent(event);
-}
-
-void TForm1::closeEvent(QCloseEvent *event)
-{
-    if (!m_saved && !runHandler([this] { FormCloseQuery(); })) {
-        event->ignore(); // the window stays open; the next close tries again
-        return;
-    }
-    event->accept();
-    emit Closed();
-}
-
-void TForm1::FormShow()
-{
-    QGuiApplication::clipboard()->clear();
-    PageControl1->setCurrentIndex(0);
-    store::ensureProgramFolders(m_programFolder);
-    applyPlacement();
-    const auto lists = favouriteLists();
-    for (int i = 0; i < 5; ++i)
-        okiniiriYom(FavouriteFolders[i] + "/okini0.txt", FavouriteFolders[i] + "/okini1.txt",
-                    FavouriteFolders[i] + "/okini2.txt", lists[i]);
-    oboeYom();
-    EdgeBrowser1->Navigate(services().homePage);
-}
-
-void TForm1::FormCloseQuery()
-{
-    storePlacement();
-    const auto lists = favouriteLists();
-    for (int i = 0; i < 5; ++i)
-        okiniiriKak(FavouriteFolders[i] + "/okini0.txt", FavouriteFolders[i] + "/okini1.txt",
-                    FavouriteFolders[i] + "/okini2.txt", lists[i]);
-    oboeKak();
-}
-
-void TForm1::applyPlacement()
-{
-    const store::Placement p = store::readPlacement(path(QStringLiteral("data.ini")));
-    m_frame->setOuterBounds(QRect(p.left, p.top, p.width, p.height));
-}
-
-void TForm1::storePlacement()
-{
-    // A maximised window stores its maximised bounds; a minimised one the
-    // bounds it has when restored.
-    const QRect outer =
-        isMinimized() ? normalGeometry() + m_frame->margins() : m_frame->outerBounds();
-    store::writePlacement(path(QStringLiteral("data.ini")),
-                          {outer.x(), outer.y(), outer.width(), outer.height()});
-}
-
-void TForm1::okiniiriYom(const QString &f1, const QString &f2, const QString &f3, ListView *LV)
-{
-    LV->appendFavourites(store::loadFavourites({path(f1), path(f2), path(f3)}));
-    const auto lists = favouriteLists();
-    m_favouritesLoaded[std::find(lists.begin(), lists.end(), LV) - lists.begin()] = true;
-}
-
-void TForm1::okiniiriKak(const QString &f1, const QString &f2, const QString &f3, ListView *LV)
+int TForm1::listIndex(const ListView *list) const
 {
     const auto lists = favouriteLists();
-    if (!m_favouritesLoaded[std::find(lists.begin(), lists.end(), LV) - lists.begin()])
-        return; // its stored files were never read: keep them
-    QList<store::Favourite> entries;
-    entries.reserve(LV->count());
-    for (int i = 0; i < LV->count(); ++i)
-        entries.append({LV->title(i), LV->url(i), LV->checked(i)});
-    store::saveFavourites({path(f1), path(f2), path(f3)}, entries);
+    const auto found = std::find(lists.begin(), lists.end(), list);
+    return found == lists.end() ? -1 : int(found - lists.begin());
 }
 
-void TForm1::oboeYom()
+void TForm1::showStatusMessage(const QString &text)
 {
-    ListViewMojiretu->appendTexts(store::loadMemos(path(QStringLiteral("oboegaki.txt"))));
-    m_memosLoaded = true;
-}
-
-void TForm1::oboeKak()
-{
-    if (!m_memosLoaded)
-        return; // its stored file was never read: keep it
-    QStringList memos;
-    for (int i = 0; i < ListViewMojiretu->count(); ++i)
-        memos.append(ListViewMojiretu->text(i));
-    store::saveMemos(path(QStringLiteral("oboegaki.txt")), memos);
-}
-
-// ---- navigation --------------------------------------------------------------------------
-
-bool TForm1::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((watched == ComboBox1 || watched == ComboBox1->lineEdit()) &&
-        event->type() == QEvent::KeyPress) {
-        const QString typed = static_cast<QKeyEvent *>(event)->text();
-        if (typed.size() == 1) {
-            char16_t key = typed.front().unicode();
-            runHandler([&] { ComboBox1KeyPress(key); });
-            if (key == 0)
-                return true; // consumed: nothing else reacts to it
-        }
-    }
-    if (watched == bbtnGoogle && event->type() == QEvent::MouseButtonRelease) {
-        const auto button = static_cast<QMouseEvent *>(event)->button();
-        runHandler([&] { bbtnGoogleMouseUp(button); });
-        bbtnGoogle->setDown(false);
-        return true;
-    }
-    if (watched == bbtnGoogle && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
-            return true; // the keyboard starts no search
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TForm1::ComboBox1KeyPress(char16_t &key)
-{
-    if (key == 13) {
-        key = 0;
-        bbtnYomuClick();
-    }
-}
-
-void TForm1::bbtnYomuClick()
-{
-    EdgeBrowser1->Navigate(ComboBox1->currentText());
-}
-
-void TForm1::bbtnModoruClick()
-{
-    EdgeBrowser1->GoBack();
-}
-
-void TForm1::bbtnSusumuClick()
-{
-    EdgeBrowser1->GoForward();
-}
-
-void TForm1::EdgeBrowser1NavigationCompleted(bool, int)
-{
-    setWindowTitle(EdgeBrowser1->DocumentTitle());
-    const QString address = EdgeBrowser1->LocationURL();
-    ComboBox1->setEditText(address);
-    ComboBox1->addItem(address);
-    ComboBox1->setEditText(address);
-}
-
-// ---- link routing ------------------------------------------------------------------------
-
-void TForm1::showSubWindow()
-{
-    if (!m_form2)
-        return;
-    m_form2->show();
-    m_form2->raise();
-    m_form2->activateWindow();
-}
-
-void TForm1::subNavigateShow(const QString &url)
-{
-    m_form2->EdgeBrowser2->Navigate(url);
-    showSubWindow();
-}
-
-void TForm1::subShowNavigate(const QString &url)
-{
-    showSubWindow();
-    m_form2->EdgeBrowser2->Navigate(url);
-}
-
-void TForm1::subNavigateSizeShow(const QString &url)
-{
-    m_form2->EdgeBrowser2->Navigate(url);
-    m_form2->setOuterSize(EdgeBrowser1->size());
-    showSubWindow();
-}
-
-void TForm1::routeFavourite(const QString &url)
-{
-    if (routeFor(Request::Favourite, tbtnOkiniBetu->isChecked(), tbtnLinkHontai->isChecked()) ==
-        Route::MainView)
-        EdgeBrowser1->Navigate(url);
-    else
-        subNavigateShow(url);
-}
-
-void TForm1::routeSearch(const QString &url)
-{
-    if (routeFor(Request::Search, tbtnOkiniBetu->isChecked(), tbtnLinkHontai->isChecked()) ==
-        Route::MainView)
-        EdgeBrowser1->Navigate(url);
-    else
-        subShowNavigate(url);
-}
-
-void TForm1::bbtnLinkViewClick()
-{
-    subNavigateSizeShow(ComboBox1->currentText());
-}
-
-void TForm1::EdgeBrowser1NewWindowRequested(web::NewWindowRequest &args)
-{
-    const QString uri = args.uri();
-    if (routeFor(Request::NewWindow, tbtnOkiniBetu->isChecked(), tbtnLinkHontai->isChecked()) ==
-        Route::ServeInMainView) {
-        args.putNewWindow(EdgeBrowser1);
-        return;
-    }
-    subNavigateSizeShow(uri);
-    args.putHandled(true);
-}
-
-// ---- selected-text search ----------------------------------------------------------------
-
-void TForm1::bbtnGoogleMouseUp(Qt::MouseButton button)
-{
-    if (button == Qt::LeftButton)
-        copyGoogle();
-    else if (button == Qt::RightButton)
-        EdgeBrowser1->Navigate(services().homePage);
-}
-
-void TForm1::copyGoogle()
-{
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->setText(QString());
-    EdgeBrowser1->ExecuteScript(QLatin1String(CopyScript));
-    QString searchText;
-    const QMimeData *offered = clipboard->mimeData();
-    if (offered && offered->hasText()) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("情報"),
-                        QStringLiteral("選択文字列をGoogle検索します"),
-                        QMessageBox::Ok | QMessageBox::Cancel, this);
-        box.setObjectName(QStringLiteral("SearchConfirmation"));
-        box.setDefaultButton(QMessageBox::Ok);
-        // The page's copy lands on the clipboard while the box is open.
-        if (box.exec() != QMessageBox::Ok)
-            return;
-        searchText = clipboardText();
-    }
-    routeSearch(searchAddress(WebSearch, searchText));
-}
-
-// ---- favourites --------------------------------------------------------------------------
-
-void TForm1::tbtnListTuikaClick()
-{
-    if (ListView *list = activeList())
-        list->appendFavourite(EdgeBrowser1->DocumentTitle(), EdgeBrowser1->LocationURL(), true);
-}
-
-void TForm1::pmnListSakujoClick()
-{
-    ListView *list = activeList();
-    if (!list)
-        return;
-    const int row = list->selectedRow();
-    if (row >= 0)
-        delete list->takeTopLevelItem(row);
-}
-
-void TForm1::myListviewClick(ListView *selList)
-{
-    const int row = selList->selectedRow();
-    if (row >= 0)
-        routeFavourite(selList->url(row));
-}
-
-// ---- memo list ---------------------------------------------------------------------------
-
-void TForm1::tbtnClipHaritukeClick()
-{
-    ListViewMojiretu->appendText(QString());
-    const QString text = clipboardText();
-    ListViewMojiretu->topLevelItem(ListViewMojiretu->count() - 1)->setText(0, text);
-}
-
-void TForm1::oboegakiKensak(int syu)
-{
-    // A search never shows a message: whatever goes wrong is dropped.
-    try {
-        const int row = ListViewMojiretu->selectedRow();
-        if (row < 0)
-            return;
-        const QString text = ListViewMojiretu->text(row);
-        if (text.isEmpty())
-            return;
-        routeSearch(searchAddress(syu, text));
-    } catch (...) {
-    }
-}
-
-void TForm1::pmnToClipboardClick()
-{
-    const int row = ListViewMojiretu->selectedRow();
-    if (row >= 0)
-        QGuiApplication::clipboard()->setText(ListViewMojiretu->text(row));
-}
-
-void TForm1::pmnMojisakujoClick()
-{
-    const int row = ListViewMojiretu->selectedRow();
-    if (row >= 0)
-        delete ListViewMojiretu->takeTopLevelItem(row);
-}
-
-// ---- extras ------------------------------------------------------------------------------
-
-void TForm1::pmnnetJikokClick()
-{
-    EdgeBrowser1->Navigate(services().timePage);
-}
-
-void TForm1::pmnPasoJikokClick()
-{
-#ifdef Q_OS_WIN
-    QProcess process;
-    process.setProgram(QStringLiteral("rundll32.exe"));
-    process.setNativeArguments(QStringLiteral("shell32.dll,Control_RunDLL timedate.cpl"));
-    process.startDetached();
-#else
-    // The desktop's own date and time settings; the first one installed.
-    const QList<QStringList> panels = {
-        {QStringLiteral("gnome-control-center"), QStringLiteral("datetime")},
-        {QStringLiteral("systemsettings"), QStringLiteral("kcm_clock")},
-        {QStringLiteral("systemsettings5"), QStringLiteral("clock")},
-        {QStringLiteral("xfce4-datetime-settings")},
-        {QStringLiteral("time-admin")},
-    };
-    for (const QStringList &panel : panels) {
-        const QString program = QStandardPaths::findExecutable(panel.first());
-        if (!program.isEmpty()) {
-            QProcess::startDetached(program, panel.mid(1));
-            return;
-        }
-    }
-#endif
-}
-
-void TForm1::pmVajonClick()
-{
-    auto *box = new TAboutBox(this);
-    AboutBox = box;
-    box->exec();
-    box->deleteLater();
+    m_status->showMessage(text);
 }
 
 } // namespace pelmora::ui

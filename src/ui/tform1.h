@@ -1,5 +1,7 @@
 #pragma once
 
+#include "routing.h"
+#include "store/datafolder.h"
 #include "web/webview.h"
 
 #include <QWidget>
@@ -9,6 +11,7 @@ class QAction;
 class QComboBox;
 class QFrame;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QStatusBar;
@@ -17,24 +20,30 @@ class QToolButton;
 
 namespace pelmora::ui {
 
+class AutoSave;
 class ListView;
+class PageStatus;
 class TForm2;
 class WindowFrame;
 
 // The main window: favourites on the left, address bar and web view in the
-// centre, the memo list on the right.
+// centre, the memo list on the right. Its parts live in three files: this
+// class's layout and commands (tform1.cpp), the show and close sequences with
+// the stored lists (tform1_state.cpp), and the handlers of what the user does
+// (tform1_handlers.cpp).
 class TForm1 : public QWidget
 {
     Q_OBJECT
 
 public:
-    TForm1(QString programFolder, web::WebViewFactory makeWebView, QWidget *parent = nullptr);
+    TForm1(store::DataFolder dataFolder, web::WebViewFactory makeWebView,
+           QWidget *parent = nullptr);
     ~TForm1() override;
 
     void setSubWindow(TForm2 *form2) { m_form2 = form2; }
-    // The state was saved for the end of the desktop session: a close that
-    // follows ends the program without saving again.
-    void markSaved() { m_saved = true; }
+    // Opened by the show sequence in place of the home page; empty: the home page.
+    void setStartAddress(const QString &address) { m_startAddress = address; }
+    const store::DataFolder &dataFolder() const { return m_data; }
 
     // Controls, named as their objectName.
     QStatusBar *StatusBar1;
@@ -54,9 +63,19 @@ public:
     QAction *omnGoogleWeb, *pmnGoogleGazo, *pmnGoogleTizu, *N1, *pmnToClipboard, *pmnMojisakujo;
     QAction *pmnnetJikok, *pmnPasoJikok, *N2, *pmVajon;
 
+    // The commands behind the buttons: a button, a key and a menu item that
+    // run one command share its action.
+    QAction *acListTuika, *acOkiniBetu, *acLinkHontai, *acClipHarituke;
+    QAction *acModoru, *acSusumu, *acYomu, *acLinkView;
+    // Shows how the main view's page loads, in StatusBar1.
+    QProgressBar *loadProgress;
+
     std::array<ListView *, 5> favouriteLists() const;
     // The list on the tab that PageControl1 shows, or null.
     ListView *activeList() const;
+    // A list whose stored files could not be read: it stays as it is for the
+    // run, so that nothing added to it is lost at the close.
+    bool isLocked(const ListView *list) const;
 
     // Show and close sequences.
     void FormShow();
@@ -75,7 +94,8 @@ public:
     void bbtnSusumuClick();
     void EdgeBrowser1NavigationCompleted(bool isSuccess, int webErrorStatus);
 
-    // Link routing.
+    // Link routing: every request ends in open().
+    void open(Route route, const QString &url);
     void subNavigateShow(const QString &url);
     void subShowNavigate(const QString &url);
     void subNavigateSizeShow(const QString &url);
@@ -104,6 +124,13 @@ public:
     void pmnPasoJikokClick();
     void pmVajonClick();
 
+    // Another start of the program asked for this window: it comes to the
+    // front, restored if minimised, and opens address when one was given.
+    void bringToFront(const QString &address);
+
+    // A message in the status bar for a few seconds.
+    void showStatusMessage(const QString &text);
+
 signals:
     // The main window has closed: the program ends.
     void Closed();
@@ -117,18 +144,31 @@ private:
     void buildLeftColumn();
     void buildCentreColumn(const web::WebViewFactory &makeWebView);
     void buildRightColumn();
+    void buildActions();
     void buildMenus();
+    void buildStatusBar();
     void setTabOrder();
     void applyPlacement();
     void storePlacement();
     void showSubWindow();
+    // Index of a favourites list (0..4), or -1 for the memo list.
+    int listIndex(const ListView *list) const;
+    // Watches a loaded list for changes and saves it soon after each.
+    void saveSoon(ListView *list);
+    // Refuses a change to a locked list, saying why; true when refused.
+    bool refusedAsLocked(const ListView *list);
+    void lockLists();
+    QList<store::Favourite> favourites(const ListView *list) const;
+    QStringList memos() const;
     QString path(const QString &relative) const;
 
-    QString m_programFolder;
+    store::DataFolder m_data;
+    QString m_startAddress;
     WindowFrame *m_frame;
+    AutoSave *m_autoSave;
+    PageStatus *m_status;
     TForm2 *m_form2 = nullptr;
     bool m_shown = false;
-    bool m_saved = false;
     // Lists whose stored files were read at start; only these are written back,
     // so a list that failed to load keeps its files.
     std::array<bool, 5> m_favouritesLoaded{};

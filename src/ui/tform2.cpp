@@ -1,12 +1,19 @@
 #include "tform2.h"
 
 #include "failuredialog.h"
+#include "modalguard.h"
+#include "mousenavigation.h"
+#include "pagestatus.h"
 #include "pictures.h"
+#include "texts.h"
 #include "windowframe.h"
+#include "windowstacking.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -14,7 +21,8 @@
 namespace pelmora::ui {
 
 TForm2::TForm2(web::WebViewFactory makeWebView, QWidget *owner)
-    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), m_frame(new WindowFrame(this))
+    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), m_frame(new WindowFrame(this)),
+      m_modalGuard(new ModalGuard(this))
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Pelmora-Sub"));
@@ -37,14 +45,39 @@ TForm2::TForm2(web::WebViewFactory makeWebView, QWidget *owner)
     panelLayout->setContentsMargins(0, 0, 0, 0);
     edUrl = new QLineEdit(QStringLiteral("URL"), Panel1);
     edUrl->setObjectName(QStringLiteral("edUrl"));
+    edUrl->setAccessibleName(texts::subAddress);
     panelLayout->addWidget(edUrl);
 
     EdgeBrowser2 = makeWebView(this);
     EdgeBrowser2->setObjectName(QStringLiteral("EdgeBrowser2"));
+    EdgeBrowser2->setAccessibleName(texts::subPage);
     layout->addWidget(EdgeBrowser2, 1);
     connect(EdgeBrowser2, &web::WebView::NavigationCompleted, this,
             handler(this, &TForm2::EdgeBrowser2NavigationCompleted));
-    connect(EdgeBrowser2, &web::WebView::CreationFailed, this, &showFailure);
+
+    statusBubble = new QLabel(EdgeBrowser2);
+    statusBubble->setObjectName(QStringLiteral("statusBubble"));
+    statusBubble->setTextFormat(Qt::PlainText);
+    statusBubble->setFrameStyle(QFrame::Box | QFrame::Plain);
+    statusBubble->setAutoFillBackground(true);
+    statusBubble->setAttribute(Qt::WA_TransparentForMouseEvents);
+    statusBubble->setMargin(2);
+    statusBubble->hide();
+    EdgeBrowser2->installEventFilter(this);
+    m_status = new PageStatus(EdgeBrowser2, this);
+    connect(m_status, &PageStatus::changed, this, &TForm2::updateStatusBubble);
+
+    // No buttons of its own: the keys every browser has go back and forward.
+    const auto addKey = [this](const char *name, QKeyCombination keys, void (web::WebView::*go)()) {
+        auto *action = new QAction(this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(QKeySequence(keys));
+        connect(action, &QAction::triggered, EdgeBrowser2, go);
+        addAction(action);
+    };
+    addKey("acSubModoru", Qt::ALT | Qt::Key_Left, &web::WebView::GoBack);
+    addKey("acSubSusumu", Qt::ALT | Qt::Key_Right, &web::WebView::GoForward);
+    new MouseNavigation(this, EdgeBrowser2);
 
     setOuterSize(QSize(901, 697));
 }
@@ -57,6 +90,20 @@ void TForm2::setOuterSize(const QSize &outer)
 QRect TForm2::outerBounds() const
 {
     return m_frame->outerBounds();
+}
+
+bool TForm2::isLoweredForBox() const
+{
+    return m_modalGuard->lowered();
+}
+
+void TForm2::setVisible(bool visible)
+{
+    const bool showing = visible && !isVisible();
+    QWidget::setVisible(visible);
+    // Qt drops the owner at every show of an ordinary window.
+    if (showing)
+        setOwner(this, parentWidget());
 }
 
 void TForm2::placeOnFirstShow()
@@ -88,6 +135,28 @@ void TForm2::closeEvent(QCloseEvent *event)
 {
     runHandler([this] { FormCloseQuery(); });
     event->accept();
+}
+
+bool TForm2::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == EdgeBrowser2 && event->type() == QEvent::Resize)
+        updateStatusBubble();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm2::updateStatusBubble()
+{
+    const QString text = m_status->text();
+    if (text.isEmpty()) {
+        statusBubble->hide();
+        return;
+    }
+    const int widest = qMax(EdgeBrowser2->width() / 2, 1);
+    statusBubble->setText(statusBubble->fontMetrics().elidedText(text, Qt::ElideMiddle, widest));
+    statusBubble->adjustSize();
+    statusBubble->move(0, EdgeBrowser2->height() - statusBubble->height());
+    statusBubble->show();
+    statusBubble->raise();
 }
 
 void TForm2::FormShow()

@@ -5,14 +5,18 @@
 #include <QWidget>
 
 class QFrame;
+class QLabel;
 class QLineEdit;
 
 namespace pelmora::ui {
 
+class ModalGuard;
+class PageStatus;
 class WindowFrame;
 
-// The sub window: an always-on-top browser window with an address line.
-// Closing it hides it and releases its web view; the program goes on.
+// The sub window: an always-on-top browser window with an address line,
+// owned by the main window. Closing it hides it and releases its web view;
+// the program goes on.
 class TForm2 : public QWidget
 {
     Q_OBJECT
@@ -23,6 +27,9 @@ public:
     QFrame *Panel1;
     QLineEdit *edUrl;
     web::WebView *EdgeBrowser2;
+    // The page's status (hovered link, loading, messages), drawn over the
+    // foot of the page so that the window keeps its sizes.
+    QLabel *statusBubble;
 
     void FormShow();
     void FormCloseQuery();
@@ -31,15 +38,23 @@ public:
     // Outer size, frame and title bar included; the top-left corner stays.
     void setOuterSize(const QSize &outer);
     QRect outerBounds() const;
+    // Out of the top-most band while a modal box of the program is open.
+    bool isLoweredForBox() const;
+
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void placeOnFirstShow();
+    void updateStatusBubble();
 
     WindowFrame *m_frame;
+    ModalGuard *m_modalGuard;
+    PageStatus *m_status;
     bool m_placed = false;
 };
 

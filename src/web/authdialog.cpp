@@ -1,5 +1,7 @@
 #include "authdialog.h"
 
+// The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
+
 #include <QAuthenticator>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -16,27 +18,28 @@ AuthDialog::AuthDialog(const QUrl &url, const QString &realm, QWidget *parent) :
     QString site = url.host();
     if (url.port() != -1)
         site += QLatin1Char(':') + QString::number(url.port());
-    QString prompt = tr("%1 がユーザー名とパスワードを求めています。").arg(site);
+    QString prompt = QStringLiteral("%1 がユーザー名とパスワードを求めています。").arg(site);
     if (!realm.isEmpty())
-        prompt += QLatin1Char('\n') + tr("サイトからのメッセージ: %1").arg(realm);
+        prompt += QLatin1Char('\n') + QStringLiteral("サイトからのメッセージ: %1").arg(realm);
     if (url.scheme() != QLatin1String("https"))
-        prompt += QLatin1Char('\n') + tr("この接続は暗号化されていません。");
+        prompt += QLatin1Char('\n') + QStringLiteral("この接続は暗号化されていません。");
     build(prompt);
 }
 
 AuthDialog::AuthDialog(const QString &proxyHost, const QString &realm, QWidget *parent)
     : QDialog(parent)
 {
-    QString prompt = tr("プロキシ %1 がユーザー名とパスワードを求めています。").arg(proxyHost);
+    QString prompt =
+        QStringLiteral("プロキシ %1 がユーザー名とパスワードを求めています。").arg(proxyHost);
     if (!realm.isEmpty())
-        prompt += QLatin1Char('\n') + tr("プロキシからのメッセージ: %1").arg(realm);
+        prompt += QLatin1Char('\n') + QStringLiteral("プロキシからのメッセージ: %1").arg(realm);
     build(prompt);
 }
 
 void AuthDialog::build(const QString &prompt)
 {
     setObjectName(QStringLiteral("AuthDialog"));
-    setWindowTitle(tr("サインイン"));
+    setWindowTitle(QStringLiteral("サインイン"));
     setModal(true);
     m_prompt = prompt;
     auto *text = new QLabel(prompt, this);
@@ -49,11 +52,11 @@ void AuthDialog::build(const QString &prompt)
     m_password->setObjectName(QStringLiteral("password"));
     m_password->setEchoMode(QLineEdit::Password);
     auto *form = new QFormLayout;
-    form->addRow(tr("ユーザー名:"), m_user);
-    form->addRow(tr("パスワード:"), m_password);
+    form->addRow(QStringLiteral("ユーザー名:"), m_user);
+    form->addRow(QStringLiteral("パスワード:"), m_password);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(tr("サインイン"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(tr("キャンセル"));
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("サインイン"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);

@@ -1,5 +1,7 @@
 #include "devtoolswindow.h"
 
+// The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
+
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -19,7 +21,8 @@ DevToolsWindow::DevToolsWindow(QWebEnginePage *inspected)
     layout->addWidget(m_view);
     const auto caption = [this] {
         const QString title = m_inspected ? m_inspected->title() : QString();
-        setWindowTitle(title.isEmpty() ? tr("開発者ツール") : tr("開発者ツール - %1").arg(title));
+        setWindowTitle(title.isEmpty() ? QStringLiteral("開発者ツール")
+                                       : QStringLiteral("開発者ツール - %1").arg(title));
     };
     connect(inspected, &QWebEnginePage::titleChanged, this, caption);
     caption();

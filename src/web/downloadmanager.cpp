@@ -1,5 +1,7 @@
 #include "downloadmanager.h"
 
+// The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
+
 #include "downloadname.h"
 #include "downloadswindow.h"
 
@@ -56,7 +58,8 @@ void DownloadManager::onDownloadRequested(QWebEngineDownloadRequest *download)
     const QString folder = QDir::cleanPath(m_profile->downloadPath());
     QString problem;
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        problem = tr("保存先のフォルダー %1 を作れません").arg(QDir::toNativeSeparators(folder));
+        problem = QStringLiteral("保存先のフォルダー %1 を作れません")
+                      .arg(QDir::toNativeSeparators(folder));
         download->cancel();
     } else {
         const QString name = safeDownloadName(download->suggestedFileName());

@@ -1,5 +1,7 @@
 #include "downloadswindow.h"
 
+// The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -21,9 +23,10 @@ DownloadItem::DownloadItem(QWebEngineDownloadRequest *download, const QString &p
           QFileInfo(download->downloadDirectory() + QLatin1Char('/') + download->downloadFileName())
               .absoluteFilePath()),
       m_name(new QLabel(this)), m_progress(new QProgressBar(this)), m_state(new QLabel(this)),
-      m_cancel(new QPushButton(tr("キャンセル"), this)),
-      m_resume(new QPushButton(tr("再開"), this)), m_open(new QPushButton(tr("開く"), this)),
-      m_openFolder(new QPushButton(tr("フォルダーを開く"), this))
+      m_cancel(new QPushButton(QStringLiteral("キャンセル"), this)),
+      m_resume(new QPushButton(QStringLiteral("再開"), this)),
+      m_open(new QPushButton(QStringLiteral("開く"), this)),
+      m_openFolder(new QPushButton(QStringLiteral("フォルダーを開く"), this))
 {
     setObjectName(QStringLiteral("DownloadItem"));
     m_name->setObjectName(QStringLiteral("nameLabel"));
@@ -93,18 +96,20 @@ void DownloadItem::refresh()
     switch (state) {
     case R::DownloadRequested:
     case R::DownloadInProgress:
-        text =
-            total > 0 ? tr("%1 / %2").arg(sizeText(received), sizeText(total)) : sizeText(received);
+        text = total > 0 ? QStringLiteral("%1 / %2").arg(sizeText(received), sizeText(total))
+                         : sizeText(received);
         break;
     case R::DownloadCompleted:
-        text = tr("完了 (%1)").arg(sizeText(received));
+        text = QStringLiteral("完了 (%1)").arg(sizeText(received));
         break;
     case R::DownloadCancelled:
-        text = m_problem.isEmpty() ? tr("キャンセルしました") : tr("失敗: %1").arg(m_problem);
+        text = m_problem.isEmpty() ? QStringLiteral("キャンセルしました")
+                                   : QStringLiteral("失敗: %1").arg(m_problem);
         break;
     case R::DownloadInterrupted:
-        text = tr("失敗: %1")
-                   .arg(m_download ? m_download->interruptReasonString() : tr("中断されました"));
+        text = QStringLiteral("失敗: %1")
+                   .arg(m_download ? m_download->interruptReasonString()
+                                   : QStringLiteral("中断されました"));
         break;
     }
     m_state->setText(text);
@@ -131,7 +136,7 @@ void DownloadItem::refresh()
 DownloadsWindow::DownloadsWindow()
 {
     setObjectName(QStringLiteral("DownloadsWindow"));
-    setWindowTitle(tr("ダウンロード"));
+    setWindowTitle(QStringLiteral("ダウンロード"));
     // The list is a companion of the browser windows, never a reason to keep running.
     setAttribute(Qt::WA_QuitOnClose, false);
     // A new download shows the list without taking the keyboard from the page.

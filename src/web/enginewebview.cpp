@@ -1,14 +1,18 @@
 #include "enginewebview.h"
 
+// The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
+
+#include "downloadmanager.h"
 #include "pageview.h"
-#include "popupwindow.h"
 #include "profile.h"
 #include "viewfeatures.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QOpenGLWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
@@ -73,15 +77,8 @@ void EngineWebView::finishCreation()
 {
     if (m_state != State::Creating)
         return;
-    auto *view = new PageView(this);
-    auto *page = new QWebEnginePage(sharedProfile(), view);
-    view->setPage(page);
-    if (!view->page()) {
-        delete view;
-        m_state = State::Closed;
-        emit CreationFailed(QStringLiteral("Failed to create Edge browser control"));
-        return;
-    }
+    auto *view = PageView::create(this);
+    QWebEnginePage *page = view->page();
     m_view = view;
     m_state = State::Live;
     // One completion per navigation, also for one that a newer one replaced.
@@ -95,16 +92,48 @@ void EngineWebView::finishCreation()
             emit NavigationCompleted(false, info.errorCode());
             break;
         case QWebEngineLoadingInfo::LoadStartedStatus:
+            emit LoadProgress(0);
             break;
         }
     });
+    connect(page, &QWebEnginePage::loadProgress, this, [this](int percent) {
+        if (m_view && m_view->page()->isLoading())
+            emit LoadProgress(percent);
+    });
+    connect(page, &QWebEnginePage::linkHovered, this, &WebView::LinkHovered);
     connect(page, &QWebEnginePage::newWindowRequested, this, &EngineWebView::onNewWindowRequested);
+    reportDownloads();
     layout()->addWidget(view);
-    auto *features = new ViewFeatures(view);
-    connect(features, &ViewFeatures::focusAddressRequested, this, &WebView::FocusAddressRequested);
+    connect(ViewFeatures::of(view), &ViewFeatures::focusAddressRequested, this,
+            &WebView::FocusAddressRequested);
     view->show();
     if (!m_keptAddress.isEmpty())
         Navigate(m_keptAddress);
+}
+
+// A download started from this view's page says in its window's status line
+// how it ended.
+void EngineWebView::reportDownloads()
+{
+    DownloadManager *downloads = DownloadManager::of(sharedProfile());
+    if (!downloads)
+        return;
+    connect(downloads, &DownloadManager::downloadAdded, this,
+            [this](QWebEngineDownloadRequest *download) {
+                if (!m_view || download->page() != m_view->page())
+                    return;
+                connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this,
+                        [this, download] {
+                            const QString name = download->downloadFileName();
+                            if (download->state() == QWebEngineDownloadRequest::DownloadCompleted)
+                                emit StatusMessage(
+                                    QStringLiteral("ダウンロードが完了しました: %1").arg(name));
+                            else if (download->state() ==
+                                     QWebEngineDownloadRequest::DownloadInterrupted)
+                                emit StatusMessage(
+                                    QStringLiteral("ダウンロードできませんでした: %1").arg(name));
+                        });
+            });
 }
 
 void EngineWebView::CloseWebView()
@@ -152,6 +181,14 @@ void EngineWebView::ExecuteScript(const QString &script)
         m_view->page()->runJavaScript(script);
 }
 
+void EngineWebView::CopySelection()
+{
+    if (!m_view)
+        return;
+    if (const QString text = m_view->selectedText(); !text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+}
+
 void EngineWebView::onNewWindowRequested(QWebEngineNewWindowRequest &request)
 {
     NewWindowRequest args(request.requestedUrl().toString());
@@ -164,9 +201,7 @@ void EngineWebView::onNewWindowRequested(QWebEngineNewWindowRequest &request)
     if (args.handled())
         return;
     // Nobody routed it: the page gets a plain window of its own.
-    auto *popup = new PopupWindow();
-    request.openIn(popup->page());
-    popup->show();
+    PageView::openInPopup(request);
 }
 
 } // namespace pelmora::web

@@ -27,6 +27,7 @@ public:
     QString LocationURL() const override;
     QString DocumentTitle() const override;
     void ExecuteScript(const QString &script) override;
+    void CopySelection() override;
 
     State state() const { return m_state; }
     QString keptAddress() const { return m_keptAddress; }
@@ -41,6 +42,7 @@ public:
 private:
     void finishCreation();
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);
+    void reportDownloads();
 
     State m_state = State::NeverUsed;
     QString m_keptAddress;

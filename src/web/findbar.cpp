@@ -1,5 +1,7 @@
 #include "findbar.h"
 
+// The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -17,7 +19,7 @@ FindBar::FindBar(QWebEnginePage *page, QWidget *view)
     setObjectName(QStringLiteral("FindBar"));
     setAutoFillBackground(true);
     m_edit->setObjectName(QStringLiteral("findText"));
-    m_edit->setPlaceholderText(tr("ページ内を検索"));
+    m_edit->setPlaceholderText(QStringLiteral("ページ内を検索"));
     m_edit->setClearButtonEnabled(true);
     m_edit->installEventFilter(this);
     m_result->setObjectName(QStringLiteral("findResult"));
@@ -29,12 +31,12 @@ FindBar::FindBar(QWebEnginePage *page, QWidget *view)
         b->setAutoRaise(true);
         return b;
     };
-    QToolButton *previous =
-        button(QStringLiteral("findPrevious"), QStringLiteral("▲"), tr("前を検索 (Shift+F3)"));
+    QToolButton *previous = button(QStringLiteral("findPrevious"), QStringLiteral("▲"),
+                                   QStringLiteral("前を検索 (Shift+F3)"));
     QToolButton *next =
-        button(QStringLiteral("findNext"), QStringLiteral("▼"), tr("次を検索 (F3)"));
+        button(QStringLiteral("findNext"), QStringLiteral("▼"), QStringLiteral("次を検索 (F3)"));
     QToolButton *close =
-        button(QStringLiteral("findClose"), QStringLiteral("✕"), tr("閉じる (Esc)"));
+        button(QStringLiteral("findClose"), QStringLiteral("✕"), QStringLiteral("閉じる (Esc)"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 4, 4, 4);
     layout->setSpacing(2);
@@ -109,8 +111,8 @@ void FindBar::showResult(const QWebEngineFindTextResult &result)
         return;
     m_matches = result.numberOfMatches();
     m_active = result.activeMatch();
-    m_result->setText(m_matches == 0 ? tr("見つかりません")
-                                     : tr("%1/%2 件").arg(m_active).arg(m_matches));
+    m_result->setText(m_matches == 0 ? QStringLiteral("見つかりません")
+                                     : QStringLiteral("%1/%2 件").arg(m_active).arg(m_matches));
 }
 
 void FindBar::place()

@@ -1,11 +1,30 @@
 #include "pageview.h"
 
+#include "popupwindow.h"
+#include "profile.h"
 #include "viewfeatures.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
 
 namespace pelmora::web {
+
+PageView *PageView::create(QWidget *parent)
+{
+    auto *view = new PageView(parent);
+    view->setPage(new QWebEnginePage(sharedProfile(), view));
+    new ViewFeatures(view);
+    return view;
+}
+
+void PageView::openInPopup(QWebEngineNewWindowRequest &request)
+{
+    auto *popup = new PopupWindow();
+    request.openIn(popup->page());
+    popup->show();
+}
 
 void PageView::contextMenuEvent(QContextMenuEvent *event)
 {

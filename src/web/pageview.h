@@ -2,19 +2,26 @@
 
 #include <QWebEngineView>
 
+class QWebEngineNewWindowRequest;
+
 namespace pelmora::web {
 
-// The engine's view with the engine's own context menu. The engine lists
-// "inspect" only while developer tools are attached; here it is always
-// there and opens them.
+// The engine's view as every window of the program shows it: a page of the
+// shared profile, what a browser gives around it (ViewFeatures), and the
+// engine's context menu with "inspect" always there.
 class PageView : public QWebEngineView
 {
     Q_OBJECT
 
 public:
-    using QWebEngineView::QWebEngineView;
+    // The one way views are made.
+    static PageView *create(QWidget *parent = nullptr);
+
+    // Serves a new-window request that nobody routes in a plain window of its own.
+    static void openInPopup(QWebEngineNewWindowRequest &request);
 
 protected:
+    using QWebEngineView::QWebEngineView;
     void contextMenuEvent(QContextMenuEvent *event) override;
 };
 

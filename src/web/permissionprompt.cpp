@@ -1,5 +1,7 @@
 #include "permissionprompt.h"
 
+// The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
+
 #include <QApplication>
 #include <QHash>
 #include <QPushButton>
@@ -33,23 +35,23 @@ QString PermissionPrompt::featureText(QWebEnginePage::Feature feature)
 {
     switch (feature) {
     case QWebEnginePage::Notifications:
-        return tr("通知の表示");
+        return QStringLiteral("通知の表示");
     case QWebEnginePage::Geolocation:
-        return tr("現在地の取得");
+        return QStringLiteral("現在地の取得");
     case QWebEnginePage::MediaAudioCapture:
-        return tr("マイクの使用");
+        return QStringLiteral("マイクの使用");
     case QWebEnginePage::MediaVideoCapture:
-        return tr("カメラの使用");
+        return QStringLiteral("カメラの使用");
     case QWebEnginePage::MediaAudioVideoCapture:
-        return tr("カメラとマイクの使用");
+        return QStringLiteral("カメラとマイクの使用");
     case QWebEnginePage::MouseLock:
-        return tr("マウス ポインターの固定");
+        return QStringLiteral("マウス ポインターの固定");
     case QWebEnginePage::DesktopVideoCapture:
-        return tr("画面の共有");
+        return QStringLiteral("画面の共有");
     case QWebEnginePage::DesktopAudioVideoCapture:
-        return tr("画面と音声の共有");
+        return QStringLiteral("画面と音声の共有");
     }
-    return tr("不明な機能 (%1)").arg(int(feature));
+    return QStringLiteral("不明な機能 (%1)").arg(int(feature));
 }
 
 void PermissionPrompt::handle(QWebEnginePage *page, QWidget *parent, const QUrl &origin,
@@ -84,14 +86,14 @@ PermissionPrompt::PermissionPrompt(QWebEnginePage *page, QWidget *parent, const 
     setObjectName(QStringLiteral("PermissionPrompt"));
     setAttribute(Qt::WA_DeleteOnClose);
     setIcon(QMessageBox::Question);
-    setWindowTitle(tr("アクセス許可"));
+    setWindowTitle(QStringLiteral("アクセス許可"));
     setTextFormat(Qt::PlainText); // the origin comes from the site
-    setText(tr("%1 が次の許可を求めています。")
+    setText(QStringLiteral("%1 が次の許可を求めています。")
                 .arg(origin.toString(QUrl::RemovePath | QUrl::StripTrailingSlash)));
     setInformativeText(featureText(feature));
-    m_allow = addButton(tr("許可"), QMessageBox::AcceptRole);
+    m_allow = addButton(QStringLiteral("許可"), QMessageBox::AcceptRole);
     m_allow->setObjectName(QStringLiteral("allowButton"));
-    m_deny = addButton(tr("拒否"), QMessageBox::RejectRole);
+    m_deny = addButton(QStringLiteral("拒否"), QMessageBox::RejectRole);
     m_deny->setObjectName(QStringLiteral("denyButton"));
     // Nothing is granted by a stray Enter: the safe answer is the default.
     setDefaultButton(static_cast<QPushButton *>(m_deny));

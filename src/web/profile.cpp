@@ -3,11 +3,26 @@
 #include "downloadmanager.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QPointer>
+#include <QString>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
 namespace pelmora::web {
+
+namespace {
+QString &profileFolder()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+void setProfileFolder(const QString &folder)
+{
+    profileFolder() = folder;
+}
 
 QWebEngineProfile *sharedProfile()
 {
@@ -15,9 +30,15 @@ QWebEngineProfile *sharedProfile()
     if (!profile) {
         // A named profile is persistent; the default one is off the record.
         profile = new QWebEngineProfile(QStringLiteral("Pelmora"), QCoreApplication::instance());
+        if (const QString &folder = profileFolder(); !folder.isEmpty()) {
+            profile->setPersistentStoragePath(folder);
+            profile->setCachePath(QDir(folder).filePath(QStringLiteral("cache")));
+        }
         QWebEngineSettings *settings = profile->settings();
-        // The selected-text search has the page copy its selection by script.
-        settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+        // No page may write the clipboard unasked, nor read it; the program
+        // copies a page's selection itself.
+        settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+        settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
         settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
         // Downloads go to the profile's download folder, the user's one unless changed.
         new DownloadManager(profile);

@@ -1,5 +1,7 @@
 #include "viewfeatures.h"
 
+// The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
+
 #include "authdialog.h"
 #include "devtoolswindow.h"
 #include "downloadname.h"
@@ -185,8 +187,9 @@ void ViewFeatures::print()
             m_printing = false;
             if (success)
                 return;
-            auto *box = new QMessageBox(QMessageBox::Warning, tr("印刷"),
-                                        tr("印刷できませんでした。"), QMessageBox::Ok, m_view);
+            auto *box =
+                new QMessageBox(QMessageBox::Warning, QStringLiteral("印刷"),
+                                QStringLiteral("印刷できませんでした。"), QMessageBox::Ok, m_view);
             box->setObjectName(QStringLiteral("PrintFailedBox"));
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->open();

@@ -46,16 +46,25 @@ public:
     virtual QString LocationURL() const = 0;
     virtual QString DocumentTitle() const = 0;
     virtual void ExecuteScript(const QString &script) = 0;
+    // Puts the text selected in the current page on the clipboard, from the
+    // program's side: pages themselves may neither write nor read it. Nothing
+    // without a view or a selection.
+    virtual void CopySelection() = 0;
 
 signals:
     // Once for every top-level navigation that ended, successful or not.
     void NavigationCompleted(bool isSuccess, int webErrorStatus);
     // Emitted synchronously; answer on the request before returning.
     void NewWindowRequested(pelmora::web::NewWindowRequest &args);
-    // The engine could not create its view.
-    void CreationFailed(const QString &message);
     // The user pressed Ctrl+L in the view: the window should focus its address box.
     void FocusAddressRequested();
+    // For the window's status line: how far the page has loaded (0..100, from
+    // the start of each navigation until its NavigationCompleted), the link
+    // under the pointer (empty once it has left), a message of the view's own
+    // (a download of its page finished).
+    void LoadProgress(int percent);
+    void LinkHovered(const QString &url);
+    void StatusMessage(const QString &text);
 };
 
 // Creates the views the windows show; tests hand the windows a fake.

@@ -177,9 +177,14 @@ void TestBadInput::damagedFile_data()
     // "<grown>": the old bytes come first, unchanged.
     QTest::addColumn<QByteArray>("iniAfter");
 
-    const QString noMapping =
-        "No mapping for the Unicode character exists in the target multi-byte code page.";
+    // The box names the damaged file.
+    const auto noMappingIn = [](const QString &file) {
+        return "Cannot read file \"%1/" + file +
+               "\". No mapping for the Unicode character exists in the target multi-byte code "
+               "page.";
+    };
     const QString title = "okiniiri2/okini1.txt";
+    const QString noMapping = noMappingIn(title);
     const auto bytes = [](const char *name, const QString &file, const QByteArray &content,
                           const QString &showBox, const QByteArray &ini = {}) {
         QTest::newRow(name) << file << "bytes" << content << showBox << QString() << ini;
@@ -200,9 +205,10 @@ void TestBadInput::damagedFile_data()
     bytes("title file: 50 MB", title, bigLines("title "), {});
     bytes("flag file: binary garbage", "okiniiri4/okini0.txt", garbage(4096, 2), {});
     bytes("URL file: invalid UTF-8 after the mark", "okiniiri5/okini2.txt",
-          "\xEF\xBB\xBFhttp://a.invalid/\r\n\xF5\x80\x80\x80\r\n", noMapping);
+          "\xEF\xBB\xBFhttp://a.invalid/\r\n\xF5\x80\x80\x80\r\n",
+          noMappingIn("okiniiri5/okini2.txt"));
     bytes("memo file: invalid UTF-8 after the mark", "oboegaki.txt", "\xEF\xBB\xBF\xED\xA0\x80",
-          noMapping);
+          noMappingIn("oboegaki.txt"));
     bytes("memo file: NUL bytes", "oboegaki.txt", raw("\0\0\0\r\nmemo\0\r\n"), {});
     bytes("memo file: 50 MB", "oboegaki.txt", bigLines("memo "), {});
     bytes("data.ini: binary garbage", "data.ini", garbage(4096, 3), {}, "<grown>");
@@ -280,7 +286,7 @@ void TestBadInput::damagedFile()
 
     BoxAnswerer boxes;
     {
-        TForm1 form(folder, makeFake);
+        TForm1 form(pelmora::store::DataFolder(folder), makeFake);
         form.show();
         QVERIFY(form.isVisible());
         auto *view = static_cast<FakeWebView *>(form.EdgeBrowser1);
@@ -290,7 +296,7 @@ void TestBadInput::damagedFile()
         } else {
             QCOMPARE(boxes.seen.size(), 1);
             QCOMPARE(boxes.seen.first().name, QStringLiteral("FailureBox"));
-            QCOMPARE(boxes.seen.first().text, showBox);
+            QCOMPARE(boxes.seen.first().text, showBox.arg(QDir::toNativeSeparators(folder)));
             QCOMPARE(view->navigations(), QStringList());
         }
 

@@ -88,7 +88,7 @@ void TestEntry::normalRun()
     QStringList created;
     QStringList stateBefore; // what existed, and whether it was visible, before each window
     pelmora::app::StartOptions options;
-    options.programFolder = folder.path();
+    options.dataFolder = folder.path();
     options.makeWebView = makeFake;
     options.beforeCreating = [&](const char *window) {
         created << QString::fromLatin1(window);
@@ -164,7 +164,7 @@ void TestEntry::failedCloseKeepsRunning()
     const QString obstacle = QDir(folder.path()).filePath("oboegaki.txt");
 
     pelmora::app::StartOptions options;
-    options.programFolder = folder.path();
+    options.dataFolder = folder.path();
     options.makeWebView = makeFake;
 
     bool stayedOpen = false;
@@ -211,7 +211,7 @@ void TestEntry::failureWhileCreating()
 
     QStringList attempted;
     pelmora::app::StartOptions options;
-    options.programFolder = folder.path();
+    options.dataFolder = folder.path();
     options.makeWebView = makeFake;
     options.beforeCreating = [&](const char *window) {
         attempted << QString::fromLatin1(window);

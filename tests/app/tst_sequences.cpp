@@ -15,6 +15,9 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPointer>
+#include <QAction>
+#include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -41,7 +44,7 @@ pelmora::web::WebView *makeFake(QWidget *parent)
 struct Forms
 {
     explicit Forms(const QString &folder)
-        : form1(std::make_unique<TForm1>(folder, makeFake)),
+        : form1(std::make_unique<TForm1>(pelmora::store::DataFolder(folder), makeFake)),
           form2(new TForm2(makeFake, form1.get()))
     {
         form1->setSubWindow(form2);
@@ -389,10 +392,11 @@ void TestSequences::showSequenceFailure()
     forms.form1->show();
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen.first().name, QStringLiteral("FailureBox"));
-    QCOMPARE(
-        boxes.seen.first().text,
-        QStringLiteral(
-            "No mapping for the Unicode character exists in the target multi-byte code page."));
+    // The box names the damaged file.
+    QCOMPARE(boxes.seen.first().text,
+             QStringLiteral("Cannot read file \"%1\". No mapping for the Unicode character "
+                            "exists in the target multi-byte code page.")
+                 .arg(QDir::toNativeSeparators(dir.filePath("okiniiri2/okini1.txt"))));
     QVERIFY(forms.form1->isVisible());
     // The steps before the failure ran.
     QCOMPARE(forms.form1->frameGeometry(), QRect(20, 30, 700, 500));
@@ -404,13 +408,36 @@ void TestSequences::showSequenceFailure()
     QCOMPARE(forms.form1->ListViewMojiretu->count(), 0);
     QCOMPARE(forms.view1()->navigations(), QStringList());
 
-    forms.form1->ListView1->appendFavourite("Added", "http://added.invalid/", true);
-    forms.form1->ListView3->appendFavourite("Lost", "http://lost.invalid/", true);
-    forms.form1->ListViewMojiretu->appendText("lost memo");
+    // The lists not loaded are locked for the run, and say so: nothing the
+    // user does there is dropped without a word.
+    TForm1 &f = *forms.form1;
+    QTabBar *tabs = f.PageControl1->tabBar();
+    QVERIFY(!f.isLocked(f.ListView1));
+    QVERIFY(!tabs->tabData(0).toBool());
+    for (int i = 1; i < 5; ++i) {
+        QVERIFY(f.isLocked(f.favouriteLists()[i]));
+        QVERIFY(tabs->tabData(i).toBool()); // the tab draws a padlock
+        QVERIFY(!tabs->tabToolTip(i).isEmpty());
+    }
+    QVERIFY(f.isLocked(f.ListViewMojiretu));
+    f.PageControl1->setCurrentIndex(2);
+    forms.view1()->complete("http://page.invalid/", "Page");
+    f.acListTuika->trigger();
+    QCOMPARE(f.ListView3->count(), 0);
+    QVERIFY2(f.StatusBar1->currentMessage().contains("お気に入り C"),
+             qPrintable(f.StatusBar1->currentMessage()));
+    QGuiApplication::clipboard()->setText("lost memo");
+    f.acClipHarituke->trigger();
+    QCOMPARE(f.ListViewMojiretu->count(), 0);
+    QVERIFY(f.StatusBar1->currentMessage().contains("文字列リスト"));
+
+    f.PageControl1->setCurrentIndex(0);
+    f.acListTuika->trigger();
+    QCOMPARE(titles(f.ListView1), (QStringList{"Stored 1", "Page"}));
     QVERIFY(forms.form1->close());
     QCOMPARE(boxes.seen.size(), 1);
 
-    QCOMPARE(readFile(dir.filePath("okiniiri1/okini1.txt")), QByteArray("Stored 1\r\nAdded\r\n"));
+    QCOMPARE(readFile(dir.filePath("okiniiri1/okini1.txt")), QByteArray("Stored 1\r\nPage\r\n"));
     QCOMPARE(readFile(dir.filePath("data.ini")),
              QByteArray("[form]\r\nleft=20\r\ntop=30\r\nwidth=700\r\nheight=500\r\n"));
     QMap<QString, QByteArray> after = snapshot(tmp.path());

@@ -2,6 +2,8 @@
 
 #include "web/webview.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QStringList>
 
 // A web view that records what it was told and completes navigations on demand.
@@ -15,6 +17,7 @@ public:
     QStringList calls;
     QString location;
     QString title;
+    QString selection; // the page's selected text
     bool live = false;
 
     void Navigate(const QString &url) override { calls << QStringLiteral("Navigate ") + url; }
@@ -35,6 +38,13 @@ public:
     void ExecuteScript(const QString &script) override
     {
         calls << QStringLiteral("ExecuteScript ") + script;
+    }
+    // Puts selection on the clipboard, as the engine's view puts the page's.
+    void CopySelection() override
+    {
+        calls << QStringLiteral("CopySelection");
+        if (!selection.isEmpty())
+            QGuiApplication::clipboard()->setText(selection);
     }
 
     // Ends a navigation on the given page.

@@ -11,7 +11,7 @@
 template <typename View> struct WiredWindows
 {
     QTemporaryDir folder;
-    pelmora::ui::TForm1 form1{folder.path(), makeView};
+    pelmora::ui::TForm1 form1{pelmora::store::DataFolder(folder.path()), makeView};
     pelmora::ui::TForm2 form2{makeView, &form1};
 
     WiredWindows() { form1.setSubWindow(&form2); }

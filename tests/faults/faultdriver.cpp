@@ -81,7 +81,7 @@ int main(int argc, char *argv[])
     // Every box is answered with OK and printed.
     BoxAnswerer boxes(
         [](const BoxAnswerer::Seen &box) { say(QStringLiteral("box: ") + box.text); });
-    TForm1 form(args[2], makeFake);
+    TForm1 form(pelmora::store::DataFolder(args[2]), makeFake);
     form.show();
     say(QStringLiteral("shown"));
     if (!closing)

@@ -1114,13 +1114,19 @@ void TestFaults::realProgram()
              qPrintable("the fault missed its operation:\n" + QString::fromUtf8(run.log)));
     QVERIFY2(run.finished, qPrintable(run.describe()));
     if (livesOn) {
-        // The first close failed with a box and the program stayed; the second saved.
+        // The first close failed with a box and the program stayed; the second
+        // saved what the first could not, and left alone what it had saved.
         QVERIFY2(run.boxSeen, "no failure box appeared");
         QVERIFY2(!run.crashed && run.exitCode == 0, qPrintable(run.describe()));
-        int saves = 0;
-        for (const Op &o : parseLog(run.log))
-            saves += o.name(folder) == "create data.ini.*.pelmora-tmp";
-        QCOMPARE(saves, 2);
+        const QString failed = "create " + op.section(' ', 1, 1);
+        int iniSaves = 0;
+        int failedSaves = 0;
+        for (const Op &o : parseLog(run.log)) {
+            iniSaves += o.name(folder) == "create data.ini.*.pelmora-tmp";
+            failedSaves += o.name(folder) == failed;
+        }
+        QCOMPARE(iniSaves, 1);
+        QCOMPARE(failedSaves, 2);
     } else {
         QVERIFY2(run.crashed, qPrintable(run.describe()));
     }

@@ -197,8 +197,8 @@ void TestFavourites::loadFailure_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("message");
 
-    const QString noMapping =
-        "No mapping for the Unicode character exists in the target multi-byte code page";
+    const QString noMapping = "Cannot read file \"%1\". No mapping for the Unicode character "
+                              "exists in the target multi-byte code page";
     QTest::newRow("flags: one byte after the UTF-16 mark")
         << 0 << QByteArray("\xFF\xFE\x31") << noMapping;
     QTest::newRow("titles: invalid UTF-8")
@@ -218,12 +218,12 @@ void TestFavourites::loadFailure()
     saveFavourites(files, {entry("a", "u")});
     const QString path = dir.filePath(fileNames[index]);
     fixtures::writeBytes(path, bytes);
-    if (message.contains("%1")) {
+    if (message.startsWith("Cannot open file")) {
         if (fixtures::runningAsRoot())
             QSKIP("root reads files without read permission");
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
-        message = message.arg(QDir::toNativeSeparators(path));
     }
+    message = message.arg(QDir::toNativeSeparators(path)); // the message names the file
     QCOMPARE(fixtures::failureOf([&] { loadFavourites(files); }), message);
 }
 

@@ -66,7 +66,9 @@ void TestMemos::unreadableFile()
     const QString path = dir.filePath("oboegaki.txt");
     fixtures::writeBytes(path, "\xEF\xBB\xBF\xE3\x81");
     QCOMPARE(fixtures::failureOf([&] { loadMemos(path); }),
-             "No mapping for the Unicode character exists in the target multi-byte code page");
+             QStringLiteral("Cannot read file \"%1\". No mapping for the Unicode character exists "
+                            "in the target multi-byte code page")
+                 .arg(QDir::toNativeSeparators(path)));
 }
 
 QTEST_GUILESS_MAIN(TestMemos)

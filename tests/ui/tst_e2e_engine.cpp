@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QProgressBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -60,6 +62,9 @@ private slots:
     void aboutBlankTypedInAddressBox();
     void selectedTextSearch_data();
     void selectedTextSearch();
+    void backAfterNewWindowInMainView();
+    void backAndForwardKeys();
+    void statusLineFollowsPage();
 
 private:
     EngineWebView *view1() const { return static_cast<EngineWebView *>(m_form1->EdgeBrowser1); }
@@ -100,7 +105,8 @@ void TestE2eEngine::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
-    m_form1 = std::make_unique<TForm1>(m_folder->path(), makeEngineView);
+    m_form1 =
+        std::make_unique<TForm1>(pelmora::store::DataFolder(m_folder->path()), makeEngineView);
     m_form2 = new TForm2(makeEngineView, m_form1.get());
     m_form1->setSubWindow(m_form2);
     m_form1->show();
@@ -340,6 +346,66 @@ void TestE2eEngine::selectedTextSearch()
         QVERIFY2(!target.startsWith("/search"), target.constData());
     QCOMPARE(mainLoads.count(), 0);
     QCOMPARE(view1()->LocationURL(), m_server.address("/select"));
+}
+
+// A new-window request served in the main view is a navigation of its own:
+// Back returns to the page that asked.
+void TestE2eEngine::backAfterNewWindowInMainView()
+{
+    m_form1->tbtnLinkHontai->setChecked(true);
+    loadInMainView("/links", QStringLiteral("Links"));
+    view1()->ExecuteScript(QStringLiteral("document.getElementById('l').click();"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), QStringLiteral("Page C"), EngineTimeout);
+    QTest::mouseClick(m_form1->bbtnModoru, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), QStringLiteral("Links"), EngineTimeout);
+    QCOMPARE(view1()->LocationURL(), m_server.address("/links"));
+    QCOMPARE(strayWindows(), QStringList());
+}
+
+// Alt+Left and Alt+Right with the focus in the page, as in every browser.
+void TestE2eEngine::backAndForwardKeys()
+{
+    loadInMainView("/a", QStringLiteral("Page A"));
+    loadInMainView("/b", QStringLiteral("Page B"));
+    m_form1->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_form1.get()));
+    QWidget *page = view1()->engineView()->focusProxy();
+    QVERIFY(page);
+    page->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), page);
+    QTest::keyClick(page, Qt::Key_Left, Qt::AltModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), QStringLiteral("Page A"), EngineTimeout);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::AltModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), QStringLiteral("Page B"), EngineTimeout);
+}
+
+// While a page loads the status bar shows how far; over a link, its address;
+// once loaded, nothing.
+void TestE2eEngine::statusLineFollowsPage()
+{
+    QStatusBar *bar = m_form1->StatusBar1;
+    QStringList said;
+    connect(bar, &QStatusBar::messageChanged, this, [&](const QString &text) { said << text; });
+    bool progressShown = false;
+    connect(view1(), &EngineWebView::LoadProgress, this, [&] {
+        progressShown = progressShown || m_form1->loadProgress->isVisible();
+    });
+    loadInMainView("/links", QStringLiteral("Links"));
+    QVERIFY2(std::any_of(said.cbegin(), said.cend(),
+                         [](const QString &s) { return s.startsWith("読み込み中"); }),
+             qPrintable(said.join('|')));
+    QVERIFY(progressShown);
+    QTRY_VERIFY(bar->currentMessage().isEmpty());
+    QVERIFY(m_form1->loadProgress->isHidden());
+
+    // The link fills the page's top-left corner.
+    QWidget *page = view1()->engineView()->focusProxy();
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT((QTest::mouseMove(page, QPoint(50, 50)),
+                              bar->currentMessage() == m_server.address("/c")),
+                             EngineTimeout);
+    QTest::mouseMove(page, QPoint(page->width() - 5, page->height() - 5));
+    QTRY_VERIFY_WITH_TIMEOUT(bar->currentMessage().isEmpty(), EngineTimeout);
 }
 
 QTEST_MAIN(TestE2eEngine)

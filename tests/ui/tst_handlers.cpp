@@ -38,20 +38,26 @@ using pelmora::ui::TForm2;
 
 namespace {
 
-// A fake that also notes what the clipboard held when a script was started.
+// "<no text>" when the clipboard offers no text.
+QString clipboardNow()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText() ? data->text() : QStringLiteral("<no text>");
+}
+
+// A fake that also notes what the clipboard held when it was asked to copy
+// the page's selection.
 class ScriptProbe : public FakeWebView
 {
 public:
     using FakeWebView::FakeWebView;
 
-    // "<no text>" when the clipboard offered no text at that moment.
-    QStringList clipboardAtScript;
+    QStringList clipboardAtCopy;
 
-    void ExecuteScript(const QString &script) override
+    void CopySelection() override
     {
-        FakeWebView::ExecuteScript(script);
-        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-        clipboardAtScript << (data && data->hasText() ? data->text() : QStringLiteral("<no text>"));
+        clipboardAtCopy << clipboardNow();
+        FakeWebView::CopySelection();
     }
 };
 
@@ -137,8 +143,7 @@ QAction *searchAction(const TForm1 &form1, int kind)
 
 enum class ClipboardContent { Text, Cleared, ImageOnly };
 
-const QString CopyScript =
-    QStringLiteral("ExecuteScript document.getSelection(); document.execCommand('copy');");
+const QString CopySelection = QStringLiteral("CopySelection");
 
 } // namespace
 
@@ -214,9 +219,11 @@ void TestHandlers::goButtonSendsTextAsItStands()
     Windows w;
     QVERIFY(w.showMain());
     w.form1.tbtnLinkHontai->setChecked(false);
-    w.form1.ComboBox1->setEditText(QStringLiteral(" example.com "));
+    // An address with a scheme goes on untouched, blanks and all.
+    w.form1.ComboBox1->setEditText(QStringLiteral(" https://example.com/a b "));
     QTest::mouseClick(w.form1.bbtnYomu, Qt::LeftButton);
-    QCOMPARE(w.main()->navigations(), QStringList{QStringLiteral("Navigate  example.com ")});
+    QCOMPARE(w.main()->navigations(),
+             QStringList{QStringLiteral("Navigate  https://example.com/a b ")});
     QVERIFY(w.sub()->calls.isEmpty());
     QVERIFY(!w.form2.isVisible());
 }
@@ -255,7 +262,8 @@ void TestHandlers::enterInAddressBox()
     QSignalSpy returnPressed(box->lineEdit(), &QLineEdit::returnPressed);
 
     QTest::keyClick(target, Qt::Key(key));
-    QCOMPARE(w.main()->navigations(), QStringList{QStringLiteral("Navigate typed.test/")});
+    // a host name without a scheme is opened over https
+    QCOMPARE(w.main()->navigations(), QStringList{QStringLiteral("Navigate https://typed.test/")});
     // consumed: the list does not grow and nothing else reacts
     QCOMPARE(comboItems(box), history);
     QCOMPARE(box->currentText(), QStringLiteral("typed.test/"));
@@ -826,6 +834,8 @@ void TestHandlers::leftReleaseSearchesSelection()
     w.form1.tbtnLinkHontai->setChecked(linkHontai);
     w.form1.tbtnOkiniBetu->setChecked(!linkHontai);
     QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
+    if (pageCopies)
+        w.main()->selection = QStringLiteral("selected words");
 
     struct
     {
@@ -835,6 +845,7 @@ void TestHandlers::leftReleaseSearchesSelection()
         QMessageBox::Icon icon = QMessageBox::Critical;
         QWidget *parent = nullptr;
         QStringList callsWhileOpen;
+        QString clipboard;
     } box;
     ModalAnswerer answer([&](QWidget *modal) {
         auto *shown = qobject_cast<QMessageBox *>(modal);
@@ -848,9 +859,8 @@ void TestHandlers::leftReleaseSearchesSelection()
                shown->defaultButton() == shown->button(QMessageBox::Ok),
                shown->icon(),
                shown->parentWidget(),
-               w.main()->calls};
-        if (pageCopies)
-            QGuiApplication::clipboard()->setText(QStringLiteral("selected words"));
+               w.main()->calls,
+               clipboardNow()};
         shown->button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
     });
 
@@ -863,9 +873,11 @@ void TestHandlers::leftReleaseSearchesSelection()
     QVERIFY(box.okIsDefault);
     QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(box.parent, static_cast<QWidget *>(&w.form1));
-    // the clipboard was emptied to an empty text before the copy started
-    QCOMPARE(box.callsWhileOpen, QStringList{CopyScript});
-    QCOMPARE(w.main()->clipboardAtScript, QStringList{QString()});
+    // the clipboard was emptied to an empty text before the copy, and holds
+    // the selection when the box appears
+    QCOMPARE(box.callsWhileOpen, QStringList{CopySelection});
+    QCOMPARE(w.main()->clipboardAtCopy, QStringList{QString()});
+    QCOMPARE(box.clipboard, pageCopies ? QStringLiteral("selected words") : QString());
 
     if (address.isEmpty()) {
         QVERIFY(w.nothingNavigated());

@@ -188,8 +188,8 @@ const RouteRow RouteTable[] = {
     {"link view/both down", Request::LinkViewButton, true, true, Route::SubNavigateSizeShow},
     {"new window/both up", Request::NewWindow, false, false, Route::SubNavigateSizeShow},
     {"new window/okini down", Request::NewWindow, true, false, Route::SubNavigateSizeShow},
-    {"new window/link down", Request::NewWindow, false, true, Route::ServeInMainView},
-    {"new window/both down", Request::NewWindow, true, true, Route::ServeInMainView},
+    {"new window/link down", Request::NewWindow, false, true, Route::MainView},
+    {"new window/both down", Request::NewWindow, true, true, Route::MainView},
 };
 
 QList<Source> sourcesOf(Request request)
@@ -301,9 +301,10 @@ void TestRouting::throughHandlers()
     const NewWindowRequest args = deliver(w, source);
 
     if (source == Source::NewWindow) {
-        const bool served = route == Route::ServeInMainView;
-        QCOMPARE(args.newWindow(), served ? w.form1.EdgeBrowser1 : nullptr);
-        QCOMPARE(args.handled(), !served);
+        // Served by a navigation of the program's own, never by the engine's
+        // new-window path, which would cost the main view its history.
+        QCOMPARE(args.newWindow(), nullptr);
+        QVERIFY(args.handled());
     }
 
     using Seen = QList<QPair<QString, bool>>; // call, sub window showing at the time
@@ -314,12 +315,6 @@ void TestRouting::throughHandlers()
     switch (route) {
     case Route::MainView:
         QCOMPARE(w.main()->navigations(), QStringList{navigate});
-        QVERIFY(w.sub()->calls.isEmpty());
-        QVERIFY(!w.form2.isVisible());
-        break;
-    case Route::ServeInMainView:
-        // the engine loads it in the main view itself: nobody calls Navigate
-        QVERIFY(w.main()->calls.isEmpty());
         QVERIFY(w.sub()->calls.isEmpty());
         QVERIFY(!w.form2.isVisible());
         break;
@@ -349,12 +344,9 @@ void TestRouting::throughHandlers()
     // The same request again: a visible sub window is not shown anew.
     const qsizetype subCallsBefore = w.sub()->calls.size();
     const qsizetype mainNavigationsBefore = w.main()->navigations().size();
-    const NewWindowRequest again = deliver(w, source);
+    deliver(w, source);
     if (route == Route::MainView) {
         QCOMPARE(w.main()->navigations().size(), mainNavigationsBefore + 1);
-        QVERIFY(w.sub()->calls.isEmpty());
-    } else if (route == Route::ServeInMainView) {
-        QCOMPARE(again.newWindow(), w.form1.EdgeBrowser1);
         QVERIFY(w.sub()->calls.isEmpty());
     } else {
         QCOMPARE(w.sub()->calls.mid(subCallsBefore), QStringList{navigate});

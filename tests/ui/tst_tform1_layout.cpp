@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRubberBand>
 #include <QSizeGrip>
@@ -164,7 +165,7 @@ void TestTForm1Layout::init()
 
 void TestTForm1Layout::createForms()
 {
-    m_form = std::make_unique<TForm1>(m_folder->path(), makeFake);
+    m_form = std::make_unique<TForm1>(pelmora::store::DataFolder(m_folder->path()), makeFake);
     // As in the program: the sub window is owned by the main window.
     m_form2 = std::make_unique<TForm2>(makeFake, m_form.get());
     m_form->setSubWindow(m_form2.get());
@@ -932,9 +933,11 @@ void TestTForm1Layout::statusBar()
     QVERIFY(grip->isVisible());
     QVERIFY(grip->geometry().right() >= bar->width() - 3); // at the right
     QVERIFY(bar->currentMessage().isEmpty());
+    // No panels; a thin progress bar shows only while a page loads.
+    QVERIFY(m_form->loadProgress->isHidden());
     const QList<QWidget *> children = bar->findChildren<QWidget *>();
     for (QWidget *child : children)
-        QVERIFY2(child == grip, child->metaObject()->className()); // no panels
+        QVERIFY2(child == grip || child == m_form->loadProgress, child->metaObject()->className());
 }
 
 void TestTForm1Layout::tabOrder_data()

@@ -43,7 +43,8 @@ private slots:
     void withoutViewEverythingIsEmptyAndHarmless();
     void newWindowRequest_data();
     void newWindowRequest();
-    void copyScriptReachesClipboard();
+    void copySelectionReachesClipboard();
+    void pagesCannotTouchClipboard();
     void sharedProfileIsPersistent();
 
 private:
@@ -60,6 +61,27 @@ void TestEngineWebView::initTestCase()
     m_server.page("/b", "<html><head><title>Page B</title></head><body>b</body></html>");
     m_server.page("/opener", "<html><head><title>Opener</title></head><body>"
                              "<script>window.open('/b');</script></body></html>");
+    // Tries every way a page has to write and read the clipboard, unasked, on
+    // load; the title tells what reading gave.
+    m_server.page(
+        "/grab",
+        "<html><head><title>Grab</title></head><body><p id='t'>planted by page</p>"
+        "<textarea id='x'>planted by page</textarea><script>"
+        "var r = document.createRange(); r.selectNodeContents(document.getElementById('t'));"
+        "getSelection().removeAllRanges(); getSelection().addRange(r);"
+        "document.execCommand('copy');"
+        "document.getElementById('x').select(); document.execCommand('copy');"
+        "document.addEventListener('copy', function(e) {"
+        "  e.clipboardData.setData('text/plain', 'planted by page'); e.preventDefault();"
+        "});"
+        "document.execCommand('copy');"
+        "var done = function(what) { document.title = 'Read: ' + what; };"
+        "if (navigator.clipboard) {"
+        "  navigator.clipboard.writeText('planted by page').catch(function() {});"
+        "  navigator.clipboard.readText().then(done, function() { done('refused'); });"
+        "} else { done('no api'); }"
+        "var pasted = document.execCommand('paste');"
+        "</script></body></html>");
     m_server.page("/select", "<html><head><title>Select</title></head><body>"
                              "<p id='t'>Hello selection &amp; #1</p></body></html>");
 }
@@ -298,19 +320,40 @@ void TestEngineWebView::newWindowRequest()
     }
 }
 
-void TestEngineWebView::copyScriptReachesClipboard()
+void TestEngineWebView::copySelectionReachesClipboard()
 {
     auto view = makeView();
     QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
     view->Navigate(m_server.address("/select"));
     WAIT_COMPLETED(completed, 1);
     QApplication::clipboard()->setText(QString());
+    view->CopySelection(); // nothing selected: the clipboard stays as it is
+    QCOMPARE(QApplication::clipboard()->text(), QString());
     view->ExecuteScript(QStringLiteral(
         "var r = document.createRange(); r.selectNodeContents(document.getElementById('t'));"
         "getSelection().removeAllRanges(); getSelection().addRange(r);"));
-    view->ExecuteScript(QStringLiteral("document.getSelection(); document.execCommand('copy');"));
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::clipboard()->text(), QString("Hello selection & #1"),
-                              30000);
+    // The page tells the program of its selection a moment later.
+    QTRY_VERIFY_WITH_TIMEOUT((view->CopySelection(),
+                              QApplication::clipboard()->text() == QString("Hello selection & #1")),
+                             30000);
+}
+
+// No page writes the clipboard without the user, nor reads it: the memo list
+// is built from the clipboard.
+void TestEngineWebView::pagesCannotTouchClipboard()
+{
+    auto view = makeView();
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    QApplication::clipboard()->setText(QStringLiteral("the user's own"));
+    QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
+    view->Navigate(m_server.address("/grab"));
+    WAIT_COMPLETED(completed, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(view->DocumentTitle().startsWith(QLatin1String("Read: ")), 30000);
+    QVERIFY2(!view->DocumentTitle().contains(QLatin1String("the user's own")),
+             qPrintable(view->DocumentTitle()));
+    QTest::qWait(500); // an asynchronous write would have landed by now
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("the user's own"));
 }
 
 void TestEngineWebView::sharedProfileIsPersistent()

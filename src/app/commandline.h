@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace pelmora::app {
+
+// The address to open in place of the home page: an http, https or file
+// address given as the only argument (as desktops pass a link to a browser).
+// Empty for anything else, which is ignored.
+QString startAddress(const QStringList &arguments);
+
+} // namespace pelmora::app

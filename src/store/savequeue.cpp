@@ -1,0 +1,42 @@
+#include "savequeue.h"
+
+#include "failure.h"
+
+namespace pelmora::store {
+
+SaveQueue::SaveQueue(QObject *parent) : QObject(parent)
+{
+    m_pool.setObjectName(QStringLiteral("SaveQueue"));
+    m_pool.setMaxThreadCount(1); // one after another, in the order asked
+    m_pool.setExpiryTimeout(-1);
+}
+
+SaveQueue::~SaveQueue()
+{
+    m_pool.waitForDone();
+}
+
+void SaveQueue::enqueue(int target, std::function<void()> save)
+{
+    // The destructor waits for every save, so the queue outlives each one.
+    m_pool.start([this, target, save = std::move(save)] {
+        QString error;
+        try {
+            save();
+        } catch (const Failure &failure) {
+            error = failure.message();
+        } catch (const std::exception &e) {
+            error = QString::fromLocal8Bit(e.what());
+        }
+        // Delivered on the owner's thread; dropped if the queue has gone by then.
+        QMetaObject::invokeMethod(
+            this, [this, target, error] { emit finished(target, error); }, Qt::QueuedConnection);
+    });
+}
+
+void SaveQueue::wait()
+{
+    m_pool.waitForDone();
+}
+
+} // namespace pelmora::store

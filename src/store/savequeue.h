@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+#include <functional>
+
+namespace pelmora::store {
+
+// Runs saves one after another on a thread of its own, so that encoding and
+// writing a long list never stalls the window that asked for them. Each
+// save's outcome comes back as a signal on the thread that owns the queue.
+class SaveQueue : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SaveQueue(QObject *parent = nullptr);
+    // Waits for the saves still queued.
+    ~SaveQueue() override;
+
+    // save runs on the queue's thread and throws pelmora::Failure when it fails.
+    void enqueue(int target, std::function<void()> save);
+    // Blocks until every queued save has run; their outcomes still arrive as signals.
+    void wait();
+
+signals:
+    // error is the failure's message, empty after a save that succeeded.
+    void finished(int target, const QString &error);
+
+private:
+    QThreadPool m_pool;
+};
+
+} // namespace pelmora::store

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "store/savequeue.h"
+
+#include <QHash>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+#include <functional>
+
+class QAbstractItemModel;
+
+namespace pelmora::ui {
+
+// Saves each watched list soon after it changed: once the lists have been
+// quiet for QuietMs, and at the latest MaxDelayMs after the first change not
+// yet saved, on the save queue's thread. A crash, a kill or a power cut then
+// loses at most about a second of changes, and the window never waits for
+// the disk. A save that fails is reported once and tried again with
+// the next change; the close saves everything in any case.
+class AutoSave : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int QuietMs = 400;
+    static constexpr int MaxDelayMs = 1000;
+    // Takes a list's contents now, on the window's thread, and gives the save
+    // that writes them (run on the queue's thread; throws pelmora::Failure).
+    using Snapshot = std::function<std::function<void()>()>;
+
+    explicit AutoSave(QObject *parent = nullptr);
+
+    // Every change of the model from now on marks target for saving.
+    void watch(int target, QAbstractItemModel *model, Snapshot snapshot);
+    // Before the close saves everything itself: no save is started any more,
+    // and the saves under way have ended when this returns.
+    void pause();
+    // After a close that failed: changes are saved soon again.
+    void resume();
+    // A save is due or under way.
+    bool isBusy() const;
+
+signals:
+    // A background save of target failed; said once until it succeeds again.
+    void failed(int target, const QString &message);
+    // A background save of target ended well (it may have found nothing to write).
+    void saved(int target);
+    // Every save asked for so far has ended.
+    void idle();
+
+private:
+    void markChanged(int target);
+    void scheduleSave();
+    void saveChanged();
+    void onFinished(int target, const QString &error);
+
+    QHash<int, Snapshot> m_snapshots;
+    QSet<int> m_changed;
+    QSet<int> m_failed;
+    QHash<int, QString> m_reported;
+    int m_running = 0;
+    bool m_paused = false;
+    QTimer m_timer;
+    QElapsedTimer m_firstChange;
+    store::SaveQueue m_queue;
+};
+
+} // namespace pelmora::ui

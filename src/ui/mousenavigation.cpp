@@ -1,0 +1,39 @@
+#include "mousenavigation.h"
+
+#include "web/webview.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace pelmora::ui {
+
+MouseNavigation::MouseNavigation(QWidget *window, web::WebView *view)
+    : QObject(window), m_window(window), m_view(view)
+{
+    // Every widget of the window may be under the pointer; they all pass here.
+    qApp->installEventFilter(this);
+}
+
+MouseNavigation::~MouseNavigation()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool MouseNavigation::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+        return false;
+    const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
+    if (button != Qt::BackButton && button != Qt::ForwardButton)
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (widget->window() != m_window || widget == m_view || m_view->isAncestorOf(widget))
+        return false;
+    if (button == Qt::BackButton)
+        m_view->GoBack();
+    else
+        m_view->GoForward();
+    return true;
+}
+
+} // namespace pelmora::ui

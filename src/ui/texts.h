@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+// The windows' own texts. The program speaks Japanese only and has no
+// translation catalogue, so user-visible texts are plain literals, never
+// tr(): the layout's fixed captions and hints where the controls are built,
+// and here the texts used in more than one place or made at run time.
+namespace pelmora::ui::texts {
+
+inline const QString hintListTuika = QStringLiteral("現在のページをお気に入りへ追加");
+inline const QString hintOkiniBetu = QStringLiteral("お気に入りを本体ウインドウで開くON/OFF");
+inline const QString hintLinkHontai = QStringLiteral("別ウインドウで開くリンクを本体で開くON/OFF");
+inline const QString hintClipHarituke = QStringLiteral("クリップボードの文字列を追加");
+inline const QString hintExtras = QStringLiteral("右クリック：バージョン情報");
+inline const QString hintGoogle =
+    QStringLiteral("選択文字列をGoogle検索する／右クリックGoogleのHP");
+inline const QString hintModoru = QStringLiteral("戻る");
+inline const QString hintSusumu = QStringLiteral("進む");
+inline const QString hintYomu = QStringLiteral("右記URLページ表示");
+inline const QString hintLinkView = QStringLiteral("URLを別ウィンドウで開く");
+
+// Names that screen readers give controls without a caption of their own.
+inline const QString favouriteTabs = QStringLiteral("お気に入りリスト");
+inline const QString memoList = QStringLiteral("文字列リスト");
+inline const QString addressBox = QStringLiteral("アドレス");
+inline const QString subAddress = QStringLiteral("サブウインドウのアドレス");
+inline const QString mainPage = QStringLiteral("ページ");
+inline const QString subPage = QStringLiteral("サブウインドウのページ");
+inline const QString loading = QStringLiteral("読み込みの進み具合");
+
+inline QString listLetter(int list)
+{
+    return QString(QChar(u'A' + list));
+}
+inline QString listName(int list)
+{
+    return QStringLiteral("お気に入り %1").arg(listLetter(list));
+}
+// list: 0..4 for the favourites, -1 for the memo list.
+inline QString listOrMemos(int list)
+{
+    return list < 0 ? memoList : listName(list);
+}
+
+// The status bar's messages.
+inline QString lockedList(int list)
+{
+    return QStringLiteral(
+               "%1 "
+               "は起動時に読み込めなかったため、変更できません。保存されたファイルはそのままです。")
+        .arg(listOrMemos(list));
+}
+inline const QString lockedTab =
+    QStringLiteral("起動時に読み込めなかったため、このリストは変更できません");
+inline QString notSaved(int list, const QString &message)
+{
+    return QStringLiteral("%1 を保存できませんでした: %2").arg(listOrMemos(list), message);
+}
+inline QString notAnAddress(const QString &text, const QString &why)
+{
+    return QStringLiteral("「%1」はアドレスではないため開きません（%2）。").arg(text, why);
+}
+inline const QString hasSpaces = QStringLiteral("空白を含んでいます");
+inline const QString noDot = QStringLiteral("ホスト名に「.」がありません");
+inline const QString notAHost = QStringLiteral("ホスト名として使えない文字があります");
+
+} // namespace pelmora::ui::texts

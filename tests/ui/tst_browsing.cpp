@@ -1,0 +1,352 @@
+#include "../common/fakewebview.h"
+#include "../common/wiredwindows.h"
+#include "ui/aboutbox.h"
+#include "ui/address.h"
+#include "ui/listview.h"
+#include "ui/services.h"
+#include "ui/tform1.h"
+#include "ui/tform2.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using pelmora::ui::ListView;
+using pelmora::ui::TForm1;
+using pelmora::ui::TForm2;
+using pelmora::ui::typedAddress;
+
+// What every browser gives its user inside the window's fixed layout: host
+// names without a scheme, a status line, keys and mouse buttons for back and
+// forward, names for screen readers.
+class TestBrowsing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void typedAddresses_data();
+    void typedAddresses();
+    void notAnAddressSaysWhy();
+
+    void statusLine();
+    void subWindowStatusBubble();
+
+    void backAndForwardKeys_data();
+    void backAndForwardKeys();
+    void backspaceGoesNowhere();
+    void mouseBackAndForward_data();
+    void mouseBackAndForward();
+
+    void everyFocusableControlHasAName();
+    void listsWorkFromTheKeyboard();
+};
+
+namespace {
+
+using Windows = WiredWindows<FakeWebView>;
+
+QStringList goCalls(const FakeWebView *view)
+{
+    QStringList out;
+    for (const QString &call : view->calls)
+        if (call == QLatin1String("GoBack") || call == QLatin1String("GoForward"))
+            out << call;
+    return out;
+}
+
+QString accessibleName(QObject *object)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(object);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+} // namespace
+
+void TestBrowsing::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    pelmora::ui::services().homePage = QStringLiteral("https://web.test");
+}
+
+void TestBrowsing::typedAddresses_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("opened"); // empty: nothing is opened
+    // with a scheme: exactly as typed
+    QTest::newRow("https") << "https://example.com/x?a=1"
+                           << "https://example.com/x?a=1";
+    QTest::newRow("blanks kept") << " http://a.test/ b "
+                                 << " http://a.test/ b ";
+    QTest::newRow("about") << "about:blank"
+                           << "about:blank";
+    QTest::newRow("file") << "file:///tmp/a.html"
+                          << "file:///tmp/a.html";
+    QTest::newRow("mailto") << "mailto:someone@example.com"
+                            << "mailto:someone@example.com";
+    // host names: https
+    QTest::newRow("host") << "example.com"
+                          << "https://example.com";
+    QTest::newRow("host with path") << "www.example.co.jp/path"
+                                    << "https://www.example.co.jp/path";
+    QTest::newRow("host with query") << "example.com?q=1"
+                                     << "https://example.com?q=1";
+    QTest::newRow("host and port") << "example.com:8443/x"
+                                   << "https://example.com:8443/x";
+    QTest::newRow("blanks around") << "  example.com  "
+                                   << "https://example.com";
+    QTest::newRow("Japanese host") << "例え.jp"
+                                   << "https://例え.jp";
+    // local and numeric: http
+    QTest::newRow("localhost:port") << "localhost:8080"
+                                    << "http://localhost:8080";
+    QTest::newRow("localhost") << "LocalHost/a"
+                               << "http://LocalHost/a";
+    QTest::newRow("IPv4") << "127.0.0.1:8000/x"
+                          << "http://127.0.0.1:8000/x";
+    QTest::newRow("IPv6") << "[::1]:8080"
+                          << "http://[::1]:8080";
+    // no address
+    QTest::newRow("words") << "how to cook rice"
+                           << "";
+    QTest::newRow("one word") << "rice"
+                              << "";
+    QTest::newRow("underscore host") << "a_b.example"
+                                     << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("blank") << "   "
+                           << "";
+}
+
+void TestBrowsing::typedAddresses()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, opened);
+    QCOMPARE(typedAddress(typed).url, opened);
+
+    // and what the main view is asked for
+    Windows w;
+    QVERIFY(w.showMain());
+    w.form1.ComboBox1->setEditText(typed);
+    w.form1.findChild<QAction *>("acYomu")->trigger();
+    QCOMPARE(w.main()->navigations(),
+             opened.isEmpty() ? QStringList() : QStringList{"Navigate " + opened});
+}
+
+void TestBrowsing::notAnAddressSaysWhy()
+{
+    Windows w;
+    QVERIFY(w.showMain());
+    w.form1.ComboBox1->setEditText("how to cook rice");
+    QTest::keyClick(w.form1.ComboBox1, Qt::Key_Return);
+    QVERIFY(w.main()->navigations().isEmpty());
+    const QString said = w.form1.StatusBar1->currentMessage();
+    QVERIFY2(said.contains("how to cook rice") && said.contains("空白"), qPrintable(said));
+    // Blank text opens nothing and needs no word.
+    w.form1.StatusBar1->clearMessage();
+    w.form1.ComboBox1->setEditText("");
+    QTest::keyClick(w.form1.ComboBox1, Qt::Key_Return);
+    QVERIFY(w.form1.StatusBar1->currentMessage().isEmpty());
+}
+
+void TestBrowsing::statusLine()
+{
+    Windows w;
+    QVERIFY(w.showMain());
+    QStatusBar *bar = w.form1.StatusBar1;
+    QProgressBar *progress = w.form1.loadProgress;
+    QVERIFY(bar->currentMessage().isEmpty());
+    QVERIFY(progress->isHidden());
+
+    emit w.main()->LoadProgress(0);
+    emit w.main()->LoadProgress(40);
+    QVERIFY(progress->isVisible());
+    QCOMPARE(progress->value(), 40);
+    QVERIFY(bar->currentMessage().contains("40%"));
+    // a hovered link shows over the progress, and goes when the pointer leaves it
+    emit w.main()->LinkHovered("https://a.test/next");
+    QCOMPARE(bar->currentMessage(), QString("https://a.test/next"));
+    emit w.main()->LinkHovered(QString());
+    QVERIFY(bar->currentMessage().contains("40%"));
+    // a finished load leaves it empty
+    w.main()->complete("https://a.test/", "A");
+    QVERIFY(bar->currentMessage().isEmpty());
+    QVERIFY(progress->isHidden());
+    // a message of the view's own
+    emit w.main()->StatusMessage("ダウンロードが完了しました: a.zip");
+    QCOMPARE(bar->currentMessage(), QString("ダウンロードが完了しました: a.zip"));
+}
+
+void TestBrowsing::subWindowStatusBubble()
+{
+    Windows w;
+    QVERIFY(w.showMain());
+    w.form1.subNavigateSizeShow("https://a.test/");
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form2));
+    const QSize before = w.form2.size();
+    QLabel *bubble = w.form2.statusBubble;
+    QVERIFY(bubble->isHidden());
+    emit w.sub()->LinkHovered("https://a.test/link");
+    QVERIFY(bubble->isVisible());
+    QCOMPARE(bubble->text(), QString("https://a.test/link"));
+    // over the foot of the page, the window's sizes unchanged
+    QCOMPARE(bubble->parentWidget(), static_cast<QWidget *>(w.form2.EdgeBrowser2));
+    QCOMPARE(bubble->geometry().bottom(), w.form2.EdgeBrowser2->height() - 1);
+    QCOMPARE(w.form2.size(), before);
+    emit w.sub()->LinkHovered(QString());
+    QVERIFY(bubble->isHidden());
+    emit w.sub()->LoadProgress(75);
+    QVERIFY(bubble->text().contains("75%"));
+    w.sub()->complete("https://a.test/", "A");
+    QVERIFY(bubble->isHidden());
+}
+
+void TestBrowsing::backAndForwardKeys_data()
+{
+    QTest::addColumn<bool>("sub");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("main window, address box") << false << "ComboBox1";
+    QTest::newRow("main window, a list") << false << "ListView1";
+    QTest::newRow("main window, the page") << false << "EdgeBrowser1";
+    QTest::newRow("sub window, address line") << true << "edUrl";
+    QTest::newRow("sub window, the page") << true << "EdgeBrowser2";
+}
+
+void TestBrowsing::backAndForwardKeys()
+{
+    QFETCH(bool, sub);
+    QFETCH(QString, focus);
+    Windows w;
+    QVERIFY(w.showMain());
+    QWidget *window = &w.form1;
+    if (sub) {
+        w.form1.subNavigateSizeShow("https://a.test/");
+        window = &w.form2;
+    }
+    window->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+    auto *target = window->findChild<QWidget *>(focus);
+    QVERIFY(target);
+    target->setFocusPolicy(Qt::StrongFocus); // the fake view takes the focus as the page would
+    target->setFocus();
+    FakeWebView *view = sub ? w.sub() : w.main();
+    FakeWebView *other = sub ? w.main() : w.sub();
+    view->forget();
+    other->forget();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(goCalls(view), (QStringList{"GoBack", "GoForward"}));
+    QVERIFY(goCalls(other).isEmpty());
+}
+
+void TestBrowsing::backspaceGoesNowhere()
+{
+    Windows w;
+    QVERIFY(w.showMain());
+    w.form1.ListView1->appendFavourite("t", "u");
+    w.form1.ListView1->setFocus();
+    QTest::keyClick(w.form1.ListView1, Qt::Key_Backspace);
+    w.form1.bbtnModoru->setFocus();
+    QTest::keyClick(w.form1.bbtnModoru, Qt::Key_Backspace);
+    QVERIFY(goCalls(w.main()).isEmpty());
+}
+
+void TestBrowsing::mouseBackAndForward_data()
+{
+    QTest::addColumn<bool>("sub");
+    QTest::addColumn<QString>("under");
+    QTest::newRow("main window, favourites") << false << "ListView2";
+    QTest::newRow("main window, memo list") << false << "ListViewMojiretu";
+    QTest::newRow("main window, address bar") << false << "Panel4";
+    QTest::newRow("sub window, address line") << true << "edUrl";
+}
+
+void TestBrowsing::mouseBackAndForward()
+{
+    QFETCH(bool, sub);
+    QFETCH(QString, under);
+    Windows w;
+    QVERIFY(w.showMain());
+    QWidget *window = &w.form1;
+    if (sub) {
+        w.form1.subNavigateSizeShow("https://a.test/");
+        window = &w.form2;
+    }
+    auto *target = window->findChild<QWidget *>(under);
+    QVERIFY(target);
+    if (auto *list = qobject_cast<ListView *>(target))
+        target = list->viewport();
+    FakeWebView *view = sub ? w.sub() : w.main();
+    view->forget();
+    QTest::mouseClick(target, Qt::BackButton);
+    QTest::mouseClick(target, Qt::ForwardButton);
+    QCOMPARE(goCalls(view), (QStringList{"GoBack", "GoForward"}));
+    QVERIFY(goCalls(sub ? w.main() : w.sub()).isEmpty());
+}
+
+// Screen readers name every control a user can reach with the keyboard.
+void TestBrowsing::everyFocusableControlHasAName()
+{
+    Windows w;
+    QVERIFY(w.showMain());
+    w.form1.subNavigateSizeShow("https://a.test/");
+    pelmora::ui::TAboutBox about(&w.form1);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QStringList nameless;
+    for (QWidget *window : {static_cast<QWidget *>(&w.form1), static_cast<QWidget *>(&w.form2),
+                            static_cast<QWidget *>(&about)}) {
+        QList<QWidget *> controls = window->findChildren<QWidget *>();
+        for (QWidget *control : controls) {
+            if (control->focusPolicy() == Qt::NoFocus || !control->isVisibleTo(window))
+                continue;
+            if (accessibleName(control).isEmpty())
+                nameless << window->objectName() + "/" + control->objectName() + " (" +
+                                control->metaObject()->className() + ")";
+        }
+    }
+    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join('\n')));
+    // The icon-only buttons are named by their hints, as is a button without focus.
+    QCOMPARE(accessibleName(w.form1.bbtnModoru), QString("戻る"));
+    QCOMPARE(accessibleName(w.form1.tbtnListTuika), QString("現在のページをお気に入りへ追加"));
+    QCOMPARE(accessibleName(w.form1.ListView3), QString("お気に入り C"));
+}
+
+// The tabs, lists and memo list are reached with Tab and used with keys.
+void TestBrowsing::listsWorkFromTheKeyboard()
+{
+    Windows w;
+    QVERIFY(w.showMain());
+    w.form1.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.form1));
+    w.form1.ListView2->appendFavourite("One", "https://one.test/");
+    w.form1.ListView2->appendFavourite("Two", "https://two.test/");
+    QTabBar *tabs = w.form1.PageControl1->tabBar();
+    tabs->setFocus();
+    QTest::keyClick(tabs, Qt::Key_Right); // to tab B
+    QCOMPARE(w.form1.PageControl1->currentIndex(), 1);
+    QTest::keyClick(tabs, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.form1.ListView2));
+    QTest::keyClick(w.form1.ListView2, Qt::Key_Down); // selecting the second opens nothing
+    QVERIFY(w.sub()->navigations().isEmpty());
+    QTest::keyClick(w.form1.ListView2, Qt::Key_Return); // Enter opens it
+    QCOMPARE(w.sub()->navigations(), QStringList{"Navigate https://two.test/"});
+    QTest::keyClick(w.form1.ListView2, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.form1.ListViewMojiretu));
+}
+
+QTEST_MAIN(TestBrowsing)
+#include "tst_browsing.moc"

@@ -1,0 +1,283 @@
+// The two windows act as one program under a real window manager (ctest runs
+// this under Xvfb with openbox; offscreen there is nothing to see): the sub
+// window is owned by the main window, every modal box comes above the
+// always-on-top sub window with the focus, and a page sent to a minimised
+// sub window brings it back.
+#include "../common/fakewebview.h"
+#include "../common/httpserver.h"
+#include "../common/wiredwindows.h"
+#include "../common/x11state.h"
+#include "store/failure.h"
+#include "ui/failuredialog.h"
+#include "ui/listview.h"
+#include "ui/services.h"
+#include "ui/tform1.h"
+#include "ui/tform2.h"
+#include "web/authdialog.h"
+#include "web/enginewebview.h"
+#include "web/permissionprompt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QAuthenticator>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtTest>
+
+using pelmora::ui::TForm1;
+using pelmora::ui::TForm2;
+using x11state::activeWindow;
+using x11state::hasState;
+using x11state::idOf;
+using x11state::stackedAbove;
+
+class TestOwnedWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void subWindowIsOwned();
+    void boxOverSubWindow_data();
+    void boxOverSubWindow();
+    void pageBoxOverSubWindow_data();
+    void pageBoxOverSubWindow();
+    void minimisedSubWindowComesBack_data();
+    void minimisedSubWindowComesBack();
+};
+
+namespace {
+
+using Windows = WiredWindows<FakeWebView>;
+
+constexpr int Wait = 10000;
+
+// Shows both windows, the sub window over the middle of the main window.
+bool showBoth(TForm1 &form1, TForm2 &form2)
+{
+    form1.show();
+    if (!QTest::qWaitForWindowExposed(&form1))
+        return false;
+    form1.subNavigateSizeShow(QStringLiteral("https://a.test/"));
+    return QTest::qWaitForWindowExposed(&form2) &&
+           QTest::qWaitFor(
+               [&] {
+                   return stackedAbove(&form2, &form1) && hasState(&form2, "_NET_WM_STATE_ABOVE");
+               },
+               Wait);
+}
+
+void pressKey(const char *key)
+{
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QLatin1String(key)});
+}
+
+// What a box looked like while it was open, seen from inside its own event loop.
+struct BoxCheck
+{
+    bool aboveSub = false;
+    bool active = false;
+    bool answeredByKey = false;
+    QString name;
+
+    // Waits for the modal box, looks at it, and answers it with Escape.
+    void run(const QWidget *sub)
+    {
+        QWidget *box = nullptr;
+        [[maybe_unused]] const bool settled = QTest::qWaitFor(
+            [&] {
+                box = QApplication::activeModalWidget();
+                return box && box->isVisible() && stackedAbove(box, sub) &&
+                       activeWindow() == idOf(box);
+            },
+            Wait);
+        if (!box)
+            return;
+        name = box->objectName();
+        aboveSub = stackedAbove(box, sub);
+        active = activeWindow() == idOf(box);
+        const QPointer<QWidget> open(box);
+        pressKey("Escape"); // through the X server: only the focused window gets it
+        answeredByKey = QTest::qWaitFor([&] { return !open || !open->isVisible(); }, Wait);
+    }
+};
+
+// Checks the first modal box that opens from now on, from a timer.
+class BoxWatcher : public QObject
+{
+public:
+    explicit BoxWatcher(const QWidget *sub) : m_sub(sub)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (!QApplication::activeModalWidget() || m_done)
+                return;
+            m_done = true;
+            m_timer.stop();
+            check.run(m_sub);
+        });
+        m_timer.start(20);
+    }
+    BoxCheck check;
+    bool done() const { return m_done && check.answeredByKey; }
+
+private:
+    const QWidget *m_sub;
+    QTimer m_timer;
+    bool m_done = false;
+};
+
+} // namespace
+
+void TestOwnedWindows::initTestCase()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server with a window manager (ctest runs it under openbox)");
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        QSKIP("needs xdotool");
+    QStandardPaths::setTestModeEnabled(true);
+    pelmora::ui::services().homePage = QStringLiteral("https://web.test");
+}
+
+// No task bar entry of its own, minimised and restored with the main window,
+// and still on top of it.
+void TestOwnedWindows::subWindowIsOwned()
+{
+    Windows w;
+    QVERIFY(showBoth(w.form1, w.form2));
+    QTRY_COMPARE_WITH_TIMEOUT(x11state::transientFor(&w.form2), idOf(&w.form1), Wait);
+    QVERIFY(hasState(&w.form2, "_NET_WM_STATE_SKIP_TASKBAR"));
+    QVERIFY(!hasState(&w.form1, "_NET_WM_STATE_SKIP_TASKBAR"));
+
+    w.form1.showMinimized();
+    QTRY_COMPARE_WITH_TIMEOUT(x11state::wmState(&w.form1), 3, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(x11state::wmState(&w.form2), 3, Wait); // minimised with it
+    w.form1.showNormal();
+    w.form1.activateWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(x11state::wmState(&w.form1), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(x11state::wmState(&w.form2), 1, Wait); // and back with it
+    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(&w.form2, &w.form1), Wait);
+
+    // Closed and shown again, it is owned again.
+    w.form2.close();
+    QTRY_VERIFY(!w.form2.isVisible());
+    w.form1.subNavigateShow(QStringLiteral("https://b.test/"));
+    QTRY_COMPARE_WITH_TIMEOUT(x11state::transientFor(&w.form2), idOf(&w.form1), Wait);
+}
+
+void TestOwnedWindows::boxOverSubWindow_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("version box") << "version";
+    QTest::newRow("failure box") << "failure";
+    QTest::newRow("search confirmation") << "search";
+    QTest::newRow("sign-in prompt") << "sign-in";
+    QTest::newRow("permission prompt") << "permission";
+}
+
+void TestOwnedWindows::boxOverSubWindow()
+{
+    QFETCH(QString, box);
+    Windows w;
+    QVERIFY(showBoth(w.form1, w.form2));
+    w.form1.activateWindow();
+
+    BoxWatcher watcher(&w.form2);
+    if (box == "version") {
+        w.form1.pmVajon->trigger();
+    } else if (box == "failure") {
+        pelmora::ui::runHandler([] { throw pelmora::Failure(QStringLiteral("Disk full")); });
+    } else if (box == "search") {
+        w.form1.copyGoogle();
+    } else if (box == "sign-in") {
+        QAuthenticator authenticator;
+        pelmora::web::AuthDialog::askForSite(w.form1.EdgeBrowser1, QUrl("https://a.test/"),
+                                             &authenticator);
+    } else {
+        pelmora::web::PermissionPrompt::handle(nullptr, w.form1.EdgeBrowser1,
+                                               QUrl("https://a.test"), QWebEnginePage::Geolocation);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.done(), Wait);
+    QVERIFY2(watcher.check.aboveSub, "the box opened under the sub window");
+    QVERIFY2(watcher.check.active, "the box has not the focus");
+    QVERIFY(watcher.check.answeredByKey);
+    // Once the box has gone the sub window is on top again.
+    QTRY_VERIFY_WITH_TIMEOUT(hasState(&w.form2, "_NET_WM_STATE_ABOVE"), Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(&w.form2, &w.form1), Wait);
+    QVERIFY(!w.form2.isLoweredForBox());
+}
+
+void TestOwnedWindows::pageBoxOverSubWindow_data()
+{
+    QTest::addColumn<bool>("inSub");
+    QTest::addColumn<QString>("script");
+    QTest::newRow("alert of the main view's page") << false << "alert('hello')";
+    QTest::newRow("confirm of the main view's page") << false << "confirm('sure?')";
+    QTest::newRow("alert of the sub window's page") << true << "alert('hello')";
+}
+
+// The engine's own boxes, of either view, with the real engine.
+void TestOwnedWindows::pageBoxOverSubWindow()
+{
+    QFETCH(bool, inSub);
+    QFETCH(QString, script);
+    HttpServer server;
+    QVERIFY(server.isListening());
+    server.page("/quiet", "<html><head><title>Quiet</title></head><body>quiet</body></html>");
+    server.page("/box", "<html><head><title>Box</title></head><body><script>setTimeout("
+                        "function() { " +
+                            script.toUtf8() + "; }, 300);</script></body></html>");
+    QTemporaryDir folder;
+    const auto make = [](QWidget *parent) { return new pelmora::web::EngineWebView(parent); };
+    TForm1 form1(pelmora::store::DataFolder(folder.path()), make);
+    TForm2 form2(make, &form1);
+    form1.setSubWindow(&form2);
+    form1.setStartAddress(server.address("/quiet"));
+    QVERIFY(showBoth(form1, form2));
+
+    BoxWatcher watcher(&form2);
+    (inSub ? form2.EdgeBrowser2 : form1.EdgeBrowser1)->Navigate(server.address("/box"));
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.done(), 30000);
+    QVERIFY2(watcher.check.aboveSub, "the page's box opened under the sub window");
+    QVERIFY2(watcher.check.active, "the page's box has not the focus");
+    QTRY_VERIFY_WITH_TIMEOUT(hasState(&form2, "_NET_WM_STATE_ABOVE"), Wait);
+}
+
+void TestOwnedWindows::minimisedSubWindowComesBack_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::newRow("favourite") << "favourite";
+    QTest::newRow("memo search") << "memo search";
+    QTest::newRow("new-window link") << "new window";
+}
+
+void TestOwnedWindows::minimisedSubWindowComesBack()
+{
+    QFETCH(QString, request);
+    Windows w;
+    QVERIFY(showBoth(w.form1, w.form2));
+    w.form2.showMinimized();
+    QTRY_COMPARE_WITH_TIMEOUT(x11state::wmState(&w.form2), 3, Wait);
+
+    if (request == "favourite") {
+        w.form1.ListView1->appendFavourite("Fav", "https://fav.test/");
+        w.form1.ListView1->setCurrentItem(w.form1.ListView1->topLevelItem(0));
+        w.form1.myListviewClick(w.form1.ListView1);
+    } else if (request == "memo search") {
+        w.form1.ListViewMojiretu->appendText("rice");
+        w.form1.ListViewMojiretu->setCurrentItem(w.form1.ListViewMojiretu->topLevelItem(0));
+        w.form1.omnGoogleWeb->trigger();
+    } else {
+        pelmora::web::NewWindowRequest args(QStringLiteral("https://new.test/"));
+        emit w.main()->NewWindowRequested(args);
+    }
+    // Shown: restored, in front and active.
+    QTRY_COMPARE_WITH_TIMEOUT(x11state::wmState(&w.form2), 1, Wait);
+    QVERIFY(!w.form2.isMinimized());
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), idOf(&w.form2), Wait);
+    QVERIFY(stackedAbove(&w.form2, &w.form1));
+}
+
+QTEST_MAIN(TestOwnedWindows)
+#include "tst_ownedwindows.moc"
