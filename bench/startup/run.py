@@ -62,6 +62,8 @@ import tempfile
 import threading
 import time
 
+import uprobes
+
 TITLE = "Pelmora start-up page"
 PAGE = f"""<!DOCTYPE html>
 <html lang="ja"><head><meta charset="utf-8"><title>{TITLE}</title>
@@ -131,12 +133,14 @@ def fill_lists(folder, entries):
     write(os.path.join(folder, "oboegaki.txt"), [f"覚え書きの検索語 {i}" for i in range(entries)])
 
 
-def watch(args, name, program, sample_ms, settle_ms, env):
+def watch(args, name, program, sample_ms, settle_ms, env, tracer=None):
     command = [args.watcher, "--title", TITLE, "--settle-ms", str(settle_ms),
                "--timeout-ms", "60000"]
     if sample_ms:
         command += ["--sample-ms", str(sample_ms)]
     REQUESTS.clear()
+    if tracer:
+        tracer.start_run()
     if args.wrap:  # a profiler or tracer in front of the program
         program = [part.format(name=name) for part in args.wrap.split()] + program
     out = subprocess.run(command + ["--"] + program, capture_output=True, text=True,
@@ -166,6 +170,8 @@ def watch(args, name, program, sample_ms, settle_ms, env):
             break
     result["request_ms"] = next(((t - start) / 1e6 for t, path in REQUESTS
                                  if path == "/" or path.endswith("home.html")), None)
+    if tracer:
+        result["trace"] = tracer.take_run(name, start, result["completed_ms"])
     return result
 
 
@@ -178,7 +184,7 @@ def summary(values):
             "n": len(values)}
 
 
-def run_setup(args, setup, work, env):
+def run_setup(args, setup, work, env, tracer):
     """Times and samples every program in one set-up; returns its results."""
     if setup == "https":
         server = serve(tls_folder=work)
@@ -212,7 +218,7 @@ def run_setup(args, setup, work, env):
         order = list(programs)
         for r in range(args.runs):
             for name in (order if r % 2 == 0 else order[::-1]):
-                res = watch(args, name, programs[name], 0, args.settle_ms, env)
+                res = watch(args, name, programs[name], 0, args.settle_ms, env, tracer)
                 if res["exit"] != 0:
                     sys.exit(f"startup: {name} ended with {res['exit']}")
                 timing[name].append(res)
@@ -281,6 +287,39 @@ def report(args, setup, results):
     return figures
 
 
+def timeline(args, setup, results):
+    """Medians over the timing runs of each probe's hits on the main thread, up to the first page."""
+    print(f"\nstartup [{setup}] timeline of the main thread (ms from exec, medians): first call "
+          "start-end; calls up to the first page and their time in all")
+    out = {}
+    for name, runs in results["timing"].items():
+        traces = [r.get("trace") or {} for r in runs]
+        probes = sorted({p for t in traces for p in t},
+                        key=lambda p: statistics.median(t[p][0][0] for t in traces if p in t))
+        print(f"  {name}")
+        for probe in probes:
+            hit = [t[probe] for t in traces if probe in t]
+            first = statistics.median(calls[0][0] for calls in hit)
+            ends = [calls[0][1] for calls in hit if calls[0][1] is not None]
+            end = statistics.median(ends) if ends else None
+            count = statistics.median(len(calls) for calls in hit)
+            total = statistics.median(sum(e - b for b, e in calls if e is not None)
+                                      for calls in hit)
+            out.setdefault(name, {})[probe] = {"first": first, "first_end": end,
+                                               "calls": count, "total": total, "runs": len(hit)}
+            span = f"{first:7.1f}-{end:7.1f}" if end is not None else f"{first:7.1f}        "
+            extra = f"  {count:4.0f} calls, {total:6.1f} ms" if ends else f"  {count:4.0f} calls"
+            print(f"    {probe:18} {span}{extra}" +
+                  (f"   (in {len(hit)} of {len(runs)} runs)" if len(hit) < len(runs) else ""))
+        marks = [("window shown", "shown_ms"), ("engine set up (log)", "engine_ms"),
+                 ("page requested", "request_ms"), ("first page completed", "completed_ms")]
+        for label, key in marks:
+            values = [r[key] for r in runs if r.get(key) is not None]
+            if values:
+                print(f"    {label:18} {statistics.median(values):7.1f}")
+    return out
+
+
 def inner(args):
     # The window manager frames the windows, as on a desktop.
     wm = subprocess.Popen(["openbox"] + (["--config-file", args.wm_config] if args.wm_config else []),
@@ -319,11 +358,26 @@ def inner(args):
             os.makedirs(os.path.join(work, name))
             shutil.copy2(args.bare, os.path.join(work, name))
 
-        for setup in args.setups:
-            results = run_setup(args, setup, work, dict(os.environ))
-            output["setups"][setup] = results
+        tracer = None
+        if args.trace:
+            copies = {name: os.path.join(work, name, os.path.basename(binary))
+                      for name, binary in args.pelmoras.items()}
+            copies.update({name: os.path.join(work, name, "bench_bare_view") for name in FLOORS})
+            try:
+                tracer = uprobes.Tracer(copies)
+            except (RuntimeError, OSError) as e:
+                sys.exit(f"startup: --trace: {e}")
+        try:
+            for setup in args.setups:
+                results = run_setup(args, setup, work, dict(os.environ), tracer)
+                output["setups"][setup] = results
+        finally:
+            if tracer:
+                tracer.close()
         for setup, results in output["setups"].items():
             results["figures"] = report(args, setup, results)
+            if args.trace:
+                results["timeline"] = timeline(args, setup, results)
     finally:
         for process in (wm, bus):
             if process:
@@ -354,6 +408,10 @@ def main():
     parser.add_argument("--variant", action="append", default=[], metavar="NAME=PATH",
                         help="also time this Pelmora binary (e.g. one with a proposed change) "
                         "in the same rounds, under NAME")
+    parser.add_argument("--trace", action="store_true",
+                        help="also take a timeline of the main thread in the timing runs, from "
+                        "probes the kernel puts on a few functions of the programs and their "
+                        "libraries (root only; see uprobes.py)")
     parser.add_argument("--wrap", help="profiling only: a command put in front of each program, "
                         "{name} standing for the program's name (e.g. 'strace -f -ttt -o "
                         "/tmp/trace.{name}')")
