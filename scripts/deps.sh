@@ -6,12 +6,14 @@ set -euo pipefail
 pelmora_packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
-    libqt6opengl6-dev libgl-dev libxcb1-dev
+    libqt6opengl6-dev libgl-dev libxcb1-dev qt6-svg-dev
     fonts-noto-cjk
+    dpkg-dev file
 )
 pelmora_test_packages=(
     xvfb xauth openbox xdotool wmctrl libbenchmark-dev
     clang libclang-rt-14-dev
+    lintian desktop-file-utils appstream
 )
 
 pelmora_install() {
@@ -29,6 +31,11 @@ pelmora_install() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
         "${missing[@]}"
 }
+
+# Rebuilds are faster where ccache is installed.
+if command -v ccache >/dev/null && [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ]; then
+    export CMAKE_CXX_COMPILER_LAUNCHER=ccache
+fi
 
 # The web engine's sandbox cannot run as root.
 if [ "$(id -u)" -eq 0 ]; then

@@ -5,10 +5,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/deps.sh"
 pelmora_install "${pelmora_packages[@]}"
 
+# The CMake presets (CMakePresets.json) name the build folders and options.
+cd "$root"
 build="$root/build-release"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DPELMORA_BUILD_TESTS=OFF -DPELMORA_BUILD_BENCH=OFF
-cmake --build "$build" -j"$(nproc)"
+cmake --preset release
+cmake --build --preset release -j"$(nproc)"
 
 program="$build/src/app/Pelmora"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

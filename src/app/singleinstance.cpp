@@ -14,9 +14,9 @@ namespace pelmora::app {
 
 namespace {
 
-// One line each way: "open <address>" from the later start; "ok" or
-// "closing" back.
-const QByteArray openCommand = "open ";
+// One line each way: "open" and the address (possibly none) from the later
+// start; "ok" or "closing" back.
+const QByteArray openCommand = "open";
 const QByteArray takenReply = "ok\n";
 const QByteArray closingReply = "closing\n";
 constexpr int maxLine = 64 * 1024;
@@ -77,7 +77,7 @@ SingleInstance::Answer SingleInstance::ask(const QString &address, int timeoutMs
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(qMin(timeoutMs, 1000)))
         return Answer::None;
-    socket.write(openCommand + address.toUtf8() + '\n');
+    socket.write(openCommand + ' ' + address.toUtf8() + '\n');
     if (!socket.waitForBytesWritten(qMin(timeoutMs, 1000)))
         return Answer::None;
     // A copy that is still starting answers once its event loop runs.
@@ -114,7 +114,7 @@ void SingleInstance::serve()
                 return;
             }
             const QByteArray line = socket->readLine(maxLine).trimmed();
-            if (!line.startsWith(openCommand.trimmed())) {
+            if (line != openCommand && !line.startsWith(openCommand + ' ')) {
                 socket->abort();
                 return;
             }
@@ -122,8 +122,7 @@ void SingleInstance::serve()
                 socket->write(closingReply);
             } else {
                 socket->write(takenReply);
-                emit activationRequested(
-                    QString::fromUtf8(line.mid(openCommand.trimmed().size()).trimmed()));
+                emit activationRequested(QString::fromUtf8(line.mid(openCommand.size()).trimmed()));
             }
             socket->disconnectFromServer();
         });

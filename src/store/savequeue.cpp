@@ -1,6 +1,7 @@
 #include "savequeue.h"
 
 #include "failure.h"
+#include "sysfile.h"
 
 namespace pelmora::store {
 
@@ -20,6 +21,7 @@ void SaveQueue::enqueue(int target, std::function<void()> save)
 {
     // The destructor waits for every save, so the queue outlives each one.
     m_pool.start([this, target, save = std::move(save)] {
+        sys::yieldToOtherThreads(); // the window comes first
         QString error;
         try {
             save();

@@ -26,6 +26,10 @@ bool syncFile(QFile &file);
 // folder can't be synced at all (not readable, or a file system without
 // folder sync); else the system's text of the failed sync.
 QString syncFolder(const QString &folder);
+// Lets the calling thread give way to the others of the process (the window's
+// among them) whenever both want the processor. Only a hint.
+void yieldToOtherThreads();
+
 // Renames from over to, replacing to. Empty on success, else the system's text.
 QString renameOver(const QString &from, const QString &to);
 

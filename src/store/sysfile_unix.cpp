@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +58,14 @@ QString syncFolder(const QString &folder)
         error = qt_error_string(errno);
     ::close(fd);
     return error;
+}
+
+void yieldToOtherThreads()
+{
+#ifdef Q_OS_LINUX
+    // On Linux a thread has a nice value of its own.
+    ::setpriority(PRIO_PROCESS, ::gettid(), 10);
+#endif
 }
 
 QString renameOver(const QString &from, const QString &to)

@@ -63,6 +63,11 @@ QString renameOver(const QString &from, const QString &to)
     return qt_error_string(int(GetLastError()));
 }
 
+void yieldToOtherThreads()
+{
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+}
+
 LockFile::LockFile(const QString &path) : m_path(path) {}
 
 LockFile::~LockFile()

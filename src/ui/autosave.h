@@ -2,8 +2,8 @@
 
 #include "store/savequeue.h"
 
-#include <QHash>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QTimer>

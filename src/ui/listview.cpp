@@ -63,6 +63,57 @@ ListView::ListView(const QString &name, const QList<Column> &columns, QColor bac
     p.setColor(QPalette::Base, background);
     setPalette(p);
     setContextMenuPolicy(Qt::CustomContextMenu);
+    followModel();
+}
+
+ListView::~ListView()
+{
+    // The tree's own destructor empties the model after this object's rows
+    // are gone: they must not follow it there.
+    model()->disconnect(this);
+}
+
+void ListView::followModel()
+{
+    QAbstractItemModel *rowsModel = model();
+    connect(rowsModel, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &parent, int first, int last) {
+                if (parent.isValid() || m_rowsKnown)
+                    return;
+                QList<store::Favourite> inserted;
+                for (int row = first; row <= last; ++row)
+                    inserted.append(rowAt(row));
+                m_rows.insert(first, inserted.size(), store::Favourite());
+                std::copy(inserted.cbegin(), inserted.cend(), m_rows.begin() + first);
+            });
+    connect(rowsModel, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex &parent, int first, int last) {
+                if (!parent.isValid())
+                    m_rows.remove(first, last - first + 1);
+            });
+    connect(rowsModel, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                if (topLeft.parent().isValid())
+                    return;
+                for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+                    if (row < m_rows.size())
+                        m_rows[row] = rowAt(row);
+            });
+    const auto reread = [this] {
+        m_rows.clear();
+        for (int row = 0; row < count(); ++row)
+            m_rows.append(rowAt(row));
+    };
+    connect(rowsModel, &QAbstractItemModel::modelReset, this, reread);
+    connect(rowsModel, &QAbstractItemModel::layoutChanged, this, reread);
+    connect(rowsModel, &QAbstractItemModel::rowsMoved, this, reread);
+}
+
+store::Favourite ListView::rowAt(int row) const
+{
+    const QTreeWidgetItem *item = topLevelItem(row);
+    return {item->text(0), columnCount() > 1 ? item->text(1) : QString(),
+            item->data(0, CheckedRole).toBool()};
 }
 
 QTreeWidgetItem *ListView::makeRow(const QStringList &texts) const
@@ -84,7 +135,9 @@ QTreeWidgetItem *ListView::appendRow(const QStringList &texts)
 
 void ListView::appendFavourite(const QString &title, const QString &url, bool checked)
 {
-    appendRow({title, url})->setData(0, CheckedRole, checked);
+    QTreeWidgetItem *item = makeRow({title, url});
+    item->setData(0, CheckedRole, checked);
+    addTopLevelItem(item);
 }
 
 // A whole stored list goes in with one insertion, not one per row.
@@ -96,7 +149,11 @@ void ListView::appendFavourites(const QList<store::Favourite> &entries)
         items.append(makeRow({entry.title, entry.url}));
         items.last()->setData(0, CheckedRole, entry.checked);
     }
+    // A stored list is taken as it is, not read back from its thousands of rows.
+    m_rowsKnown = true;
     addTopLevelItems(items);
+    m_rowsKnown = false;
+    m_rows.append(entries);
 }
 
 QString ListView::title(int row) const
@@ -128,9 +185,16 @@ void ListView::appendTexts(const QStringList &texts)
 {
     QList<QTreeWidgetItem *> items;
     items.reserve(texts.size());
-    for (const QString &text : texts)
+    QList<store::Favourite> rows;
+    rows.reserve(texts.size());
+    for (const QString &text : texts) {
         items.append(makeRow({text}));
+        rows.append({text, QString(), true});
+    }
+    m_rowsKnown = true;
     addTopLevelItems(items);
+    m_rowsKnown = false;
+    m_rows.append(rows);
 }
 
 QString ListView::text(int row) const

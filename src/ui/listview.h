@@ -22,6 +22,7 @@ public:
 
     ListView(const QString &name, const QList<Column> &columns, QColor background, bool editable,
              QWidget *parent = nullptr);
+    ~ListView() override;
 
     bool isEditable() const { return m_editable; }
     // A locked list takes no edit in place; an attempt says so through EditRefused.
@@ -42,6 +43,10 @@ public:
     QString text(int row) const;
 
     int count() const { return topLevelItemCount(); }
+    // Every row as it stands, for saving: kept up to date with each change,
+    // so taking it costs nothing however long the list. A memo row's text is
+    // its title.
+    const QList<store::Favourite> &rows() const { return m_rows; }
     // The selected row, or -1.
     int selectedRow() const;
 
@@ -62,6 +67,11 @@ protected:
 private:
     QTreeWidgetItem *makeRow(const QStringList &texts) const;
     QTreeWidgetItem *appendRow(const QStringList &texts);
+    store::Favourite rowAt(int row) const;
+    void followModel();
+
+    QList<store::Favourite> m_rows;
+    bool m_rowsKnown = false; // rows added by the list itself are not read back
 
     bool m_editable;
     bool m_locked = false;

@@ -614,4 +614,21 @@ QIcon programIcon()
         new DrawnIconEngine(drawProgram, 32, {QSize(16, 16), QSize(32, 32), QSize(48, 48)}));
 }
 
+void paintProgramIcon(QPainter &painter, const QRectF &target)
+{
+    constexpr int box = 32;
+    const qreal scale = std::min(target.width(), target.height()) / box;
+    if (scale <= 0) {
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(target.topLeft());
+    painter.scale(scale, scale);
+    // one device pixel in design units, whatever the painter was already scaled by
+    const qreal devicePixels = std::sqrt(std::abs(painter.worldTransform().determinant()));
+    drawProgram(painter, 1.0 / devicePixels);
+    painter.restore();
+}
+
 } // namespace pelmora::ui

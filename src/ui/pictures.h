@@ -2,6 +2,9 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <QRectF>
+
+class QPainter;
 
 class QPainter;
 
@@ -40,5 +43,7 @@ void paintPadlock(QPainter &painter, const QRect &bounds);
 
 // The main window's icon; drawn for 16, 32 and 48 pixels and scales to any other size.
 QIcon programIcon();
+// The same picture as vectors, fitted into the largest square at the top left of target.
+void paintProgramIcon(QPainter &painter, const QRectF &target);
 
 } // namespace pelmora::ui

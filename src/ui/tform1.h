@@ -158,8 +158,6 @@ private:
     // Refuses a change to a locked list, saying why; true when refused.
     bool refusedAsLocked(const ListView *list);
     void lockLists();
-    QList<store::Favourite> favourites(const ListView *list) const;
-    QStringList memos() const;
     QString path(const QString &relative) const;
 
     store::DataFolder m_data;

@@ -100,23 +100,19 @@ void TForm1::storePlacement()
                           {outer.x(), outer.y(), outer.width(), outer.height()});
 }
 
-QList<store::Favourite> TForm1::favourites(const ListView *list) const
-{
-    QList<store::Favourite> entries;
-    entries.reserve(list->count());
-    for (int i = 0; i < list->count(); ++i)
-        entries.append({list->title(i), list->url(i), list->checked(i)});
-    return entries;
-}
+namespace {
 
-QStringList TForm1::memos() const
+// A memo row keeps its text as its title.
+QStringList textsOf(const QList<store::Favourite> &rows)
 {
     QStringList texts;
-    texts.reserve(ListViewMojiretu->count());
-    for (int i = 0; i < ListViewMojiretu->count(); ++i)
-        texts.append(ListViewMojiretu->text(i));
+    texts.reserve(rows.size());
+    for (const store::Favourite &row : rows)
+        texts.append(row.title);
     return texts;
 }
+
+} // namespace
 
 void TForm1::okiniiriYom(const QString &f1, const QString &f2, const QString &f3, ListView *LV)
 {
@@ -129,7 +125,7 @@ void TForm1::okiniiriKak(const QString &f1, const QString &f2, const QString &f3
 {
     if (!m_favouritesLoaded[listIndex(LV)])
         return; // its stored files were never read: keep them
-    store::saveFavouritesIfChanged({path(f1), path(f2), path(f3)}, favourites(LV));
+    store::saveFavouritesIfChanged({path(f1), path(f2), path(f3)}, LV->rows());
 }
 
 void TForm1::oboeYom()
@@ -143,23 +139,25 @@ void TForm1::oboeKak()
 {
     if (!m_memosLoaded)
         return; // its stored file was never read: keep it
-    store::saveMemosIfChanged(m_data.memoFile(), memos());
+    store::saveMemosIfChanged(m_data.memoFile(), textsOf(ListViewMojiretu->rows()));
 }
 
+// The rows are taken on the window's thread as they stand (a shared copy,
+// however long the list) and encoded and written on the save queue's.
 void TForm1::saveSoon(ListView *list)
 {
     const int index = listIndex(list);
     if (index < 0) {
-        m_autoSave->watch(MemoTarget, list->model(), [this] {
-            return [file = m_data.memoFile(), texts = memos()] {
-                store::saveMemosIfChanged(file, texts);
+        m_autoSave->watch(MemoTarget, list->model(), [this, list] {
+            return [file = m_data.memoFile(), rows = list->rows()] {
+                store::saveMemosIfChanged(file, textsOf(rows));
             };
         });
         return;
     }
     m_autoSave->watch(index, list->model(), [this, list, index] {
-        return [files = m_data.favouriteFiles(index), entries = favourites(list)] {
-            store::saveFavouritesIfChanged(files, entries);
+        return [files = m_data.favouriteFiles(index), rows = list->rows()] {
+            store::saveFavouritesIfChanged(files, rows);
         };
     });
 }

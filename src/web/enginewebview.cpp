@@ -18,6 +18,7 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <utility>
 
 namespace pelmora::web {
 
@@ -116,7 +117,8 @@ void EngineWebView::finishCreation()
 void EngineWebView::reportDownloads()
 {
     DownloadManager *downloads = DownloadManager::of(sharedProfile());
-    if (!downloads)
+    // Once for the view's life: its later pages are matched as they come.
+    if (!downloads || std::exchange(m_reportingDownloads, true))
         return;
     connect(downloads, &DownloadManager::downloadAdded, this,
             [this](QWebEngineDownloadRequest *download) {

@@ -46,6 +46,7 @@ private:
 
     State m_state = State::NeverUsed;
     QString m_keptAddress;
+    bool m_reportingDownloads = false;
     QWebEngineView *m_view = nullptr;
 };
 

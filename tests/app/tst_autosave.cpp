@@ -119,13 +119,18 @@ void TestAutoSave::savedSoonAfterAChange_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("add a favourite") << "add" << "okiniiri1/okini1.txt" << QByteArray("Page\r\n");
-    QTest::newRow("delete a favourite") << "delete" << "okiniiri2/okini1.txt" << QByteArray();
-    QTest::newRow("rename a favourite") << "rename" << "okiniiri2/okini1.txt"
-                                        << QByteArray("Renamed\r\n");
-    QTest::newRow("clear a check flag") << "flag" << "okiniiri2/okini0.txt" << QByteArray("0\r\n");
-    QTest::newRow("add a memo") << "memo" << "oboegaki.txt" << QByteArray("from the clipboard\r\n");
-    QTest::newRow("delete a memo") << "memo delete" << "oboegaki.txt" << QByteArray();
+    QTest::newRow("add a favourite") << "add"
+                                     << "okiniiri1/okini1.txt" << QByteArray("Page\r\n");
+    QTest::newRow("delete a favourite") << "delete"
+                                        << "okiniiri2/okini1.txt" << QByteArray();
+    QTest::newRow("rename a favourite") << "rename"
+                                        << "okiniiri2/okini1.txt" << QByteArray("Renamed\r\n");
+    QTest::newRow("clear a check flag") << "flag"
+                                        << "okiniiri2/okini0.txt" << QByteArray("0\r\n");
+    QTest::newRow("add a memo") << "memo"
+                                << "oboegaki.txt" << QByteArray("from the clipboard\r\n");
+    QTest::newRow("delete a memo") << "memo delete"
+                                   << "oboegaki.txt" << QByteArray();
 }
 
 void TestAutoSave::savedSoonAfterAChange()

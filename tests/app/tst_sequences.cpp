@@ -6,6 +6,7 @@
 #include "ui/tform2.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPointer>
-#include <QAction>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>

@@ -45,6 +45,11 @@ struct Probe
             args << QStringLiteral("--hold");
         process->start(QStringLiteral(INSTANCE_PROBE), args);
     }
+    // Ended (with its exit code), also when it already had.
+    bool ended()
+    {
+        return process->state() == QProcess::NotRunning || process->waitForFinished(20000);
+    }
     // The claim's outcome, once printed.
     QString said(int ms = 20000)
     {
@@ -67,8 +72,8 @@ void TestSingleInstance::startAddresses_data()
                           << "http://127.0.0.1:8080/";
     QTest::newRow("file") << QStringList{"Pelmora", "file:///home/u/a b.html"}
                           << "file:///home/u/a%20b.html";
-    QTest::newRow("scheme in capitals") << QStringList{"Pelmora", "HTTPS://Example.com/"}
-                                        << "https://example.com/";
+    QTest::newRow("scheme in capitals")
+        << QStringList{"Pelmora", "HTTPS://Example.com/"} << "https://example.com/";
     QTest::newRow("javascript") << QStringList{"Pelmora", "javascript:alert(1)"} << "";
     QTest::newRow("a path") << QStringList{"Pelmora", "/home/u/a.html"} << "";
     QTest::newRow("a host alone") << QStringList{"Pelmora", "example.com"} << "";
@@ -104,7 +109,7 @@ void TestSingleInstance::laterStartHandsOver()
     Probe later;
     later.start(folder.path(), address);
     QCOMPARE(later.said(), QStringLiteral("handed over"));
-    QVERIFY(later.process->waitForFinished(10000));
+    QVERIFY(later.ended());
     QCOMPARE(later.process->exitCode(), 0);
     QCOMPARE(asked.count(), 1);
     QCOMPARE(asked.first().first().toString(), address);
@@ -124,6 +129,7 @@ void TestSingleInstance::laterStartWaitsForAStartingCopy()
     QThread::sleep(2); // busy starting: no events
     QCOMPARE(later.said(), QStringLiteral("handed over"));
     QCOMPARE(asked.count(), 1);
+    QVERIFY(later.ended());
 }
 
 // A closing copy has saved for the last time: the later start waits for it
@@ -144,6 +150,7 @@ void TestSingleInstance::laterStartWaitsForAClosingCopy()
     running.reset();
     lock.reset(); // the closing copy has ended
     QCOMPARE(later.said(), QStringLiteral("running"));
+    QVERIFY(later.ended());
 }
 
 void TestSingleInstance::deadCopyLeavesNothingBehind()
@@ -153,7 +160,7 @@ void TestSingleInstance::deadCopyLeavesNothingBehind()
     first.start(folder.path(), QString(), true);
     QCOMPARE(first.said(), QStringLiteral("running"));
     ::kill(pid_t(first.process->processId()), SIGKILL);
-    QVERIFY(first.process->waitForFinished());
+    QVERIFY(first.ended());
 
     Probe next;
     next.start(folder.path(), QStringLiteral("https://a.test/"), true);
@@ -163,8 +170,9 @@ void TestSingleInstance::deadCopyLeavesNothingBehind()
     later.start(folder.path(), QStringLiteral("https://b.test/"));
     QCOMPARE(later.said(), QStringLiteral("handed over"));
     QCOMPARE(next.said(), QStringLiteral("asked to open \"https://b.test/\""));
+    QVERIFY(later.ended());
     next.process->closeWriteChannel();
-    QVERIFY(next.process->waitForFinished());
+    QVERIFY(next.ended());
 }
 
 void TestSingleInstance::foldersRunSideBySide()
@@ -179,7 +187,7 @@ void TestSingleInstance::foldersRunSideBySide()
     QCOMPARE(second.said(), QStringLiteral("running"));
     for (Probe *probe : {&first, &second}) {
         probe->process->closeWriteChannel();
-        QVERIFY(probe->process->waitForFinished());
+        QVERIFY(probe->ended());
     }
 }
 

@@ -33,8 +33,9 @@ private:
     int m_answered = 0;
 };
 
-// Answers every message box that opens while it lives with OK, and notes what
-// each one showed (also telling onBox, where given, before answering).
+// Answers every message box that opens while it lives with OK (or closes one
+// without), and notes what each one showed (also telling onBox, where given,
+// before answering).
 class BoxAnswerer : public QObject
 {
 public:
@@ -43,6 +44,9 @@ public:
         QString name;
         QString caption;
         QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QList<QMessageBox::StandardButton> buttons;
+        Qt::WindowModality modality = Qt::NonModal;
     };
 
     explicit BoxAnswerer(std::function<void(const Seen &)> onBox = {}) : m_onBox(std::move(onBox))
@@ -68,10 +72,17 @@ private:
         if (!box || box == m_last)
             return;
         m_last = box;
-        seen.append({box->objectName(), box->windowTitle(), box->text()});
+        QList<QMessageBox::StandardButton> buttons;
+        for (QAbstractButton *button : box->buttons())
+            buttons << box->standardButton(button);
+        seen.append({box->objectName(), box->windowTitle(), box->text(), box->icon(), buttons,
+                     box->windowModality()});
         if (m_onBox)
             m_onBox(seen.last());
-        box->button(QMessageBox::Ok)->click();
+        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+            ok->click();
+        else
+            box->reject();
     }
 
     std::function<void(const Seen &)> m_onBox;

@@ -9,16 +9,33 @@
 //       the generation's content, and closes. After a failed close it prints
 //       "close-failed", waits for a line on standard input and closes again.
 //       Exit code 0: closed at once; 3: closed at the second try; 4: never.
+//   faultdriver autosave <folder> <generation>
+//       shows the window, replaces every list and the memos by the
+//       generation's content and waits until the saves that follow a change
+//       have ended ("saved"); ends without closing.
+//   faultdriver use <folder> <seed>
+//       shows the window and then adds favourites and memos through the
+//       window's own buttons, as a user would, in bursts and pauses drawn
+//       from the seed, until it is killed. Each change is printed as
+//       "change <list> <title> <monotonic ms>", list -1 being the memo list.
 //
 // Every failure box is answered and printed as "box: <text>".
 
 #include "../common/fakewebview.h"
 #include "../common/modalanswerer.h"
+#include "ui/autosave.h"
 #include "ui/listview.h"
 #include "ui/services.h"
 #include "ui/tform1.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QRandomGenerator>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 #include <QWindow>
 #include <cstdio>
 #include <iostream>
@@ -65,15 +82,55 @@ pelmora::web::WebView *makeFake(QWidget *parent)
     return new FakeWebView(parent);
 }
 
+// Waits until every save after a change has ended.
+void waitForSaves(TForm1 &form)
+{
+    auto *saves = form.findChild<pelmora::ui::AutoSave *>(QStringLiteral("autoSave"));
+    QTest::qWait(pelmora::ui::AutoSave::MaxDelayMs);
+    while (saves && saves->isBusy())
+        QTest::qWait(20);
+}
+
+// Adds entries through the buttons until killed.
+int use(TForm1 &form, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    auto *view = static_cast<FakeWebView *>(form.EdgeBrowser1);
+    QTabBar *tabs = form.PageControl1->tabBar();
+    for (int n = 0;; ++n) {
+        const int list = random.bounded(-1, 5);
+        const QString title = QStringLiteral("U%1-%2").arg(seed).arg(n);
+        if (list < 0) {
+            QGuiApplication::clipboard()->setText(title);
+            QTest::mouseClick(form.tbtnClipHarituke, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(list).center());
+            view->complete(QStringLiteral("http://%1.invalid/").arg(title.toLower()), title);
+            QTest::mouseClick(form.tbtnListTuika, Qt::LeftButton);
+        }
+        say(QStringLiteral("change %1 %2 %3")
+                .arg(list)
+                .arg(title)
+                .arg(QDeadlineTimer::current().deadline()));
+        // Bursts of a few quick clicks, then a pause.
+        QTest::qWait(random.bounded(4) == 0 ? random.bounded(300, 1500) : random.bounded(60, 250));
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const bool closing = args.size() == 4 && args[1] == QLatin1String("close");
-    if (!closing && !(args.size() == 3 && args[1] == QLatin1String("start"))) {
-        std::fprintf(stderr, "usage: faultdriver start <folder> | close <folder> <generation>\n");
+    const QString mode = args.value(1);
+    const bool closing = args.size() == 4 && mode == QLatin1String("close");
+    const bool known =
+        closing || (args.size() == 3 && mode == QLatin1String("start")) ||
+        (args.size() == 4 && (mode == QLatin1String("autosave") || mode == QLatin1String("use")));
+    if (!known) {
+        std::fprintf(stderr, "usage: faultdriver start <folder> | close <folder> <generation> | "
+                             "autosave <folder> <generation> | use <folder> <seed>\n");
         return 2;
     }
     pelmora::ui::services().homePage = QStringLiteral("http://home.invalid");
@@ -84,6 +141,14 @@ int main(int argc, char *argv[])
     TForm1 form(pelmora::store::DataFolder(args[2]), makeFake);
     form.show();
     say(QStringLiteral("shown"));
+    if (mode == QLatin1String("use"))
+        return use(form, args[3].toUInt());
+    if (mode == QLatin1String("autosave")) {
+        fill(form, args[3].toInt());
+        waitForSaves(form);
+        say(QStringLiteral("saved"));
+        return 0;
+    }
     if (!closing)
         return 0;
 

@@ -11,11 +11,15 @@
 
 #include "../common/immutableflag.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -27,6 +31,7 @@
 #include <linux/fs.h>
 #include <memory>
 #include <optional>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
@@ -119,7 +124,7 @@ QString stateOf(const QString &name, const Snapshot &now, const Snapshot &old,
 // Empty when the folder is settled and consistent; else what is wrong.
 // wanted: "new" or "old" when every save must be in that state.
 QString problems(const QString &folder, const Snapshot &old, const Snapshot &fresh,
-                 const QString &wanted = QString())
+                 const QString &wanted = QString(), bool ordered = true)
 {
     QStringList found;
     const Snapshot now = take(folder);
@@ -143,7 +148,7 @@ QString problems(const QString &folder, const Snapshot &old, const Snapshot &fre
             found << label + " is " + states.first() + ", not " + wanted;
         if (states.first() == "old")
             sawOld = true;
-        else if (sawOld)
+        else if (sawOld && ordered)
             found << label + " is new after a save that is old";
     }
     for (const QString &sub : storeFolders) {
@@ -216,6 +221,22 @@ struct Fault
     long at = 0;
     QString action;
 };
+
+// A kill before each operation of a reference run, and halfway through each
+// write, as rows of columns at, action and op.
+void addKillRows(const QList<Op> &ops, const QString &folder)
+{
+    for (const Op &op : ops) {
+        // Killed before a close is the same as killed after the step before it.
+        if (op.kind == "close")
+            continue;
+        const QString name = op.name(folder);
+        QTest::addRow("#%ld kill before %s", op.n, qPrintable(name)) << op.n << "kill" << name;
+        if (op.kind == "write")
+            QTest::addRow("#%ld kill halfway through %s", op.n, qPrintable(name))
+                << op.n << "killmid" << name;
+    }
+}
 
 // The environment of a child: offscreen, and with a fault the preloaded library.
 QProcessEnvironment childEnvironment(const QString &folder, const QString &logPath,
@@ -397,6 +418,14 @@ public:
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
+    // The visible windows of a process.
+    QStringList windowsOf(qint64 pid) const
+    {
+        return xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name",
+                        "."})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
     // Focuses the window and presses Return there, as a user answering a box.
     void pressReturn(const QString &window) const
     {
@@ -450,6 +479,13 @@ private slots:
     void blockedSave();
     void realProgram_data();
     void realProgram();
+    void killDuringAutoSave_data();
+    void killDuringAutoSave();
+    void killWhileInUse_data();
+    void killWhileInUse();
+    void secondStart_data();
+    void secondStart();
+    void cleanupTestCase();
 
 private:
     QString newCase(const QString &name);
@@ -479,6 +515,19 @@ private:
     bool m_programReady = false;
     std::unique_ptr<VirtualDisplay> m_display;
     QString m_displayProblem;
+
+    // The saves after a change: the reference run's state and operations.
+    Snapshot m_autoNew;
+    QList<Op> m_autoOps;
+    QString m_autoReference;
+    // Kills while the windows are in use: what was tried and what was lost.
+    int m_useKills = 0;
+    int m_useChanges = 0;
+    int m_useChangesDue = 0;
+    int m_useChangesDueLost = 0;
+    int m_useChangesRecentLost = 0;
+
+    QProcessEnvironment programEnvironment(const QString &aside) const;
 };
 
 #define SKIP_CASE(reason)                                                                          \
@@ -596,16 +645,7 @@ void TestFaults::killDuringClose_data()
     QTest::addColumn<long>("at");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("op");
-    for (const Op &op : m_ops) {
-        // Killed before a close is the same as killed after the step before it.
-        if (op.kind == "close")
-            continue;
-        const QString name = op.name(m_referenceFolder);
-        QTest::addRow("#%ld kill before %s", op.n, qPrintable(name)) << op.n << "kill" << name;
-        if (op.kind == "write")
-            QTest::addRow("#%ld kill halfway through %s", op.n, qPrintable(name))
-                << op.n << "killmid" << name;
-    }
+    addKillRows(m_ops, m_referenceFolder);
 }
 
 // The process dies at one operation of the close (or of the show before it);
@@ -952,15 +992,9 @@ Outcome TestFaults::runProgram(const QString &folder, const std::optional<Fault>
     QTemporaryDir aside; // home, profile and log, outside the program folder
     const QString logPath = aside.filePath("ops.log");
     QProcessEnvironment env = childEnvironment(folder, logPath, fault);
-    env.insert("HOME", aside.filePath("home"));
-    env.insert("XDG_CONFIG_HOME", aside.filePath("home/.config"));
-    env.insert("XDG_DATA_HOME", aside.filePath("home/.local/share"));
-    env.insert("XDG_CACHE_HOME", aside.filePath("home/.cache"));
-    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // No name resolves: the home page fails at once and nothing leaves the machine.
-    env.insert("QTWEBENGINE_CHROMIUM_FLAGS",
-               "--disable-gpu --disable-background-networking --disable-component-update "
-               "--host-resolver-rules=\"MAP * ~NOTFOUND\"");
+    const QProcessEnvironment program = programEnvironment(aside.path());
+    for (const QString &key : program.keys())
+        env.insert(key, program.value(key));
     if (display) {
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DISPLAY", display->name());
@@ -1005,6 +1039,22 @@ Outcome TestFaults::runProgram(const QString &folder, const std::optional<Fault>
     outcome.exitCode = process.exitCode();
     outcome.log = readAll(logPath);
     return outcome;
+}
+
+// The real program's surroundings: a home of its own, no network.
+QProcessEnvironment TestFaults::programEnvironment(const QString &aside) const
+{
+    QProcessEnvironment env;
+    env.insert("HOME", aside + "/home");
+    env.insert("XDG_CONFIG_HOME", aside + "/home/.config");
+    env.insert("XDG_DATA_HOME", aside + "/home/.local/share");
+    env.insert("XDG_CACHE_HOME", aside + "/home/.cache");
+    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // No name resolves: the home page fails at once and nothing leaves the machine.
+    env.insert("QTWEBENGINE_CHROMIUM_FLAGS",
+               "--disable-gpu --disable-background-networking --disable-component-update "
+               "--host-resolver-rules=\"MAP * ~NOTFOUND\"");
+    return env;
 }
 
 void TestFaults::learnRealProgram()
@@ -1136,6 +1186,302 @@ void TestFaults::realProgram()
     const QString found =
         problems(folder, m_programOld, m_programNew, livesOn ? QStringLiteral("new") : QString());
     QVERIFY2(found.isEmpty(), qPrintable(found));
+}
+
+void TestFaults::killDuringAutoSave_data()
+{
+    QTest::addColumn<long>("at");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("op");
+    // The reference: the same changes, saved after the change and not at a close.
+    m_autoReference = newCase("autosave-reference");
+    const Outcome reference =
+        runDriver({"autosave", m_autoReference, "2"}, m_autoReference, std::nullopt, true);
+    if (reference.exitCode != 0 || reference.crashed ||
+        !reference.output.contains(QLatin1String("saved\n"))) {
+        QTest::addRow("reference run") << 0L << "none" << reference.describe();
+        return;
+    }
+    m_autoNew = take(m_autoReference);
+    m_autoOps = parseLog(reference.log);
+    addKillRows(m_autoOps, m_autoReference);
+}
+
+// The process dies at one operation of a save that follows a change; the
+// next start settles the folder. The lists are saved one by one, in no order
+// that matters, so each is old or new on its own, and its three files agree.
+void TestFaults::killDuringAutoSave()
+{
+    QFETCH(long, at);
+    QFETCH(QString, action);
+    QFETCH(QString, op);
+    QVERIFY2(at > 0, qPrintable("the reference run failed: " + op));
+    const QString folder = newCase("autosave");
+    QVERIFY(!folder.isEmpty());
+
+    const Outcome run = runDriver({"autosave", folder, "2"}, folder, Fault{at, action});
+    const std::optional<Op> hit = injected(run.log);
+    QVERIFY2(hit && hit->name(folder) == op,
+             qPrintable("the fault missed its operation:\n" + QString::fromUtf8(run.log)));
+    QVERIFY2(run.crashed, qPrintable(run.describe()));
+
+    const QString start = startProblems(folder);
+    QVERIFY2(start.isEmpty(), qPrintable(start));
+    const QString found = problems(folder, m_old, m_autoNew, QString(), false);
+    QVERIFY2(found.isEmpty(), qPrintable(found));
+}
+
+namespace {
+
+// A file's lines, as the program writes them (ASCII here).
+QStringList linesOf(const QString &path)
+{
+    QStringList lines = QString::fromLatin1(readAll(path)).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+struct Change
+{
+    int list = 0; // -1: the memo list
+    QString title;
+    qint64 at = 0;
+};
+
+} // namespace
+
+void TestFaults::killWhileInUse_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 24; ++seed)
+        QTest::addRow("round %u", seed) << seed;
+}
+
+// Killed at a moment drawn from the seed while a user adds favourites and
+// memos through the window's buttons. After every kill each list is a state
+// it really had (its three files agree), and every change older than the
+// longest wait before a save, plus the save itself, is on disk.
+void TestFaults::killWhileInUse()
+{
+    QFETCH(quint32, seed);
+    constexpr qint64 saveAllowanceMs = 1000; // the save itself, on a busy machine
+    constexpr qint64 maxDelayMs = 1000;      // the program's longest wait before a save
+    const QString folder = newCase("use");
+    QVERIFY(!folder.isEmpty());
+    QMap<int, QStringList> before;
+    for (int list = 0; list < 5; ++list)
+        before[list] = linesOf(QDir(folder).filePath(saveUnits[list + 1][1]));
+    before[-1] = linesOf(QDir(folder).filePath("oboegaki.txt"));
+
+    QProcess process;
+    process.setProcessEnvironment(childEnvironment(folder, QString(), std::nullopt));
+    process.start(driverPath, {"use", folder, QString::number(seed)});
+    QVERIFY(process.waitForStarted(waitMs));
+    QByteArray output;
+    while (!output.contains("shown\n") && process.waitForReadyRead(waitMs))
+        output += process.readAllStandardOutput();
+    QVERIFY2(output.contains("shown\n"), output.constData());
+    const qint64 useFor = QRandomGenerator(seed).bounded(500, 6000);
+    QDeadlineTimer deadline(useFor);
+    while (!deadline.hasExpired())
+        process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+    QVERIFY2(process.processId() > 0, "the driver ended before it was killed");
+    ::kill(pid_t(process.processId()), SIGKILL);
+    const qint64 killedAt = QDeadlineTimer::current().deadline();
+    process.waitForFinished(waitMs);
+    output += process.readAllStandardOutput();
+    ++m_useKills;
+
+    QList<Change> changes;
+    for (const QByteArray &line : output.split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 4 && parts[0] == "change")
+            changes.append(
+                {parts[1].toInt(), QString::fromLatin1(parts[2]), parts[3].toLongLong()});
+    }
+    const QString start = startProblems(folder);
+    QVERIFY2(start.isEmpty(), qPrintable(start));
+
+    QStringList wrong;
+    for (int list = -1; list < 5; ++list) {
+        QStringList added;
+        for (const Change &c : changes)
+            if (c.list == list)
+                added << c.title;
+        const QString label = list < 0 ? QStringLiteral("memos") : saveUnits[list + 1][0];
+        const QStringList titles = list < 0
+                                       ? linesOf(QDir(folder).filePath("oboegaki.txt"))
+                                       : linesOf(QDir(folder).filePath(saveUnits[list + 1][1]));
+        // Only appends happen: the list on disk is the old one and a first part of what was added.
+        const QStringList kept = titles.mid(before[list].size());
+        if (titles.mid(0, before[list].size()) != before[list] ||
+            kept != added.mid(0, kept.size())) {
+            wrong << label + " holds a state it never had: " + titles.join(',');
+            continue;
+        }
+        if (list >= 0) {
+            const QStringList flags = linesOf(QDir(folder).filePath(saveUnits[list + 1][0]));
+            const QStringList urls = linesOf(QDir(folder).filePath(saveUnits[list + 1][2]));
+            if (flags.size() != titles.size() || urls.size() != titles.size())
+                wrong << label + "'s three files disagree";
+            for (qsizetype i = 0; i < kept.size(); ++i)
+                if (urls.value(before[list].size() + i) !=
+                    QStringLiteral("http://%1.invalid/").arg(kept[i].toLower()))
+                    wrong << label + ": a URL does not belong to its title";
+        }
+        qsizetype index = 0;
+        for (const Change &c : changes) {
+            if (c.list != list)
+                continue;
+            const bool due = c.at + maxDelayMs + saveAllowanceMs < killedAt;
+            const bool onDisk = index < kept.size();
+            ++m_useChanges;
+            m_useChangesDue += due;
+            if (!onDisk && due) {
+                ++m_useChangesDueLost;
+                wrong << QStringLiteral("%1 lost %2, made %3 ms before the kill")
+                             .arg(label, c.title)
+                             .arg(killedAt - c.at);
+            }
+            m_useChangesRecentLost += !onDisk && !due;
+            ++index;
+        }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+}
+
+void TestFaults::secondStart_data()
+{
+    QTest::addColumn<bool>("whileClosing");
+    QTest::newRow("during the first one's start-up") << false;
+    QTest::newRow("during the first one's close") << true;
+}
+
+// One program per folder: a second start while the first starts hands over
+// and ends; one while the first closes waits until the first has saved and
+// ended, and then runs on what it saved.
+void TestFaults::secondStart()
+{
+    QFETCH(bool, whileClosing);
+    if (!m_skipAll.isEmpty())
+        SKIP_CASE(m_skipAll);
+    if (!QFileInfo(programPath).isExecutable())
+        SKIP_CASE("the program is not built: " + programPath);
+    if (!m_display) {
+        m_display = std::make_unique<VirtualDisplay>();
+        m_displayProblem = m_display->start();
+    }
+    if (!m_displayProblem.isEmpty())
+        SKIP_CASE(m_displayProblem);
+    if (!m_programTried) {
+        m_programTried = true;
+        learnRealProgram();
+        if (QTest::currentTestFailed())
+            return;
+        m_programReady = true;
+    }
+    QVERIFY2(m_programReady, "the program's reference run failed in an earlier case");
+
+    const QString folder =
+        QDir(m_work.path()).canonicalPath() + QStringLiteral("/second%1").arg(++m_cases);
+    QVERIFY(copyTree(m_programFixture, folder));
+    QTemporaryDir aside;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("LD_PRELOAD");
+    const QProcessEnvironment program = programEnvironment(aside.path());
+    for (const QString &key : program.keys())
+        env.insert(key, program.value(key));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", m_display->name());
+    const auto start = [&](QProcess &p, const QStringList &args) {
+        p.setProcessEnvironment(env);
+        // Nobody reads it while waiting for the other: a full pipe would stop it.
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.setStandardErrorFile(QProcess::nullDevice());
+        p.setChildProcessModifier([] { ::setpgid(0, 0); });
+        p.start(folder + "/Pelmora", args);
+        return p.waitForStarted(waitMs);
+    };
+    const auto shown = [&](const QProcess &p) {
+        const qint64 pid = p.processId(); // 0 once it has ended
+        return pid > 0 && QTest::qWaitFor(
+                              [&] {
+                                  return p.state() == QProcess::Running &&
+                                         !m_display->windowsOf(pid).isEmpty();
+                              },
+                              waitMs);
+    };
+    const auto terminate = [](const QProcess &p) {
+        if (p.processId() > 0)
+            ::kill(pid_t(p.processId()), SIGTERM);
+    };
+
+    // Whether a running copy holds the folder.
+    const auto folderHeld = [&] {
+        const int fd = ::open(QFile::encodeName(folder + "/pelmora.instance").constData(),
+                              O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(fd);
+        return held;
+    };
+
+    // Each in a process group of its own, ended with its engine helpers.
+    const auto endGroup = [](qint64 pid) {
+        if (pid > 0)
+            ::kill(-pid_t(pid), SIGKILL);
+    };
+    QProcess first;
+    QVERIFY(start(first, {}));
+    const auto endFirst = qScopeGuard([&, pid = first.processId()] { endGroup(pid); });
+    QProcess second;
+    if (!whileClosing) {
+        // The first holds the folder and is still making its windows.
+        QVERIFY(QTest::qWaitFor(folderHeld, waitMs));
+        QVERIFY(m_display->windowsOf(first.processId()).isEmpty());
+        QVERIFY(start(second, {"http://second.invalid/"}));
+        QVERIFY2(second.waitForFinished(waitMs), "the second start never ended");
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(shown(first)); // the first runs on, with its one main window
+        QCOMPARE(m_display->windowsOf(first.processId()).size(), 1);
+        terminate(first);
+        QVERIFY(first.state() == QProcess::NotRunning || first.waitForFinished(waitMs));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+    } else {
+        QVERIFY(shown(first));
+        terminate(first); // its close saves everything, data.ini first
+        QVERIFY(QTest::qWaitFor(
+            [&] { return readAll(folder + "/data.ini") == m_programNew.value("data.ini"); },
+            waitMs));
+        QVERIFY(start(second, {}));
+        const auto endSecond = qScopeGuard([&, pid = second.processId()] { endGroup(pid); });
+        QVERIFY(shown(second));
+        // The second read the files only once the first had saved them all
+        // and let go of the folder.
+        const QString found = problems(folder, m_programOld, m_programNew, "new");
+        QVERIFY2(found.isEmpty(), qPrintable(found));
+        QVERIFY(first.state() == QProcess::NotRunning || first.waitForFinished(waitMs));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+        terminate(second);
+        QVERIFY(second.waitForFinished(waitMs));
+        QCOMPARE(second.exitCode(), 0);
+    }
+    const QString found = problems(folder, m_programOld, m_programNew, "new");
+    QVERIFY2(found.isEmpty(), qPrintable(found));
+}
+
+void TestFaults::cleanupTestCase()
+{
+    if (m_useKills > 0)
+        std::printf("kills while in use: %d; changes made: %d, of which %d were older than the "
+                    "wait before a save plus the save: lost %d; later ones lost: %d\n",
+                    m_useKills, m_useChanges, m_useChangesDue, m_useChangesDueLost,
+                    m_useChangesRecentLost);
 }
 
 int main(int argc, char *argv[])

@@ -66,6 +66,15 @@ QStringList goCalls(const FakeWebView *view)
     return out;
 }
 
+// The main window, or the sub window shown over it.
+QWidget *windowShown(Windows &w, bool sub)
+{
+    if (!sub)
+        return &w.form1;
+    w.form1.subNavigateSizeShow("https://a.test/");
+    return &w.form2;
+}
+
 QString accessibleName(QObject *object)
 {
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(object);
@@ -230,11 +239,7 @@ void TestBrowsing::backAndForwardKeys()
     QFETCH(QString, focus);
     Windows w;
     QVERIFY(w.showMain());
-    QWidget *window = &w.form1;
-    if (sub) {
-        w.form1.subNavigateSizeShow("https://a.test/");
-        window = &w.form2;
-    }
+    QWidget *window = windowShown(w, sub);
     window->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), window);
     auto *target = window->findChild<QWidget *>(focus);
@@ -280,11 +285,7 @@ void TestBrowsing::mouseBackAndForward()
     QFETCH(QString, under);
     Windows w;
     QVERIFY(w.showMain());
-    QWidget *window = &w.form1;
-    if (sub) {
-        w.form1.subNavigateSizeShow("https://a.test/");
-        window = &w.form2;
-    }
+    QWidget *window = windowShown(w, sub);
     auto *target = window->findChild<QWidget *>(under);
     QVERIFY(target);
     if (auto *list = qobject_cast<ListView *>(target))

@@ -373,6 +373,12 @@ void TestE2eEngine::backAndForwardKeys()
     QVERIFY(page);
     page->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), page);
+    // Backspace goes nowhere.
+    QSignalSpy completed(view1(), &EngineWebView::NavigationCompleted);
+    QTest::keyClick(page, Qt::Key_Backspace);
+    QTest::qWait(300);
+    QCOMPARE(completed.count(), 0);
+    QCOMPARE(m_form1->windowTitle(), QStringLiteral("Page B"));
     QTest::keyClick(page, Qt::Key_Left, Qt::AltModifier);
     QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), QStringLiteral("Page A"), EngineTimeout);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::AltModifier);

@@ -1,3 +1,4 @@
+#include "../common/modalanswerer.h"
 #include "store/failure.h"
 #include "ui/failuredialog.h"
 
@@ -17,58 +18,6 @@ using pelmora::ui::handler;
 using pelmora::ui::runHandler;
 
 namespace {
-
-// What a failure box showed before it was answered.
-struct Seen
-{
-    int boxes = 0;
-    QString objectName;
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QList<QMessageBox::StandardButton> buttons;
-    Qt::WindowModality modality = Qt::NonModal;
-};
-
-// Answers every modal box with its OK button, checking from a timer that is
-// started before the box opens; stops when it goes out of scope.
-class BoxAnswerer : public QObject
-{
-public:
-    BoxAnswerer()
-    {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, &BoxAnswerer::answer);
-        m_timer.start();
-    }
-    Seen seen;
-
-private:
-    void answer()
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box == m_answered)
-            return;
-        m_answered = box;
-        ++seen.boxes;
-        seen.objectName = box->objectName();
-        seen.title = box->windowTitle();
-        seen.text = box->text();
-        seen.icon = box->icon();
-        seen.modality = box->windowModality();
-        seen.buttons.clear();
-        const QList<QAbstractButton *> buttons = box->buttons();
-        for (QAbstractButton *b : buttons)
-            seen.buttons << box->standardButton(b);
-        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
-            QTest::mouseClick(ok, Qt::LeftButton);
-        else
-            box->reject();
-    }
-
-    QTimer m_timer;
-    QPointer<QMessageBox> m_answered;
-};
 
 enum class Thrown { Failure, RuntimeError, Other };
 
@@ -224,11 +173,11 @@ void TestFailureDialog::failureShowsTheBox()
     QVERIFY(!ran);
     QVERIFY(!reachedTheEnd);
 
-    const Seen &seen = answerer.seen;
-    QCOMPARE(seen.boxes, 1);
-    QCOMPARE(seen.objectName, QStringLiteral("FailureBox"));
-    QCOMPARE(seen.title, pelmora::ui::applicationTitle(QCoreApplication::applicationFilePath()));
-    QCOMPARE(seen.title, QStringLiteral("tst_failuredialog"));
+    QCOMPARE(answerer.seen.size(), 1);
+    const BoxAnswerer::Seen &seen = answerer.seen.first();
+    QCOMPARE(seen.name, QStringLiteral("FailureBox"));
+    QCOMPARE(seen.caption, pelmora::ui::applicationTitle(QCoreApplication::applicationFilePath()));
+    QCOMPARE(seen.caption, QStringLiteral("tst_failuredialog"));
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
     QCOMPARE(seen.modality, Qt::ApplicationModal);
@@ -245,7 +194,7 @@ void TestFailureDialog::handlerThatEndsShowsNothing()
     bool reachedTheEnd = false;
     QVERIFY(runHandler([&] { reachedTheEnd = true; }));
     QVERIFY(reachedTheEnd);
-    QCOMPARE(answerer.seen.boxes, 0);
+    QCOMPARE(answerer.seen.size(), 0);
     QVERIFY(!QApplication::activeModalWidget());
 }
 
@@ -257,7 +206,7 @@ void TestFailureDialog::wrappedSlotShowsTheBoxAndTheLoopGoesOn()
 
     emit receiver.value(5);
     QCOMPARE(receiver.calls, QList<int>{5});
-    QCOMPARE(answerer.seen.boxes, 0);
+    QCOMPARE(answerer.seen.size(), 0);
 
     // A failing slot in the running event loop: the box is shown, and the
     // loop goes on to the next event.
@@ -276,10 +225,10 @@ void TestFailureDialog::wrappedSlotShowsTheBoxAndTheLoopGoesOn()
     QCOMPARE(loop.exec(), 3);
 
     QCOMPARE(receiver.calls, (QList<int>{5, -1, 7}));
-    QCOMPARE(answerer.seen.boxes, 1);
-    QCOMPARE(answerer.seen.objectName, QStringLiteral("FailureBox"));
-    QCOMPARE(answerer.seen.text, QStringLiteral("Cannot open -1."));
-    QCOMPARE(answerer.seen.icon, QMessageBox::Critical);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.first().name, QStringLiteral("FailureBox"));
+    QCOMPARE(answerer.seen.first().text, QStringLiteral("Cannot open -1."));
+    QCOMPARE(answerer.seen.first().icon, QMessageBox::Critical);
 }
 
 QTEST_MAIN(TestFailureDialog)

@@ -620,12 +620,12 @@ void TestHandlers::memoSearch_data()
     const QString web = QStringLiteral("https://web.test/search?q=memo%20text");
     const QString image = QStringLiteral("https://img.test/images?q=memo%20text");
     const QString map = QStringLiteral("https://map.test/maps?q=memo%20text");
-    QTest::newRow("web/link up") << 8 << false << web;
-    QTest::newRow("web/link down") << 8 << true << web;
-    QTest::newRow("image/link up") << 9 << false << image;
-    QTest::newRow("image/link down") << 9 << true << image;
-    QTest::newRow("map/link up") << 12 << false << map;
-    QTest::newRow("map/link down") << 12 << true << map;
+    QTest::newRow("web/link up") << int(pelmora::ui::WebSearch) << false << web;
+    QTest::newRow("web/link down") << int(pelmora::ui::WebSearch) << true << web;
+    QTest::newRow("image/link up") << int(pelmora::ui::ImageSearch) << false << image;
+    QTest::newRow("image/link down") << int(pelmora::ui::ImageSearch) << true << image;
+    QTest::newRow("map/link up") << int(pelmora::ui::MapSearch) << false << map;
+    QTest::newRow("map/link down") << int(pelmora::ui::MapSearch) << true << map;
 }
 
 void TestHandlers::memoSearch()

@@ -257,12 +257,7 @@ void TestTForm1Layout::controlTree_data()
     row("tbtnOkiniBetu", "QToolButton", "ToolBar2", QRect(23, -1, 23, -1));
     row("tbtnLinkHontai", "QToolButton", "ToolBar2", QRect(46, -1, 23, -1));
     row("PageControl1", "QTabWidget", "Panel1", QRect(0, 20, 145, 627));
-    for (int i = 1; i <= 5; ++i) {
-        const QByteArray sheet = "TabSheet" + QByteArray::number(i);
-        const QByteArray list = "ListView" + QByteArray::number(i);
-        row(sheet.constData(), "QWidget", "PageControl1", any);
-        row(list.constData(), "pelmora::ui::ListView", sheet.constData(), any);
-    }
+    // TabSheet1..5 and ListView1..5: favouriteListsFillTheirSheets.
     row("Splitter1", "QSplitterHandle", "Form1", QRect(145, 0, 7, 647));
     row("Panel3", "QFrame", "Form1", QRect(152, 0, 802, 647), 0);
     row("Panel4", "QFrame", "Panel3", QRect(152, 0, 802, 27), 1);
@@ -351,6 +346,9 @@ void TestTForm1Layout::favouriteListsFillTheirSheets()
     QWidget *sheet = control(QStringLiteral("TabSheet%1").arg(tab + 1));
     QWidget *list = control(QStringLiteral("ListView%1").arg(tab + 1));
     QVERIFY(sheet && list);
+    QVERIFY(list->inherits("pelmora::ui::ListView"));
+    QCOMPARE(list->parentWidget(), sheet);
+    QCOMPARE(m_form->PageControl1->widget(tab), sheet);
     QTRY_VERIFY(list->isVisible());
     QCOMPARE(list->geometry(), sheet->rect());
     // The sheet takes the page control's whole width below the tabs.
@@ -643,19 +641,24 @@ void TestTForm1Layout::buttons_data()
     QTest::addColumn<int>("picture");
     QTest::addColumn<QString>("hint");
 
-    QTest::newRow("tbtnListTuika") << 3 << QStringLiteral("現在のページをお気に入りへ追加");
-    QTest::newRow("tbtnOkiniBetu") << 8 << QStringLiteral("お気に入りを本体ウインドウで開くON/OFF");
+    QTest::newRow("tbtnListTuika")
+        << int(ImageList::HandWriting) << QStringLiteral("現在のページをお気に入りへ追加");
+    QTest::newRow("tbtnOkiniBetu")
+        << int(ImageList::FilmStrip) << QStringLiteral("お気に入りを本体ウインドウで開くON/OFF");
     QTest::newRow("tbtnLinkHontai")
-        << 9 << QStringLiteral("別ウインドウで開くリンクを本体で開くON/OFF");
-    QTest::newRow("tbtnClipHarituke") << 6 << QStringLiteral("クリップボードの文字列を追加");
-    QTest::newRow("ToolButton1") << 7 << QStringLiteral("右クリック：バージョン情報");
-    QTest::newRow("bbtnGoogle") << 4
+        << int(ImageList::Shapes) << QStringLiteral("別ウインドウで開くリンクを本体で開くON/OFF");
+    QTest::newRow("tbtnClipHarituke")
+        << int(ImageList::Clipboard) << QStringLiteral("クリップボードの文字列を追加");
+    QTest::newRow("ToolButton1") << int(ImageList::OpenBook)
+                                 << QStringLiteral("右クリック：バージョン情報");
+    QTest::newRow("bbtnGoogle") << int(ImageList::Globe)
                                 << QStringLiteral(
                                        "選択文字列をGoogle検索する／右クリックGoogleのHP");
-    QTest::newRow("bbtnModoru") << 0 << QStringLiteral("戻る");
-    QTest::newRow("bbtnSusumu") << 1 << QStringLiteral("進む");
-    QTest::newRow("bbtnYomu") << 2 << QStringLiteral("右記URLページ表示");
-    QTest::newRow("bbtnLinkView") << 7 << QStringLiteral("URLを別ウィンドウで開く");
+    QTest::newRow("bbtnModoru") << int(ImageList::ArrowLeft) << QStringLiteral("戻る");
+    QTest::newRow("bbtnSusumu") << int(ImageList::ArrowRight) << QStringLiteral("進む");
+    QTest::newRow("bbtnYomu") << int(ImageList::CheckMark) << QStringLiteral("右記URLページ表示");
+    QTest::newRow("bbtnLinkView") << int(ImageList::OpenBook)
+                                  << QStringLiteral("URLを別ウィンドウで開く");
 }
 
 void TestTForm1Layout::buttons()

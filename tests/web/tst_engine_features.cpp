@@ -171,6 +171,7 @@ private slots:
     void failedDownloadSaysWhy_data();
     void failedDownloadSaysWhy();
     void finishedDownloadOpensFileAndFolder();
+    void downloadEndIsSaidOnce();
 
     void signIn_data();
     void signIn();
@@ -454,6 +455,28 @@ void TestEngineFeatures::downloadIsSavedInsideTheFolder()
     // Nothing landed next to the folder.
     QCOMPARE(entriesOf(m_root.path()), beside);
     QVERIFY(!QFileInfo::exists(outside));
+}
+
+// The view a download came from says in its window's status line how it
+// ended, once, also after its page was closed and made anew.
+void TestEngineFeatures::downloadEndIsSaidOnce()
+{
+    m_server.route("/said", attachment("attachment; filename=\"said.txt\"", "said"));
+    EngineWebView view;
+    QSignalSpy said(&view, &EngineWebView::StatusMessage);
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            view.CloseWebView();
+            view.CreateWebView();
+        }
+        view.Navigate(m_server.address("/said"));
+        QTRY_COMPARE_WITH_TIMEOUT(said.count(), round + 1, EngineTimeout);
+        QVERIFY2(said.last().first().toString().startsWith(
+                     QStringLiteral("ダウンロードが完了しました: said")),
+                 qPrintable(said.last().first().toString()));
+        QTest::qWait(200);
+        QCOMPARE(said.count(), round + 1);
+    }
 }
 
 void TestEngineFeatures::sameNameDoesNotOverwrite()
