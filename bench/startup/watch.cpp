@@ -3,7 +3,8 @@
 //   shown     - a window of the program's process became viewable,
 //   completed - a viewable window of it has the expected page title
 //               (both programs set it once their first navigation completed),
-// both in milliseconds from just before exec. With --sample-ms it also sums
+// both in milliseconds from just before exec, and at each of them how long the
+// program's main thread has run on a CPU and waited for one. With --sample-ms it also sums
 // the proportional set size (Pss in /proc/<pid>/smaps_rollup) of the process
 // and all its descendants (the engine's helper processes) at that interval.
 // After --settle-ms past completion it asks the window manager to close the
@@ -93,6 +94,29 @@ bool isViewable(Display *display, Window window)
     XWindowAttributes attributes;
     return XGetWindowAttributes(display, window, &attributes) &&
            attributes.map_state == IsViewable && !attributes.override_redirect;
+}
+
+// ---- main thread -------------------------------------------------------------------------
+
+// How long the program's main thread has run on a CPU, and waited for one
+// while ready to run, in milliseconds so far (the scheduler's own count). On
+// this toolkit the main thread is also the engine's UI thread: its time on a
+// CPU is the work on the path to the first page, and its wait is what other
+// load on the machine added to it.
+struct MainThreadTime
+{
+    double cpuMs = 0;
+    double waitMs = 0;
+};
+
+std::optional<MainThreadTime> mainThreadTime(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                       "/schedstat");
+    unsigned long long cpuNs = 0, waitNs = 0;
+    if (!(stat >> cpuNs >> waitNs))
+        return std::nullopt;
+    return MainThreadTime{cpuNs / 1e6, waitNs / 1e6};
 }
 
 // ---- memory ------------------------------------------------------------------------------
@@ -282,6 +306,7 @@ int main(int argc, char *argv[])
         return 2;
 
     std::optional<double> shown, completed;
+    std::optional<MainThreadTime> mainAtShown, mainAtCompletion;
     Window mainWindow = 0;
     std::set<Window> watched;
     Memory memory;
@@ -310,6 +335,7 @@ int main(int argc, char *argv[])
             return;
         if (!shown && isViewable(display, window)) {
             shown = msSince(start);
+            mainAtShown = mainThreadTime(child);
             mainWindow = window;
         }
         // A window that gains an OpenGL child after it is shown is made anew:
@@ -317,6 +343,7 @@ int main(int argc, char *argv[])
         if (shown && !completed && isViewable(display, window) &&
             windowTitle(display, window) == title) {
             completed = msSince(start);
+            mainAtCompletion = mainThreadTime(child);
             mainWindow = window;
             if (sampleMs > 0) {
                 memory.sample(child);
@@ -401,6 +428,16 @@ int main(int argc, char *argv[])
                 "\"close_ms\": %.1f",
                 startNs, number(shown).c_str(), number(completed).c_str(),
                 exitStatus ? std::to_string(*exitStatus).c_str() : "null", closeTook);
+    const auto cpu = [](const std::optional<MainThreadTime> &t) {
+        return t ? std::optional<double>(t->cpuMs) : std::nullopt;
+    };
+    const auto wait = [](const std::optional<MainThreadTime> &t) {
+        return t ? std::optional<double>(t->waitMs) : std::nullopt;
+    };
+    std::printf(", \"main_cpu_shown_ms\": %s, \"main_wait_shown_ms\": %s"
+                ", \"main_cpu_completed_ms\": %s, \"main_wait_completed_ms\": %s",
+                number(cpu(mainAtShown)).c_str(), number(wait(mainAtShown)).c_str(),
+                number(cpu(mainAtCompletion)).c_str(), number(wait(mainAtCompletion)).c_str());
     if (sampleMs > 0)
         std::printf(
             ", \"pss_peak_kb\": %ld, \"pss_at_completion_kb\": %ld, \"pss_settled_kb\": %ld,"

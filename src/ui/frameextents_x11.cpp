@@ -78,20 +78,12 @@ std::optional<QMargins> frameExtents(xcb_connection_t *c, xcb_window_t window, x
     return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
 }
 
-} // namespace
-
 // Asked with a stand-in window of our own: the window manager may answer by
 // sending the asking window a configure notice with its geometry of the
 // moment, which would undo bounds set on the real window in the meantime.
-std::optional<QMargins> requestFrameExtents(const QScreen *target)
+std::optional<QMargins> askWindowManager(xcb_connection_t *c)
 {
     using namespace std::chrono;
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return std::nullopt;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
-    if (!c)
-        return std::nullopt;
     const xcb_atom_t request = existingAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
     const xcb_atom_t extentsName = existingAtom(c, "_NET_FRAME_EXTENTS");
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
@@ -125,6 +117,28 @@ std::optional<QMargins> requestFrameExtents(const QScreen *target)
         QThread::usleep(500);
     xcb_destroy_window(c, standIn);
     xcb_flush(c);
+    return answer;
+}
+
+} // namespace
+
+std::optional<QMargins> requestFrameExtents(const QScreen *target)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return std::nullopt;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return std::nullopt;
+    // Every ordinary window gets the same frame, so the window manager is
+    // asked once (each question is a round trip through it before a window
+    // can be shown); a window's own frame still wins once it is mapped.
+    static xcb_connection_t *askedOn = nullptr;
+    static std::optional<QMargins> answer;
+    if (askedOn != c) {
+        answer = askWindowManager(c);
+        askedOn = c;
+    }
     if (!answer)
         return std::nullopt;
     // Widgets are placed in device-independent pixels.

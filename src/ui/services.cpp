@@ -6,17 +6,7 @@ namespace pelmora::ui {
 
 Services &services()
 {
-#ifdef PELMORA_BENCH_HOME_PAGE
-    // A start-up benchmark build: the home page comes from a local server, so
-    // the timing holds no outside network. Never set in a release build.
-    static Services instance = [] {
-        Services s;
-        s.homePage = QStringLiteral(PELMORA_BENCH_HOME_PAGE);
-        return s;
-    }();
-#else
     static Services instance;
-#endif
     return instance;
 }
 

@@ -37,9 +37,12 @@ WindowFrame::WindowFrame(QWidget *window) : QObject(window), m_window(window)
 
 QMargins WindowFrame::margins() const
 {
-    // A shown window's own frame holds once it is framed, or known to have none.
+    // A shown window's own frame holds once it is framed, or known to have
+    // none. No frame is known only once the window is mapped: from its show
+    // event to its map a window is visible, and on X11 reports no frame until
+    // the window manager has framed it.
     const std::optional<QMargins> own = shownFrame(m_window);
-    if (own && (!own->isNull() || !m_pending))
+    if (own && (!own->isNull() || (!m_pending && m_window->testAttribute(Qt::WA_Mapped))))
         return *own;
     const QMargins reference = framedMargins(m_reference);
     if (!reference.isNull())
