@@ -12,13 +12,23 @@ PageStatus::PageStatus(web::WebView *view, QObject *parent) : QObject(parent)
         m_message.clear();
         emit changed();
     });
+    m_progressTimer.setSingleShot(true);
+    m_progressTimer.setInterval(ProgressDelayMs);
+    connect(&m_progressTimer, &QTimer::timeout, this, &PageStatus::changed);
     connect(view, &web::WebView::LoadProgress, this, [this](int percent) {
+        const bool starting = m_progress < 0;
         m_progress = percent;
-        emit changed();
+        if (starting)
+            m_progressTimer.start();
+        else if (!m_progressTimer.isActive())
+            emit changed();
     });
     connect(view, &web::WebView::NavigationCompleted, this, [this] {
+        const bool shown = m_progress >= 0 && !m_progressTimer.isActive();
+        m_progressTimer.stop();
         m_progress = -1;
-        emit changed();
+        if (shown)
+            emit changed();
     });
     connect(view, &web::WebView::LinkHovered, this, [this](const QString &url) {
         m_link = url;
@@ -33,7 +43,7 @@ QString PageStatus::text() const
         return m_link;
     if (!m_message.isEmpty())
         return m_message;
-    if (m_progress >= 0)
+    if (progress() >= 0)
         return QStringLiteral("読み込み中… %1%").arg(m_progress);
     return {};
 }

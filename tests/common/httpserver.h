@@ -6,6 +6,7 @@
 #include <QList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 // A small HTTP/1.1 server on 127.0.0.1 for tests: fixed responses by path,
@@ -21,6 +22,7 @@ public:
         QByteArray contentType = "text/html; charset=utf-8";
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
+        int delayMs = 0; // how long the server waits before it answers
     };
 
     explicit HttpServer(QObject *parent = nullptr) : QObject(parent)
@@ -109,8 +111,14 @@ private:
         for (const auto &header : response.headers)
             out += header.first + ": " + header.second + "\r\n";
         out += "\r\n" + response.body;
-        socket->write(out);
-        socket->disconnectFromHost();
+        const auto answer = [socket, out] {
+            socket->write(out);
+            socket->disconnectFromHost();
+        };
+        if (response.delayMs > 0)
+            QTimer::singleShot(response.delayMs, socket, answer);
+        else
+            answer();
     }
 
     static bool hasHeader(const QByteArray &head, const QByteArray &name, const QByteArray &value)

@@ -3,6 +3,7 @@
 #include "ui/aboutbox.h"
 #include "ui/address.h"
 #include "ui/listview.h"
+#include "ui/pagestatus.h"
 #include "ui/services.h"
 #include "ui/tform1.h"
 #include "ui/tform2.h"
@@ -22,6 +23,7 @@
 #include <QtTest>
 
 using pelmora::ui::ListView;
+using pelmora::ui::PageStatus;
 using pelmora::ui::TForm1;
 using pelmora::ui::TForm2;
 using pelmora::ui::typedAddress;
@@ -179,9 +181,19 @@ void TestBrowsing::statusLine()
     QVERIFY(bar->currentMessage().isEmpty());
     QVERIFY(progress->isHidden());
 
+    // A quick load says nothing.
+    emit w.main()->LoadProgress(0);
+    emit w.main()->LoadProgress(60);
+    w.main()->complete("https://a.test/quick", "Quick");
+    QTest::qWait(PageStatus::ProgressDelayMs * 2);
+    QVERIFY(progress->isHidden());
+    QVERIFY(bar->currentMessage().isEmpty());
+
+    // A slower one says how far it has come once it has taken a while.
     emit w.main()->LoadProgress(0);
     emit w.main()->LoadProgress(40);
-    QVERIFY(progress->isVisible());
+    QVERIFY(progress->isHidden());
+    QTRY_VERIFY(progress->isVisible());
     QCOMPARE(progress->value(), 40);
     QVERIFY(bar->currentMessage().contains("40%"));
     // a hovered link shows over the progress, and goes when the pointer leaves it
@@ -217,7 +229,7 @@ void TestBrowsing::subWindowStatusBubble()
     emit w.sub()->LinkHovered(QString());
     QVERIFY(bubble->isHidden());
     emit w.sub()->LoadProgress(75);
-    QVERIFY(bubble->text().contains("75%"));
+    QTRY_VERIFY(bubble->isVisible() && bubble->text().contains("75%"));
     w.sub()->complete("https://a.test/", "A");
     QVERIFY(bubble->isHidden());
 }

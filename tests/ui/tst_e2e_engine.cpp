@@ -1,4 +1,5 @@
 #include "../common/httpserver.h"
+#include "ui/pagestatus.h"
 #include "ui/services.h"
 #include "ui/tform1.h"
 #include "ui/tform2.h"
@@ -99,6 +100,10 @@ void TestE2eEngine::initTestCase()
                   "style='display:block;width:300px;height:200px'>open</a></body></html>");
     m_server.page("/select", "<html><head><title>Select</title></head><body>"
                              "<p id='t'>C# &amp; AT&amp;T 漢字</p></body></html>");
+    HttpServer::Response slow;
+    slow.body = "<html><head><title>Slow</title></head><body>slow</body></html>";
+    slow.delayMs = 3 * pelmora::ui::PageStatus::ProgressDelayMs;
+    m_server.route("/slow", slow);
 }
 
 void TestE2eEngine::init()
@@ -385,8 +390,8 @@ void TestE2eEngine::backAndForwardKeys()
     QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), QStringLiteral("Page B"), EngineTimeout);
 }
 
-// While a page loads the status bar shows how far; over a link, its address;
-// once loaded, nothing.
+// While a slow page loads the status bar shows how far; over a link, its
+// address; once loaded, nothing.
 void TestE2eEngine::statusLineFollowsPage()
 {
     QStatusBar *bar = m_form1->StatusBar1;
@@ -396,7 +401,7 @@ void TestE2eEngine::statusLineFollowsPage()
     connect(view1(), &EngineWebView::LoadProgress, this, [&] {
         progressShown = progressShown || m_form1->loadProgress->isVisible();
     });
-    loadInMainView("/links", QStringLiteral("Links"));
+    loadInMainView("/slow", QStringLiteral("Slow"));
     QVERIFY2(std::any_of(said.cbegin(), said.cend(),
                          [](const QString &s) { return s.startsWith("読み込み中"); }),
              qPrintable(said.join('|')));
@@ -404,6 +409,7 @@ void TestE2eEngine::statusLineFollowsPage()
     QTRY_VERIFY(bar->currentMessage().isEmpty());
     QVERIFY(m_form1->loadProgress->isHidden());
 
+    loadInMainView("/links", QStringLiteral("Links"));
     // The link fills the page's top-left corner.
     QWidget *page = view1()->engineView()->focusProxy();
     QVERIFY(page);
