@@ -19,9 +19,9 @@ QString canonical(const QString &folder)
     return resolved.isEmpty() ? QDir::cleanPath(folder) : resolved;
 }
 
-bool holdsStoredFiles(const QDir &folder)
+bool holdsStoredFiles(const DataFolder &folder)
 {
-    return QFileInfo(folder.filePath(QStringLiteral("data.ini"))).isFile() ||
+    return QFileInfo(folder.placementFile()).isFile() ||
            QFileInfo(folder.filePath(favouriteFolderName(0))).isDir();
 }
 
@@ -32,7 +32,7 @@ DataFolder DataFolder::choose(const QString &executableFolder, const QString &in
 {
     const bool installed = !installedBinFolder.isEmpty() && !perUserFolder.isEmpty() &&
                            canonical(executableFolder) == canonical(installedBinFolder);
-    if (installed && !holdsStoredFiles(QDir(executableFolder)))
+    if (installed && !holdsStoredFiles(DataFolder(executableFolder)))
         return DataFolder(perUserFolder);
     return DataFolder(executableFolder);
 }

@@ -9,13 +9,12 @@ InstanceLock::~InstanceLock() = default;
 
 InstanceLock::Status InstanceLock::lock(const QString &path, int waitMs)
 {
-    if (m_held)
+    if (m_lock)
         return Held;
     auto lock = std::make_unique<sys::LockFile>(path);
     switch (lock->lock(waitMs)) {
     case sys::LockFile::Locked:
         m_lock = std::move(lock);
-        m_held = true;
         return Held;
     case sys::LockFile::Busy:
         return Busy;
@@ -27,7 +26,7 @@ InstanceLock::Status InstanceLock::lock(const QString &path, int waitMs)
 
 bool InstanceLock::isHeld() const
 {
-    return m_held;
+    return m_lock != nullptr;
 }
 
 } // namespace pelmora::store

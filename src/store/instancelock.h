@@ -32,8 +32,7 @@ public:
     bool isHeld() const;
 
 private:
-    std::unique_ptr<sys::LockFile> m_lock;
-    bool m_held = false;
+    std::unique_ptr<sys::LockFile> m_lock; // set while held
 };
 
 } // namespace pelmora::store

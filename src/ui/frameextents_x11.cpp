@@ -1,15 +1,11 @@
 #include "frameextents.h"
+#include "x11.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
-#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <xcb/xcb.h>
 
 namespace pelmora::ui {
 
@@ -17,18 +13,11 @@ namespace pelmora::ui {
 
 namespace {
 
-// xcb replies are malloc'ed.
-struct FreeReply
-{
-    void operator()(void *reply) const { std::free(reply); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
+using x11::Reply;
 
 xcb_atom_t existingAtom(xcb_connection_t *c, const char *name)
 {
-    const Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    return x11::atom(c, name, true);
 }
 
 Reply<xcb_get_property_reply_t> property(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name,
@@ -104,9 +93,7 @@ std::optional<QMargins> askWindowManager(xcb_connection_t *c)
     message.format = 32;
     message.window = standIn;
     message.type = request;
-    xcb_send_event(c, 0, screen->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char *>(&message));
+    x11::sendToRoot(c, message);
     xcb_flush(c);
 
     // The window manager answers by setting the property, usually within a
@@ -124,10 +111,7 @@ std::optional<QMargins> askWindowManager(xcb_connection_t *c)
 
 std::optional<QMargins> requestFrameExtents(const QScreen *target)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return std::nullopt;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *c = x11::connection();
     if (!c)
         return std::nullopt;
     // Every ordinary window gets the same frame, so the window manager is

@@ -6,8 +6,6 @@
 
 class QPainter;
 
-class QPainter;
-
 namespace pelmora::ui {
 
 // The small pictures shown by menus, the toolbar and the favourites list.

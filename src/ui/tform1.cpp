@@ -12,7 +12,6 @@
 #include "windowframe.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFrame>
@@ -67,21 +66,29 @@ void setHint(QWidget *button, const QString &hint)
     button->setAccessibleName(hint);
 }
 
-QToolButton *makeToolButton(const char *name, QWidget *bar, QAction *action)
+QToolButton *makeToolButton(const char *name, QWidget *bar, const QIcon &icon, const QString &hint)
 {
     auto *button = new QToolButton(bar);
     button->setObjectName(QLatin1String(name));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setDefaultAction(action);
+    button->setIcon(icon);
     button->setIconSize(QSize(ImageList::Size, ImageList::Size));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setFixedWidth(23);
-    setHint(button, action->toolTip());
+    setHint(button, hint);
+    bar->layout()->addWidget(button);
+    return button;
+}
+
+// A tool button that shows and runs its command's action.
+QToolButton *makeToolButton(const char *name, QWidget *bar, QAction *action)
+{
+    QToolButton *button = makeToolButton(name, bar, action->icon(), action->toolTip());
+    button->setDefaultAction(action);
     // A check button set directly (as tests do) keeps its action in step.
     if (action->isCheckable())
         QObject::connect(button, &QAbstractButton::toggled, action, &QAction::setChecked);
-    bar->layout()->addWidget(button);
     return button;
 }
 
@@ -367,15 +374,8 @@ void TForm1::buildRightColumn()
     layout->addWidget(ToolBar3);
     tbtnClipHarituke = makeToolButton("tbtnClipHarituke", ToolBar3, acClipHarituke);
     // No command of its own: its right click opens the extras menu.
-    ToolButton1 = new QToolButton(ToolBar3);
-    ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
-    ToolButton1->setAutoRaise(true);
-    ToolButton1->setFocusPolicy(Qt::NoFocus);
-    ToolButton1->setIcon(ImageList::icon(ImageList::OpenBook));
-    ToolButton1->setIconSize(QSize(ImageList::Size, ImageList::Size));
-    ToolButton1->setFixedWidth(23);
-    setHint(ToolButton1, texts::hintExtras);
-    bar->addWidget(ToolButton1);
+    ToolButton1 = makeToolButton("ToolButton1", ToolBar3, ImageList::icon(ImageList::OpenBook),
+                                 texts::hintExtras);
     bar->addStretch(1);
     ToolButton1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ToolButton1, &QWidget::customContextMenuRequested, this,

@@ -43,7 +43,6 @@ public:
     void setSubWindow(TForm2 *form2) { m_form2 = form2; }
     // Opened by the show sequence in place of the home page; empty: the home page.
     void setStartAddress(const QString &address) { m_startAddress = address; }
-    const store::DataFolder &dataFolder() const { return m_data; }
 
     // Controls, named as their objectName.
     QStatusBar *StatusBar1;

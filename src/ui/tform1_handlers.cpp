@@ -21,7 +21,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QToolButton>
 
 namespace pelmora::ui {
 
@@ -35,6 +34,16 @@ QString clipboardText()
     if (nul >= 0)
         text.truncate(nul);
     return text;
+}
+
+// Shown means in front and usable, also when the user had minimised it.
+void comeForward(QWidget *window)
+{
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace
@@ -125,14 +134,8 @@ void TForm1::open(Route route, const QString &url)
 
 void TForm1::showSubWindow()
 {
-    if (!m_form2)
-        return;
-    // Shown means in front and usable, also when the user had minimised it.
-    if (m_form2->isMinimized())
-        m_form2->setWindowState(m_form2->windowState() & ~Qt::WindowMinimized);
-    m_form2->show();
-    m_form2->raise();
-    m_form2->activateWindow();
+    if (m_form2)
+        comeForward(m_form2);
 }
 
 void TForm1::subNavigateShow(const QString &url)
@@ -183,11 +186,7 @@ void TForm1::EdgeBrowser1NewWindowRequested(web::NewWindowRequest &args)
 
 void TForm1::bringToFront(const QString &address)
 {
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
+    comeForward(this);
     if (!address.isEmpty())
         EdgeBrowser1->Navigate(address);
 }

@@ -1,32 +1,16 @@
 #include "windowstacking.h"
+#include "x11.h"
 
-#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
-#include <cstdlib>
-#include <cstring>
-#include <xcb/xcb.h>
 
 namespace pelmora::ui {
 
 namespace {
 
-xcb_connection_t *connection()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return result;
+    return x11::atom(c, name, false);
 }
 
 // The native window of a shown top-level widget, else none.
@@ -50,17 +34,14 @@ void changeState(xcb_connection_t *c, xcb_window_t window, bool add, xcb_atom_t 
     message.data.data32[1] = first;
     message.data.data32[2] = second;
     message.data.data32[3] = 1; // from an application
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_send_event(c, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char *>(&message));
+    x11::sendToRoot(c, message);
 }
 
 } // namespace
 
 void setOwner(QWidget *owned, QWidget *owner)
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = x11::connection();
     const xcb_window_t window = shownWindow(owned);
     if (!c || window == XCB_WINDOW_NONE || !owner || !owner->window()->windowHandle())
         return;
@@ -74,7 +55,7 @@ void setOwner(QWidget *owned, QWidget *owner)
 
 void setKeptAbove(QWidget *window, bool above)
 {
-    xcb_connection_t *c = connection();
+    xcb_connection_t *c = x11::connection();
     const xcb_window_t native = shownWindow(window);
     if (!c || native == XCB_WINDOW_NONE)
         return;
