@@ -8,9 +8,9 @@
 # 2. as root: installs it, starts the installed program under a virtual X
 #    server with a window manager and an empty HOME: its files must appear in
 #    the per-user data folder, a favourite added through the window must be
-#    there after a close and still after a restart; then removes the package;
-# 3. a copy of the build's program in a folder of its own still keeps its
-#    files beside itself.
+#    there after a close and still after a restart; then removes the package.
+# That a copy of the program anywhere else keeps its files beside itself is
+# the smoke run's to show (scripts/smoke.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:-$root/build-test}" && pwd)"
@@ -173,15 +173,5 @@ dpkg --purge "$package" >/dev/null
 [ ! -e "$program" ] || fail "$program is still there after removing the package"
 echo "package: removed"
 
-# 3. A copy of the build's program anywhere else is portable.
-portable="$work/portable"
-mkdir -p "$portable"
-cp "$build/src/app/Pelmora" "$portable/"
-run_once "$portable/Pelmora" "$work/home-portable" restart
-if [ -f "$portable/data.ini" ] && [ ! -e "$work/home-portable/.local/share/Pelmora/data.ini" ]; then
-    echo "package: the portable program keeps its files beside itself"
-else
-    problem "the portable program did not keep data.ini beside itself"
-fi
 [ "$problems" -eq 0 ] || fail "$problems of the checks above"
 echo "package: passed"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the real program once under a virtual X server with a window manager:
 # it must show its window, complete (or fail) its first navigation, close on a
-# close request from the window manager, exit 0 and leave its stored files.
+# close request from the window manager, exit 0 and leave its stored files
+# beside itself (a copy outside the installed place is portable), none in the
+# user's data folder.
 set -euo pipefail
 program="$(realpath "$1")"
 # A real X server with a window manager, not the offscreen platform of the tests.
@@ -16,11 +18,12 @@ trap 'rm -rf "$folder" "$inner"' EXIT
 cat >"$inner" <<'INNER'
 set -euo pipefail
 exe="$1"
+home="$2"
 openbox >/dev/null 2>&1 &
 sleep 1
 now() { date +%s%3N; }
 start=$(now)
-"$exe" >"$(dirname "$exe")/output.log" 2>&1 &
+HOME="$home" "$exe" >"$(dirname "$exe")/output.log" 2>&1 &
 pid=$!
 wait_for() { # seconds, command...
     local limit=$(( $(now) + $1 * 1000 )); shift
@@ -49,10 +52,13 @@ echo "smoke: window shown after ${shown} ms, first navigation completed after ${
 exit "$status"
 INNER
 
-xvfb-run -a -s "-screen 0 1600x1000x24" bash "$inner" "$folder/$(basename "$program")" || {
+mkdir "$folder/home"
+xvfb-run -a -s "-screen 0 1600x1000x24" bash "$inner" "$folder/$(basename "$program")" "$folder/home" || {
     echo "smoke: FAILED"; cat "$folder/output.log" 2>/dev/null | tail -n 20; exit 1; }
 
 for file in data.ini oboegaki.txt okiniiri{1,2,3,4,5}/okini{0,1,2}.txt; do
     [ -f "$folder/$file" ] || { echo "smoke: FAILED: the close did not write $file"; exit 1; }
 done
+[ ! -e "$folder/home/.local/share/Pelmora/data.ini" ] ||
+    { echo "smoke: FAILED: a copy outside the installed place wrote to the user's data folder"; exit 1; }
 echo "smoke: passed"

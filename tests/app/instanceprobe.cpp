@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
     if (args.size() < 3)
         return 2;
     pelmora::app::SingleInstance instance(args[1], lock);
-    const auto claim = instance.claim(args[2], args.value(4, QStringLiteral("20000")).toInt());
+    const auto claim = instance.claim(args[2], 20000);
     const char *said = claim == pelmora::app::SingleInstance::Claim::Running      ? "running"
                        : claim == pelmora::app::SingleInstance::Claim::HandedOver ? "handed over"
                                                                                   : "no answer";

@@ -5,7 +5,6 @@
 #include "ui/listview.h"
 #include "ui/services.h"
 #include "ui/tform1.h"
-#include "ui/tform2.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,7 +20,6 @@
 
 using pelmora::store::DataFolder;
 using pelmora::ui::AutoSave;
-using pelmora::ui::ListView;
 using pelmora::ui::TForm1;
 
 // Favourites and memos reach the disk within about a second of each change,

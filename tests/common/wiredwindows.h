@@ -6,8 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// The main and the sub window as the entry wires them, each over a fake web
-// view of type View (a FakeWebView), on a program folder of their own.
+// The main and the sub window as the entry wires them, each over a web view
+// of type View (a FakeWebView, or the engine's view), on a program folder of
+// their own.
 template <typename View> struct WiredWindows
 {
     QTemporaryDir folder;

@@ -14,7 +14,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -258,6 +257,20 @@ QProcessEnvironment childEnvironment(const QString &folder, const QString &logPa
     return env;
 }
 
+// The real program's surroundings: a home of its own, no network.
+void addProgramEnvironment(QProcessEnvironment &env, const QString &aside)
+{
+    env.insert("HOME", aside + "/home");
+    env.insert("XDG_CONFIG_HOME", aside + "/home/.config");
+    env.insert("XDG_DATA_HOME", aside + "/home/.local/share");
+    env.insert("XDG_CACHE_HOME", aside + "/home/.cache");
+    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // No name resolves: the home page fails at once and nothing leaves the machine.
+    env.insert("QTWEBENGINE_CHROMIUM_FLAGS",
+               "--disable-gpu --disable-background-networking --disable-component-update "
+               "--host-resolver-rules=\"MAP * ~NOTFOUND\"");
+}
+
 struct Outcome
 {
     bool crashed = false;
@@ -489,6 +502,10 @@ private slots:
 
 private:
     QString newCase(const QString &name);
+    // Why the real program can't run here (with a display where needed); empty if it can.
+    QString programUnavailable(bool needDisplay);
+    // Makes the program's reference run once; false if this case failed in it.
+    bool learnProgramOnce();
     void learnRealProgram();
     Outcome runProgram(const QString &folder, const std::optional<Fault> &fault,
                        const VirtualDisplay *display);
@@ -526,8 +543,6 @@ private:
     int m_useChangesDue = 0;
     int m_useChangesDueLost = 0;
     int m_useChangesRecentLost = 0;
-
-    QProcessEnvironment programEnvironment(const QString &aside) const;
 };
 
 #define SKIP_CASE(reason)                                                                          \
@@ -992,9 +1007,7 @@ Outcome TestFaults::runProgram(const QString &folder, const std::optional<Fault>
     QTemporaryDir aside; // home, profile and log, outside the program folder
     const QString logPath = aside.filePath("ops.log");
     QProcessEnvironment env = childEnvironment(folder, logPath, fault);
-    const QProcessEnvironment program = programEnvironment(aside.path());
-    for (const QString &key : program.keys())
-        env.insert(key, program.value(key));
+    addProgramEnvironment(env, aside.path());
     if (display) {
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DISPLAY", display->name());
@@ -1041,20 +1054,29 @@ Outcome TestFaults::runProgram(const QString &folder, const std::optional<Fault>
     return outcome;
 }
 
-// The real program's surroundings: a home of its own, no network.
-QProcessEnvironment TestFaults::programEnvironment(const QString &aside) const
+QString TestFaults::programUnavailable(bool needDisplay)
 {
-    QProcessEnvironment env;
-    env.insert("HOME", aside + "/home");
-    env.insert("XDG_CONFIG_HOME", aside + "/home/.config");
-    env.insert("XDG_DATA_HOME", aside + "/home/.local/share");
-    env.insert("XDG_CACHE_HOME", aside + "/home/.cache");
-    env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // No name resolves: the home page fails at once and nothing leaves the machine.
-    env.insert("QTWEBENGINE_CHROMIUM_FLAGS",
-               "--disable-gpu --disable-background-networking --disable-component-update "
-               "--host-resolver-rules=\"MAP * ~NOTFOUND\"");
-    return env;
+    if (!m_skipAll.isEmpty())
+        return m_skipAll;
+    if (!QFileInfo(programPath).isExecutable())
+        return "the program is not built: " + programPath;
+    if (needDisplay && !m_display) {
+        m_display = std::make_unique<VirtualDisplay>();
+        m_displayProblem = m_display->start();
+    }
+    return needDisplay ? m_displayProblem : QString();
+}
+
+bool TestFaults::learnProgramOnce()
+{
+    if (!m_programTried) {
+        m_programTried = true;
+        learnRealProgram();
+        if (QTest::currentTestFailed())
+            return false;
+        m_programReady = true;
+    }
+    return true;
 }
 
 void TestFaults::learnRealProgram()
@@ -1129,24 +1151,11 @@ void TestFaults::realProgram()
 {
     QFETCH(QString, action);
     QFETCH(QString, op);
-    if (!m_skipAll.isEmpty())
-        SKIP_CASE(m_skipAll);
-    if (!QFileInfo(programPath).isExecutable())
-        SKIP_CASE("the program is not built: " + programPath);
     const bool livesOn = action != "kill";
-    if (livesOn && !m_display) {
-        m_display = std::make_unique<VirtualDisplay>();
-        m_displayProblem = m_display->start();
-    }
-    if (livesOn && !m_displayProblem.isEmpty())
-        SKIP_CASE(m_displayProblem);
-    if (!m_programTried) {
-        m_programTried = true;
-        learnRealProgram();
-        if (QTest::currentTestFailed())
-            return;
-        m_programReady = true;
-    }
+    if (const QString why = programUnavailable(livesOn); !why.isEmpty())
+        SKIP_CASE(why);
+    if (!learnProgramOnce())
+        return;
     QVERIFY2(m_programReady, "the program's reference run failed in an earlier case");
 
     long at = 0;
@@ -1364,34 +1373,18 @@ void TestFaults::secondStart_data()
 void TestFaults::secondStart()
 {
     QFETCH(bool, whileClosing);
-    if (!m_skipAll.isEmpty())
-        SKIP_CASE(m_skipAll);
-    if (!QFileInfo(programPath).isExecutable())
-        SKIP_CASE("the program is not built: " + programPath);
-    if (!m_display) {
-        m_display = std::make_unique<VirtualDisplay>();
-        m_displayProblem = m_display->start();
-    }
-    if (!m_displayProblem.isEmpty())
-        SKIP_CASE(m_displayProblem);
-    if (!m_programTried) {
-        m_programTried = true;
-        learnRealProgram();
-        if (QTest::currentTestFailed())
-            return;
-        m_programReady = true;
-    }
+    if (const QString why = programUnavailable(true); !why.isEmpty())
+        SKIP_CASE(why);
+    if (!learnProgramOnce())
+        return;
     QVERIFY2(m_programReady, "the program's reference run failed in an earlier case");
 
     const QString folder =
         QDir(m_work.path()).canonicalPath() + QStringLiteral("/second%1").arg(++m_cases);
     QVERIFY(copyTree(m_programFixture, folder));
     QTemporaryDir aside;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("LD_PRELOAD");
-    const QProcessEnvironment program = programEnvironment(aside.path());
-    for (const QString &key : program.keys())
-        env.insert(key, program.value(key));
+    QProcessEnvironment env = childEnvironment(folder, QString(), std::nullopt);
+    addProgramEnvironment(env, aside.path());
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("DISPLAY", m_display->name());
     const auto start = [&](QProcess &p, const QStringList &args) {

@@ -24,8 +24,6 @@
 
 using pelmora::ui::ListView;
 using pelmora::ui::PageStatus;
-using pelmora::ui::TForm1;
-using pelmora::ui::TForm2;
 using pelmora::ui::typedAddress;
 
 // What every browser gives its user inside the window's fixed layout: host

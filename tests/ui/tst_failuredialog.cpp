@@ -2,11 +2,9 @@
 #include "store/failure.h"
 #include "ui/failuredialog.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
-#include <QPointer>
 #include <QTimer>
 #include <QtTest>
 #include <stdexcept>

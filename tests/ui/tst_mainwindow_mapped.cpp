@@ -15,7 +15,6 @@
 #include <QWindow>
 
 #ifdef PELMORA_TEST_XCB
-#include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
 #include <memory>
 #include <xcb/xcb.h>

@@ -5,6 +5,7 @@
 // sub window brings it back.
 #include "../common/fakewebview.h"
 #include "../common/httpserver.h"
+#include "../common/modalanswerer.h"
 #include "../common/wiredwindows.h"
 #include "../common/x11state.h"
 #include "store/failure.h"
@@ -23,7 +24,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QtTest>
 
 using pelmora::ui::TForm1;
@@ -104,30 +104,6 @@ struct BoxCheck
     }
 };
 
-// Checks the first modal box that opens from now on, from a timer.
-class BoxWatcher : public QObject
-{
-public:
-    explicit BoxWatcher(const QWidget *sub) : m_sub(sub)
-    {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (!QApplication::activeModalWidget() || m_done)
-                return;
-            m_done = true;
-            m_timer.stop();
-            check.run(m_sub);
-        });
-        m_timer.start(20);
-    }
-    BoxCheck check;
-    bool done() const { return m_done && check.answeredByKey; }
-
-private:
-    const QWidget *m_sub;
-    QTimer m_timer;
-    bool m_done = false;
-};
-
 } // namespace
 
 void TestOwnedWindows::initTestCase()
@@ -183,7 +159,8 @@ void TestOwnedWindows::boxOverSubWindow()
     QVERIFY(showBoth(w.form1, w.form2));
     w.form1.activateWindow();
 
-    BoxWatcher watcher(&w.form2);
+    BoxCheck check;
+    ModalAnswerer watcher([&](QWidget *) { check.run(&w.form2); });
     if (box == "version") {
         w.form1.pmVajon->trigger();
     } else if (box == "failure") {
@@ -198,10 +175,10 @@ void TestOwnedWindows::boxOverSubWindow()
         pelmora::web::PermissionPrompt::handle(nullptr, w.form1.EdgeBrowser1,
                                                QUrl("https://a.test"), QWebEnginePage::Geolocation);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(watcher.done(), Wait);
-    QVERIFY2(watcher.check.aboveSub, "the box opened under the sub window");
-    QVERIFY2(watcher.check.active, "the box has not the focus");
-    QVERIFY(watcher.check.answeredByKey);
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.answered() && check.answeredByKey, Wait);
+    QVERIFY2(check.aboveSub, "the box opened under the sub window");
+    QVERIFY2(check.active, "the box has not the focus");
+    QVERIFY(check.answeredByKey);
     // Once the box has gone the sub window is on top again.
     QTRY_VERIFY_WITH_TIMEOUT(hasState(&w.form2, "_NET_WM_STATE_ABOVE"), Wait);
     QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(&w.form2, &w.form1), Wait);
@@ -228,20 +205,17 @@ void TestOwnedWindows::pageBoxOverSubWindow()
     server.page("/box", "<html><head><title>Box</title></head><body><script>setTimeout("
                         "function() { " +
                             script.toUtf8() + "; }, 300);</script></body></html>");
-    QTemporaryDir folder;
-    const auto make = [](QWidget *parent) { return new pelmora::web::EngineWebView(parent); };
-    TForm1 form1(pelmora::store::DataFolder(folder.path()), make);
-    TForm2 form2(make, &form1);
-    form1.setSubWindow(&form2);
-    form1.setStartAddress(server.address("/quiet"));
-    QVERIFY(showBoth(form1, form2));
+    WiredWindows<pelmora::web::EngineWebView> w;
+    w.form1.setStartAddress(server.address("/quiet"));
+    QVERIFY(showBoth(w.form1, w.form2));
 
-    BoxWatcher watcher(&form2);
-    (inSub ? form2.EdgeBrowser2 : form1.EdgeBrowser1)->Navigate(server.address("/box"));
-    QTRY_VERIFY_WITH_TIMEOUT(watcher.done(), 30000);
-    QVERIFY2(watcher.check.aboveSub, "the page's box opened under the sub window");
-    QVERIFY2(watcher.check.active, "the page's box has not the focus");
-    QTRY_VERIFY_WITH_TIMEOUT(hasState(&form2, "_NET_WM_STATE_ABOVE"), Wait);
+    BoxCheck check;
+    ModalAnswerer watcher([&](QWidget *) { check.run(&w.form2); });
+    (inSub ? w.form2.EdgeBrowser2 : w.form1.EdgeBrowser1)->Navigate(server.address("/box"));
+    QTRY_VERIFY_WITH_TIMEOUT(watcher.answered() && check.answeredByKey, 30000);
+    QVERIFY2(check.aboveSub, "the page's box opened under the sub window");
+    QVERIFY2(check.active, "the page's box has not the focus");
+    QTRY_VERIFY_WITH_TIMEOUT(hasState(&w.form2, "_NET_WM_STATE_ABOVE"), Wait);
 }
 
 void TestOwnedWindows::minimisedSubWindowComesBack_data()
