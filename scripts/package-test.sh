@@ -135,7 +135,7 @@ ONE_RUN
 
 run_once() { # program, home, action
     mkdir -p "$2"
-    xvfb-run -a -s "-screen 0 1600x1000x24" \
+    xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" \
         bash "$one_run" "$1" "$2" "$3" "$page_url" "$data/okiniiri1/okini2.txt" || {
         tail -n 20 "$2/output.log" 2>/dev/null
         fail "run of $1 ($3)"

@@ -53,7 +53,7 @@ exit "$status"
 INNER
 
 mkdir "$folder/home"
-xvfb-run -a -s "-screen 0 1600x1000x24" bash "$inner" "$folder/$(basename "$program")" "$folder/home" || {
+xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" bash "$inner" "$folder/$(basename "$program")" "$folder/home" || {
     echo "smoke: FAILED"; cat "$folder/output.log" 2>/dev/null | tail -n 20; exit 1; }
 
 for file in data.ini oboegaki.txt okiniiri{1,2,3,4,5}/okini{0,1,2}.txt; do

@@ -461,7 +461,7 @@ def main():
     if args.nice:
         os.nice(args.nice)
     # A virtual X server of its own, as a desktop at 1600x1000.
-    command = ["xvfb-run", "-a", "-s", "-screen 0 1600x1000x24", sys.executable,
+    command = ["xvfb-run", "-a", "-s", "-screen 0 1600x1000x24 -noreset", sys.executable,
                os.path.abspath(__file__), "--inner"] + sys.argv[1:]
     sys.exit(subprocess.run(command).returncode)
 

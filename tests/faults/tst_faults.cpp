@@ -410,9 +410,11 @@ public:
         if (xvfb.isEmpty() || m_xdotool.isEmpty())
             return QStringLiteral("answering the program's failure box needs Xvfb and xdotool "
                                   "(scripts/deps.sh installs them)");
-        // The server picks a free display and tells its number.
-        m_server.start(xvfb,
-                       {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        // The server picks a free display and tells its number. Without
+        // -noreset it starts over whenever its last client leaves, and a copy
+        // started in that moment finds no display.
+        m_server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                              "-noreset"});
         QByteArray number;
         while (!number.contains('\n') && m_server.waitForReadyRead(waitMs))
             number += m_server.readAllStandardOutput();
@@ -1387,23 +1389,32 @@ void TestFaults::secondStart()
     addProgramEnvironment(env, aside.path());
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("DISPLAY", m_display->name());
+    // Into files, not pipes: nobody reads them while waiting for the other
+    // copy, and a full pipe would stop it.
+    const auto outputOf = [&](const QProcess &p) {
+        return aside.filePath(p.objectName() + ".out");
+    };
     const auto start = [&](QProcess &p, const QStringList &args) {
         p.setProcessEnvironment(env);
-        // Nobody reads it while waiting for the other: a full pipe would stop it.
-        p.setStandardOutputFile(QProcess::nullDevice());
-        p.setStandardErrorFile(QProcess::nullDevice());
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.setStandardOutputFile(outputOf(p));
         p.setChildProcessModifier([] { ::setpgid(0, 0); });
         p.start(folder + "/Pelmora", args);
         return p.waitForStarted(waitMs);
     };
     const auto shown = [&](const QProcess &p) {
-        const qint64 pid = p.processId(); // 0 once it has ended
-        return pid > 0 && QTest::qWaitFor(
-                              [&] {
-                                  return p.state() == QProcess::Running &&
-                                         !m_display->windowsOf(pid).isEmpty();
-                              },
-                              waitMs);
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                return p.state() != QProcess::Running ||
+                       !m_display->windowsOf(p.processId()).isEmpty();
+            },
+            waitMs);
+        if (settled && p.state() == QProcess::Running)
+            return true;
+        qWarning("the %s copy showed no window (%s); it printed:\n%s", qPrintable(p.objectName()),
+                 p.state() == QProcess::Running ? "still running" : "ended",
+                 readAll(outputOf(p)).constData());
+        return false;
     };
     const auto terminate = [](const QProcess &p) {
         if (p.processId() > 0)
@@ -1427,9 +1438,11 @@ void TestFaults::secondStart()
             ::kill(-pid_t(pid), SIGKILL);
     };
     QProcess first;
+    first.setObjectName("first");
     QVERIFY(start(first, {}));
     const auto endFirst = qScopeGuard([&, pid = first.processId()] { endGroup(pid); });
     QProcess second;
+    second.setObjectName("second");
     if (!whileClosing) {
         // The first holds the folder and is still making its windows.
         QVERIFY(QTest::qWaitFor(folderHeld, waitMs));

@@ -13,4 +13,4 @@ QT_QPA_PLATFORM=xcb "$@"
 status=$?
 kill %1 2>/dev/null
 exit $status'
-exec xvfb-run -a -s "-screen 0 3200x2000x24" bash -c "$inner" bash "$@"
+exec xvfb-run -a -s "-screen 0 3200x2000x24 -noreset" bash -c "$inner" bash "$@"
