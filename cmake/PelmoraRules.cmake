@@ -60,7 +60,3 @@ function(pelmora_layer_headers target layer)
     target_include_directories(${target} PUBLIC "$<BUILD_INTERFACE:${root}>")
 endfunction()
 
-# Older spelling of linking pelmora_rules, for CMake files not yet moved over.
-function(pelmora_warnings target)
-    target_link_libraries(${target} PRIVATE pelmora_rules)
-endfunction()

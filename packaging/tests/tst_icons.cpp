@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QtTest>
+#include <algorithm>
 
 using pelmora::ui::paintProgramIcon;
 using pelmora::ui::programIcon;
@@ -32,41 +33,39 @@ QImage painted(int side)
     return image;
 }
 
-// The largest difference of one channel between two images of one size.
-int largestDifference(const QImage &a, const QImage &b)
+// The largest difference of one channel between two pixels.
+int channelDifference(QRgb p, QRgb q)
+{
+    return std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                     std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+}
+
+// The channel difference of every pixel of two images of one size.
+QList<int> differences(const QImage &a, const QImage &b)
 {
     const QImage x = a.convertToFormat(QImage::Format_ARGB32);
     const QImage y = b.convertToFormat(QImage::Format_ARGB32);
-    int largest = 0;
+    QList<int> all;
+    all.reserve(qsizetype(x.width()) * x.height());
     for (int row = 0; row < x.height(); ++row) {
-        for (int column = 0; column < x.width(); ++column) {
-            const QRgb p = x.pixel(column, row);
-            const QRgb q = y.pixel(column, row);
-            largest =
-                std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
+        for (int column = 0; column < x.width(); ++column)
+            all.append(channelDifference(x.pixel(column, row), y.pixel(column, row)));
     }
-    return largest;
+    return all;
+}
+
+// The largest difference of one channel between two images of one size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    const QList<int> all = differences(a, b);
+    return all.isEmpty() ? 0 : *std::max_element(all.cbegin(), all.cend());
 }
 
 // How many pixels differ by more than a tolerance in any channel.
 int pixelsApart(const QImage &a, const QImage &b, int tolerance)
 {
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
-    int count = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        for (int column = 0; column < x.width(); ++column) {
-            const QRgb p = x.pixel(column, row);
-            const QRgb q = y.pixel(column, row);
-            count += std::abs(qRed(p) - qRed(q)) > tolerance ||
-                     std::abs(qGreen(p) - qGreen(q)) > tolerance ||
-                     std::abs(qBlue(p) - qBlue(q)) > tolerance ||
-                     std::abs(qAlpha(p) - qAlpha(q)) > tolerance;
-        }
-    }
-    return count;
+    const QList<int> all = differences(a, b);
+    return int(std::count_if(all.cbegin(), all.cend(), [=](int d) { return d > tolerance; }));
 }
 
 // Pixels that one image covers clearly where the other is wholly transparent.

@@ -13,12 +13,8 @@ namespace pelmora::ui {
 
 namespace {
 
+using x11::existingAtom;
 using x11::Reply;
-
-xcb_atom_t existingAtom(xcb_connection_t *c, const char *name)
-{
-    return x11::atom(c, name, true);
-}
 
 Reply<xcb_get_property_reply_t> property(xcb_connection_t *c, xcb_window_t window, xcb_atom_t name,
                                          xcb_atom_t type, uint32_t longs)

@@ -8,10 +8,7 @@ namespace pelmora::ui {
 
 namespace {
 
-xcb_atom_t atom(xcb_connection_t *c, const char *name)
-{
-    return x11::atom(c, name, false);
-}
+using x11::atom;
 
 // The native window of a shown top-level widget, else none.
 xcb_window_t shownWindow(QWidget *widget)

@@ -14,11 +14,25 @@ xcb_connection_t *connection()
     return app ? app->connection() : nullptr;
 }
 
-xcb_atom_t atom(xcb_connection_t *c, const char *name, bool onlyIfExists)
+namespace {
+
+xcb_atom_t internAtom(xcb_connection_t *c, const char *name, bool onlyIfExists)
 {
     const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         c, xcb_intern_atom(c, onlyIfExists ? 1 : 0, uint16_t(strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+} // namespace
+
+xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
+    return internAtom(c, name, false);
+}
+
+xcb_atom_t existingAtom(xcb_connection_t *c, const char *name)
+{
+    return internAtom(c, name, true);
 }
 
 void sendToRoot(xcb_connection_t *c, const xcb_client_message_event_t &message)

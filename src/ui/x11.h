@@ -19,8 +19,10 @@ template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
 // The toolkit's connection when it runs on X11, else none.
 xcb_connection_t *connection();
 
-// The atom of the name; with onlyIfExists, none unless some client made it.
-xcb_atom_t atom(xcb_connection_t *c, const char *name, bool onlyIfExists);
+// The atom of the name, made if no client has made it yet.
+xcb_atom_t atom(xcb_connection_t *c, const char *name);
+// The atom of the name, or none unless some client (the window manager) made it.
+xcb_atom_t existingAtom(xcb_connection_t *c, const char *name);
 
 // A client message to the window manager, through the root window.
 void sendToRoot(xcb_connection_t *c, const xcb_client_message_event_t &message);
