@@ -4,6 +4,10 @@
 // replays the same run with a fault at each of them.
 //
 //   PELMORA_SHIM_DIR   the folder (absolute, no trailing slash) whose files count
+//   PELMORA_SHIM_SKIP  a folder inside it whose files do not (optional): the web
+//                      engine writes its profile from threads of its own, at
+//                      moments that differ from run to run, and would shift
+//                      the numbers of the program's own operations
 //   PELMORA_SHIM_LOG   file to append the numbered operations to (optional)
 //   PELMORA_SHIM_AT    the number of the operation to hit (optional)
 //   PELMORA_SHIM_DO    what to do there: "kill" (SIGKILL before the operation),
@@ -35,6 +39,8 @@ constexpr size_t pathMax = 4096;
 
 char g_dir[pathMax];
 size_t g_dirLength = 0;
+char g_skip[pathMax];
+size_t g_skipLength = 0;
 int g_logFd = -1;
 long g_at = 0;
 int g_errno = 0;
@@ -82,6 +88,11 @@ __attribute__((constructor)) void setUp()
     g_dirLength = std::strlen(g_dir);
     while (g_dirLength > 1 && g_dir[g_dirLength - 1] == '/')
         g_dir[--g_dirLength] = 0;
+    if (const char *skip = getenv("PELMORA_SHIM_SKIP"); skip && *skip) {
+        const int length = snprintf(g_skip, sizeof g_skip, "%s/%s", g_dir, skip);
+        if (length > 0 && size_t(length) < sizeof g_skip)
+            g_skipLength = size_t(length);
+    }
     if (const char *log = getenv("PELMORA_SHIM_LOG"))
         g_logFd = int(
             syscall(SYS_openat, AT_FDCWD, log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
@@ -115,10 +126,15 @@ void logLine(const char *format, ...)
         realWrite(g_logFd, line, size_t(length) < sizeof line ? size_t(length) : sizeof line - 1);
 }
 
+bool under(const char *path, const char *folder, size_t length)
+{
+    return length > 0 && std::strncmp(path, folder, length) == 0 &&
+           (path[length] == '/' || path[length] == 0);
+}
+
 bool inFolder(const char *path)
 {
-    return g_dirLength > 0 && std::strncmp(path, g_dir, g_dirLength) == 0 &&
-           (path[g_dirLength] == '/' || path[g_dirLength] == 0);
+    return under(path, g_dir, g_dirLength) && !under(path, g_skip, g_skipLength);
 }
 
 // The absolute path that (dirfd, path) names, without resolving links.

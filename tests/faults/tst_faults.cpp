@@ -247,6 +247,7 @@ QProcessEnvironment childEnvironment(const QString &folder, const QString &logPa
     if (!logPath.isEmpty() || fault) {
         env.insert("LD_PRELOAD", shimPath);
         env.insert("PELMORA_SHIM_DIR", folder);
+        env.insert("PELMORA_SHIM_SKIP", "webengine"); // the engine's profile in the data folder
         if (!logPath.isEmpty())
             env.insert("PELMORA_SHIM_LOG", logPath);
         if (fault) {
