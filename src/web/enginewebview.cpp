@@ -45,18 +45,28 @@ EngineWebView::~EngineWebView()
     delete m_view;
 }
 
+QUrl EngineWebView::addressOf(const QString &url)
+{
+    // Taken as the engine takes a typed address: a space inside becomes %20
+    // and what is already percent-encoded stays as it is, so addresses read
+    // back from a view, and lists written by hand, open as they were stored.
+    const QUrl parsed(url, QUrl::TolerantMode);
+    if (!parsed.isValid() || parsed.isRelative())
+        return {};
+    return parsed;
+}
+
 bool EngineWebView::isNavigable(const QString &url)
 {
-    const QUrl parsed(url, QUrl::StrictMode);
-    return parsed.isValid() && !parsed.isRelative();
+    return !addressOf(url).isEmpty();
 }
 
 void EngineWebView::Navigate(const QString &url)
 {
     if (m_state == State::Live) {
         // The engine drops what it cannot take as an address, without a message.
-        if (isNavigable(url))
-            m_view->load(QUrl(url, QUrl::StrictMode));
+        if (const QUrl address = addressOf(url); !address.isEmpty())
+            m_view->load(address);
         return;
     }
     if (!url.trimmed().isEmpty())
@@ -161,7 +171,9 @@ void EngineWebView::GoForward()
 
 QString EngineWebView::locationOf(const QUrl &url)
 {
-    const QString text = url.toString();
+    // The full, percent-encoded form: ASCII, and loaded again unchanged.
+    // The display form would turn %20 into a space and %E6%97%A5 into 日.
+    const QString text = url.toString(QUrl::FullyEncoded);
     if (text.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) == 0)
         return {};
     return text;
@@ -193,7 +205,7 @@ void EngineWebView::CopySelection()
 
 void EngineWebView::onNewWindowRequested(QWebEngineNewWindowRequest &request)
 {
-    NewWindowRequest args(request.requestedUrl().toString());
+    NewWindowRequest args(request.requestedUrl().toString(QUrl::FullyEncoded));
     emit NewWindowRequested(args);
     if (auto *target = qobject_cast<EngineWebView *>(args.newWindow())) {
         if (target->m_view)

@@ -2,7 +2,7 @@
 
 #include "webview.h"
 
-class QUrl;
+#include <QUrl>
 class QWebEngineView;
 class QWebEngineNewWindowRequest;
 
@@ -34,6 +34,9 @@ public:
     // The engine's own view while live, else null.
     QWebEngineView *engineView() const { return m_view; }
 
+    // The address a text stands for, as loaded; empty when the engine takes
+    // no address from it at all.
+    static QUrl addressOf(const QString &url);
     // Whether the engine takes a text as an address at all.
     static bool isNavigable(const QString &url);
     // The address as LocationURL gives it: empty for a blank page.

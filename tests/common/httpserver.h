@@ -36,9 +36,10 @@ public:
     {
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
     }
+    // As a view reports it: fully percent-encoded.
     QString address(const QString &path = QStringLiteral("/")) const
     {
-        return url(path).toString();
+        return url(path).toString(QUrl::FullyEncoded);
     }
 
     void route(const QByteArray &path, const Response &response) { m_routes[path] = response; }

@@ -39,6 +39,8 @@ private slots:
     void createWebViewIsAsynchronousAndIdempotent();
     void failedNavigationStillCompletes();
     void refusedTextIsDropped();
+    void addressesRoundTrip_data();
+    void addressesRoundTrip();
     void backAndForwardStepThroughHistory();
     void withoutViewEverythingIsEmptyAndHarmless();
     void newWindowRequest_data();
@@ -156,6 +158,8 @@ void TestEngineWebView::locationRule_data()
                                      << "";
     QTest::newRow("a page") << "http://127.0.0.1:8/a?q=1"
                             << "http://127.0.0.1:8/a?q=1";
+    QTest::newRow("encoded, never the display form") << "http://127.0.0.1:8/b%20c?q=%E6%97%A5"
+                                                     << "http://127.0.0.1:8/b%20c?q=%E6%97%A5";
     QTest::newRow("about:blank with more") << "about:blank#x"
                                            << "about:blank#x";
 }
@@ -243,6 +247,48 @@ void TestEngineWebView::refusedTextIsDropped()
     WAIT_COMPLETED(completed, 2);
     QCOMPARE(view->LocationURL(), m_server.address("/b"));
     QCOMPARE(completed.count(), 2);
+}
+
+// What is given to a view is requested as the engine takes a typed address,
+// and what the view reports loads the same request again: stored lists keep
+// working whatever the address holds.
+void TestEngineWebView::addressesRoundTrip_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QByteArray>("requested");
+    QTest::addColumn<QString>("reported");
+    QTest::newRow("encoded space in path and query")
+        << "/b%20c?q=x%20y" << QByteArray("/b%20c?q=x%20y") << "/b%20c?q=x%20y";
+    QTest::newRow("space typed") << "/a b" << QByteArray("/a%20b") << "/a%20b";
+    QTest::newRow("list written with spaces")
+        << "/b c?q=x y" << QByteArray("/b%20c?q=x%20y") << "/b%20c?q=x%20y";
+    QTest::newRow("encoded Japanese path")
+        << "/wiki/%E6%97%A5%E6%9C%AC" << QByteArray("/wiki/%E6%97%A5%E6%9C%AC")
+        << "/wiki/%E6%97%A5%E6%9C%AC";
+    QTest::newRow("Japanese path typed")
+        << "/wiki/日本" << QByteArray("/wiki/%E6%97%A5%E6%9C%AC") << "/wiki/%E6%97%A5%E6%9C%AC";
+    QTest::newRow("encoded fragment") << "/b#fr%20ag" << QByteArray("/b") << "/b#fr%20ag";
+    QTest::newRow("encoded reserved characters")
+        << "/p%2Fq?k=a%26b%3Dc" << QByteArray("/p%2Fq?k=a%26b%3Dc") << "/p%2Fq?k=a%26b%3Dc";
+}
+
+void TestEngineWebView::addressesRoundTrip()
+{
+    QFETCH(QString, given);
+    QFETCH(QByteArray, requested);
+    QFETCH(QString, reported);
+    QString location;
+    // The reported address is stored as it is and opened later, in a view of its own.
+    for (const QString &address : {m_server.address(given), QString()}) {
+        auto view = makeView();
+        QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
+        m_server.requests.clear();
+        view->Navigate(address.isEmpty() ? location : address);
+        WAIT_COMPLETED(completed, 1);
+        QCOMPARE(m_server.requests.value(0), requested);
+        location = view->LocationURL();
+        QCOMPARE(location, m_server.address(reported));
+    }
 }
 
 void TestEngineWebView::backAndForwardStepThroughHistory()
