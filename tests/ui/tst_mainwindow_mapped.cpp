@@ -7,6 +7,7 @@
 // notices, from the frame's creation on.
 #include "../common/fakewebview.h"
 #include "../common/wiredwindows.h"
+#include "store/placement.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -201,7 +202,7 @@ private slots:
     void mappedOnceAtTheStoredBounds_data()
     {
         QTest::addColumn<QByteArray>("dataIni"); // null: the first start, no file
-        QTest::addColumn<QRect>("outer");
+        QTest::addColumn<QRect>("outer");        // in device pixels, never scaled
         const QRect defaults(10, 10, 1200, 800);
         QTest::newRow("first start") << QByteArray() << defaults;
         QTest::newRow("stored defaults")
@@ -212,6 +213,9 @@ private slots:
             << QRect(200, 150, 900, 640);
         QTest::newRow("stored at the origin, other keys defaulted")
             << QByteArray("[form]\r\nleft=0\r\ntop=0\r\n") << QRect(0, 0, 1200, 800);
+        QTest::newRow("stored odd values")
+            << QByteArray("[form]\r\nleft=201\r\ntop=121\r\nwidth=1401\r\nheight=861\r\n")
+            << QRect(201, 121, 1401, 861);
     }
 
     void mappedOnceAtTheStoredBounds()
@@ -238,30 +242,40 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::qWait(500); // a late correction, as after the first paint, would come now
 
-        // Qt's view: one client area from the map on, framed as asked.
-        QVERIFY2(clientBounds.fromMap.size() == 1, qPrintable(describe(clientBounds.fromMap)));
-        QCOMPARE(form.windowHandle()->frameGeometry(), outer);
-        if (!underWindowManager())
-            return;
-#ifdef PELMORA_TEST_XCB
-        // The X server's view: the frame mapped at the bounds, never changed after.
-        const auto client = uint32_t(form.winId());
-        QList<QRect> frames;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                history->collect();
-                frames = history->boundsFromMap(client);
-                return !frames.isEmpty();
-            },
-            5000));
-        QVERIFY2(frames.size() == 1, qPrintable(describe(frames)));
-        // At scale 2 a frame border of an odd number of pixels puts the
-        // client half a device-independent pixel off: one pixel of slack.
+        // Qt's view: one client area from the map on, framed as asked, in
+        // Qt's pixels (device pixels over the scale; the screen is at 0,0).
         const qreal scale = form.windowHandle()->devicePixelRatio();
-        const QRect wanted(outer.topLeft() * scale, outer.size() * scale);
-        QVERIFY2(near(frames.first(), wanted, scale > 1 ? 1 : 0),
-                 qPrintable(describe({frames.first(), wanted})));
+        const auto unscaled = [scale](int v) { return qRound(v / scale); };
+        QVERIFY2(clientBounds.fromMap.size() == 1, qPrintable(describe(clientBounds.fromMap)));
+        const QRect logical(unscaled(outer.x()), unscaled(outer.y()), unscaled(outer.width()),
+                            unscaled(outer.height()));
+        QVERIFY2(near(form.windowHandle()->frameGeometry(), logical, scale == 1 ? 0 : 1),
+                 qPrintable(describe({form.windowHandle()->frameGeometry(), logical})));
+#ifdef PELMORA_TEST_XCB
+        if (underWindowManager()) {
+            // The X server's view: the frame mapped at the bounds, never changed after.
+            const auto client = uint32_t(form.winId());
+            QList<QRect> frames;
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    history->collect();
+                    frames = history->boundsFromMap(client);
+                    return !frames.isEmpty();
+                },
+                5000));
+            QVERIFY2(frames.size() == 1, qPrintable(describe(frames)));
+            // The stored values are the X server's pixels. Scaled, a value
+            // that the scale does not divide, or a frame border of an odd
+            // number of pixels, is rounded: a pixel or two of slack.
+            QVERIFY2(near(frames.first(), outer, scale > 1 ? 2 : 0),
+                     qPrintable(describe({frames.first(), outer})));
+        }
 #endif
+        // Left where it was placed, the window stores the same device pixels again.
+        QVERIFY(form.close());
+        const pelmora::store::Placement stored =
+            pelmora::store::readPlacement(windows.folder.filePath(QStringLiteral("data.ini")));
+        QCOMPARE(QRect(stored.left, stored.top, stored.width, stored.height), outer);
     }
 };
 
