@@ -7,6 +7,7 @@
 #include "forms.h"
 #include "listview.h"
 #include "services.h"
+#include "store/linelist.h"
 #include "tform1.h"
 #include "tform2.h"
 
@@ -86,11 +87,14 @@ void TForm1::ComboBox1KeyPress(char16_t &key)
 
 void TForm1::bbtnYomuClick()
 {
-    const TypedAddress typed = typedAddress(ComboBox1->currentText());
+    // An address opens; other text (words, one word without a dot) is
+    // searched for on the web, as every browser's address box does.
+    const QString text = ComboBox1->currentText();
+    const TypedAddress typed = typedAddress(text);
     if (!typed.url.isEmpty())
         EdgeBrowser1->Navigate(typed.url);
     else if (!typed.refusal.isEmpty())
-        showStatusMessage(typed.refusal);
+        EdgeBrowser1->Navigate(searchAddress(WebSearch, text.trimmed()));
 }
 
 void TForm1::bbtnModoruClick()
@@ -257,7 +261,9 @@ void TForm1::tbtnClipHaritukeClick()
     if (refusedAsLocked(ListViewMojiretu))
         return;
     ListViewMojiretu->appendText(QString());
-    const QString text = clipboardText();
+    // One entry stays one entry across restarts: the file holds one a line,
+    // so the list shows from the start what is stored.
+    const QString text = store::asOneLine(clipboardText());
     ListViewMojiretu->topLevelItem(ListViewMojiretu->count() - 1)->setText(0, text);
 }
 

@@ -38,7 +38,8 @@ private slots:
 
     void typedAddresses_data();
     void typedAddresses();
-    void notAnAddressSaysWhy();
+    void textIsSearched_data();
+    void textIsSearched();
 
     void statusLine();
     void subWindowStatusBubble();
@@ -92,7 +93,7 @@ void TestBrowsing::initTestCase()
 void TestBrowsing::typedAddresses_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("opened"); // empty: nothing is opened
+    QTest::addColumn<QString>("opened"); // empty: no address; the text is searched for
     // with a scheme: exactly as typed
     QTest::newRow("https") << "https://example.com/x?a=1"
                            << "https://example.com/x?a=1";
@@ -150,24 +151,44 @@ void TestBrowsing::typedAddresses()
     QVERIFY(w.showMain());
     w.form1.ComboBox1->setEditText(typed);
     w.form1.findChild<QAction *>("acYomu")->trigger();
-    QCOMPARE(w.main()->navigations(),
-             opened.isEmpty() ? QStringList() : QStringList{"Navigate " + opened});
+    QStringList asked;
+    if (!opened.isEmpty())
+        asked << "Navigate " + opened;
+    else if (!typed.trimmed().isEmpty()) // no address: searched for
+        asked << "Navigate " + pelmora::ui::searchAddress(pelmora::ui::WebSearch, typed.trimmed());
+    QCOMPARE(w.main()->navigations(), asked);
 }
 
-void TestBrowsing::notAnAddressSaysWhy()
+// Text that is no address is searched for on the web, in the main view.
+void TestBrowsing::textIsSearched_data()
 {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("query"); // empty: nothing opens
+    QTest::newRow("words") << "how to cook rice"
+                           << "how%20to%20cook%20rice";
+    QTest::newRow("Japanese words") << "東京 天気"
+                                    << "%E6%9D%B1%E4%BA%AC%20%E5%A4%A9%E6%B0%97";
+    QTest::newRow("one Japanese word") << "天気"
+                                       << "%E5%A4%A9%E6%B0%97";
+    QTest::newRow("signs are escaped") << "C# & AT&T"
+                                       << "C%23%20%26%20AT%26T";
+    QTest::newRow("blank") << "   "
+                           << "";
+}
+
+void TestBrowsing::textIsSearched()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, query);
     Windows w;
     QVERIFY(w.showMain());
-    w.form1.ComboBox1->setEditText("how to cook rice");
+    w.form1.ComboBox1->setEditText(typed);
     QTest::keyClick(w.form1.ComboBox1, Qt::Key_Return);
-    QVERIFY(w.main()->navigations().isEmpty());
-    const QString said = w.form1.StatusBar1->currentMessage();
-    QVERIFY2(said.contains("how to cook rice") && said.contains("空白"), qPrintable(said));
-    // Blank text opens nothing and needs no word.
-    w.form1.StatusBar1->clearMessage();
-    w.form1.ComboBox1->setEditText("");
-    QTest::keyClick(w.form1.ComboBox1, Qt::Key_Return);
-    QVERIFY(w.form1.StatusBar1->currentMessage().isEmpty());
+    const QString home = pelmora::ui::services().homePage;
+    QCOMPARE(w.main()->navigations(), query.isEmpty()
+                                          ? QStringList()
+                                          : QStringList{"Navigate " + home + "/search?q=" + query});
+    QVERIFY(w.sub()->navigations().isEmpty());
 }
 
 void TestBrowsing::statusLine()
