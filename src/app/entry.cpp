@@ -60,14 +60,12 @@ int run(QApplication &app, const StartOptions &options)
 
     // Before a log-off or shut-down: save everything, as a close would. A
     // close that follows writes only what changed since, so a log-off that
-    // was cancelled loses nothing done afterwards.
+    // was cancelled loses nothing done afterwards; both windows stay as they
+    // are until the session really ends.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, form1.get(),
                      [&](QSessionManager &manager) {
-                         if (!ui::runHandler([&] { form1->FormCloseQuery(); })) {
+                         if (!form1->saveBeforeSessionEnds())
                              manager.cancel();
-                             return;
-                         }
-                         form2->FormCloseQuery();
                      });
 
     if (options.instance) {

@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
     }
 
     app.setStyle(new pelmora::app::ToolTipStyle);
-    pelmora::app::closeMainWindowOnTermination();
+    pelmora::app::saveAndEndOnTermination();
     pelmora::web::setProfileFolder(folder.engineProfileFolder());
 
     pelmora::app::StartOptions options;

@@ -4,7 +4,7 @@
 #include "ui/tform1.h"
 
 #include <QApplication>
-#include <QTimer>
+#include <cstdio>
 
 #ifdef Q_OS_UNIX
 #include <QSocketNotifier>
@@ -25,22 +25,21 @@ void onSignal(int)
     [[maybe_unused]] const auto written = ::write(wakeFds[0], &byte, 1);
 }
 
-void closeMainWindow()
+// The system ends the program: nobody is there to answer a box, so nothing
+// waits for one (a failure box, a page's box): what can be saved is saved,
+// what could not be is named on standard error, and the program ends with 0.
+void endProgram()
 {
-    // While a box is open (the close's own failure box among them) a close
-    // request is dropped; ask again once the box has gone.
-    if (QApplication::activeModalWidget()) {
-        QTimer::singleShot(200, &closeMainWindow);
-        return;
+    if (ui::Form1) {
+        for (const QString &failure : ui::Form1->saveForTermination())
+            std::fprintf(stderr, "Pelmora: not saved: %s\n", qPrintable(failure));
     }
-    if (ui::Form1)
-        ui::Form1->close();
-    else
-        QCoreApplication::quit();
+    // exit() also ends the event loops of boxes that are open.
+    QCoreApplication::exit(0);
 }
 } // namespace
 
-void closeMainWindowOnTermination()
+void saveAndEndOnTermination()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, wakeFds) != 0)
         return;
@@ -49,7 +48,7 @@ void closeMainWindowOnTermination()
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char byte;
         [[maybe_unused]] const auto got = ::read(wakeFds[1], &byte, 1);
-        closeMainWindow();
+        endProgram();
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -59,7 +58,7 @@ void closeMainWindowOnTermination()
     ::sigaction(SIGHUP, &action, nullptr);
 }
 #else
-void closeMainWindowOnTermination() {}
+void saveAndEndOnTermination() {}
 #endif
 
 } // namespace pelmora::app

@@ -2,8 +2,9 @@
 
 namespace pelmora::app {
 
-// SIGTERM and SIGHUP (the desktop session ending, a system shut-down) close
-// the main window as the user would, so the lists are saved.
-void closeMainWindowOnTermination();
+// SIGTERM and SIGHUP (the desktop session ending, a system shut-down) save
+// what can be saved, as the close would but asking nothing, and end the
+// program with exit code 0, whatever boxes are open.
+void saveAndEndOnTermination();
 
 } // namespace pelmora::app

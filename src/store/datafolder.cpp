@@ -65,6 +65,13 @@ void DataFolder::ensureFolders() const
     }
 }
 
+bool DataFolder::canWriteIn(int list) const
+{
+    const QString folder = list < 0 ? m_path : filePath(favouriteFolderName(list));
+    const QFileInfo info(folder);
+    return info.isDir() && info.isWritable();
+}
+
 FavouriteFiles DataFolder::favouriteFileNames(int list)
 {
     const QString folder = favouriteFolderName(list) + QLatin1Char('/');

@@ -44,6 +44,11 @@ public:
     // or save, which is reported.
     void ensureFolders() const;
 
+    // Whether the program may make and replace files in the folder itself
+    // (list -1) or in the folder of favourites list 0..4: a read-only mount
+    // or another user's folder gives false. Asks the system; writes nothing.
+    bool canWriteIn(int list) const;
+
     // The three files of favourites list 0..4 (A..E), relative to the folder
     // with "/" as separator, and as full paths.
     static FavouriteFiles favouriteFileNames(int list);

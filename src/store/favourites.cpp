@@ -8,26 +8,17 @@
 namespace pelmora::store {
 namespace {
 
-QStringList linesIfFile(const QString &path)
+QStringList linesIfFile(const QString &path, QList<UndecodedFile> *undecoded)
 {
-    return QFileInfo(path).isFile() ? loadLineList(path) : QStringList();
+    if (!QFileInfo(path).isFile())
+        return {};
+    LineListText text = readLineList(path);
+    if (text.firstUndecodedLine >= 0 && undecoded)
+        undecoded->append({path, text.firstUndecodedLine});
+    return std::move(text.lines);
 }
 
-// A line break inside a title or URL would shift every later entry against
-// the other two files, so it is stored as a space.
-QString oneLine(const QString &text)
-{
-    // Nearly every entry has no break: hand back the shared text uncopied.
-    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
-        return text;
-    QString out = text;
-    out.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    out.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    out.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return out;
-}
-
-QList<FileContent> encodeFavourites(const FavouriteFiles &files, const QList<Favourite> &entries)
+QList<LineListFile> favouriteLines(const FavouriteFiles &files, const QList<Favourite> &entries)
 {
     QStringList flags;
     QStringList titles;
@@ -37,24 +28,22 @@ QList<FileContent> encodeFavourites(const FavouriteFiles &files, const QList<Fav
     urls.reserve(entries.size());
     for (const Favourite &entry : entries) {
         flags.append(entry.checked ? QStringLiteral("1") : QStringLiteral("0"));
-        titles.append(oneLine(entry.title));
-        urls.append(oneLine(entry.url));
+        titles.append(asOneLine(entry.title));
+        urls.append(asOneLine(entry.url));
     }
-    return {{files.flagPath, encodeLineList(flags)},
-            {files.titlePath, encodeLineList(titles)},
-            {files.urlPath, encodeLineList(urls)}};
+    return {{files.flagPath, flags}, {files.titlePath, titles}, {files.urlPath, urls}};
 }
 
 } // namespace
 
-QList<Favourite> loadFavourites(const FavouriteFiles &files)
+QList<Favourite> loadFavourites(const FavouriteFiles &files, QList<UndecodedFile> *undecoded)
 {
     // Held while reading, so that a save by another copy can't land between
     // the three files.
     const FolderLock lock(QFileInfo(files.titlePath).absolutePath());
-    const QStringList flags = linesIfFile(files.flagPath);
-    const QStringList titles = linesIfFile(files.titlePath);
-    const QStringList urls = linesIfFile(files.urlPath);
+    const QStringList flags = linesIfFile(files.flagPath, undecoded);
+    const QStringList titles = linesIfFile(files.titlePath, undecoded);
+    const QStringList urls = linesIfFile(files.urlPath, undecoded);
 
     // The title file decides the count; a missing URL line is an empty URL,
     // a missing flag line a set flag, and surplus lines are ignored.
@@ -73,12 +62,15 @@ QList<Favourite> loadFavourites(const FavouriteFiles &files)
 
 void saveFavourites(const FavouriteFiles &files, const QList<Favourite> &entries)
 {
-    replaceFiles(encodeFavourites(files, entries));
+    QList<FileContent> contents;
+    for (const LineListFile &file : favouriteLines(files, entries))
+        contents.append({file.path, encodeLineList(file.lines)});
+    replaceFiles(contents);
 }
 
 bool saveFavouritesIfChanged(const FavouriteFiles &files, const QList<Favourite> &entries)
 {
-    return replaceFilesIfChanged(encodeFavourites(files, entries));
+    return saveLineListsIfChanged(favouriteLines(files, entries));
 }
 
 } // namespace pelmora::store

@@ -20,13 +20,23 @@ struct FavouriteFiles
     QString urlPath;   // okini2.txt
 };
 
+// A file that was read whole although some of its bytes did not decode: its
+// list shows what was read, and must never be written back over it.
+struct UndecodedFile
+{
+    QString path;
+    qsizetype line = 0; // the first line (from 0) that did not decode
+};
+
 // Missing files count as empty. Throws pelmora::Failure when a file exists
-// but cannot be read or decoded.
-QList<Favourite> loadFavourites(const FavouriteFiles &files);
+// but cannot be read or decoded at all; files read with bytes that did not
+// decode are added to undecoded, where given.
+QList<Favourite> loadFavourites(const FavouriteFiles &files,
+                                QList<UndecodedFile> *undecoded = nullptr);
 // Replaces all three files together, or none of them. Throws pelmora::Failure.
 void saveFavourites(const FavouriteFiles &files, const QList<Favourite> &entries);
 // As saveFavourites, but leaves the files alone when they hold these entries
-// already. Returns whether they were written.
+// already (in whatever encoding they were read). Returns whether they were written.
 bool saveFavouritesIfChanged(const FavouriteFiles &files, const QList<Favourite> &entries);
 
 } // namespace pelmora::store

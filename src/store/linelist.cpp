@@ -7,7 +7,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace pelmora::store {
 namespace {
@@ -21,8 +23,8 @@ Failure noMapping()
 }
 
 // Strict: a stray or missing continuation byte, an overlong form, a surrogate
-// or a value past U+10FFFF fails the whole text.
-QString decodeStrictUtf8(QByteArrayView bytes)
+// or a value past U+10FFFF fails the whole text (empty result).
+std::optional<QString> decodeUtf8IfValid(QByteArrayView bytes)
 {
     QString out(bytes.size(), Qt::Uninitialized);
     auto *dst = reinterpret_cast<char16_t *>(out.data());
@@ -45,17 +47,17 @@ QString decodeStrictUtf8(QByteArrayView bytes)
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             extra = 3, c = lead & 0x07, least = 0x10000;
         } else {
-            throw noMapping();
+            return std::nullopt;
         }
         if (end - src <= extra)
-            throw noMapping();
+            return std::nullopt;
         for (int k = 1; k <= extra; ++k) {
             if ((src[k] & 0xC0) != 0x80)
-                throw noMapping();
+                return std::nullopt;
             c = c << 6 | (src[k] & 0x3F);
         }
         if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            throw noMapping();
+            return std::nullopt;
         src += extra + 1;
         if (QChar::requiresSurrogates(c)) {
             *dst++ = QChar::highSurrogate(c);
@@ -66,6 +68,14 @@ QString decodeStrictUtf8(QByteArrayView bytes)
     }
     out.truncate(dst - reinterpret_cast<char16_t *>(out.data()));
     return out;
+}
+
+QString decodeStrictUtf8(QByteArrayView bytes)
+{
+    std::optional<QString> text = decodeUtf8IfValid(bytes);
+    if (!text)
+        throw noMapping();
+    return *std::move(text);
 }
 
 QString decodeUtf16(QByteArrayView bytes, bool littleEndian)
@@ -103,6 +113,33 @@ QStringList splitLines(QStringView text)
     return lines;
 }
 
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) == 0; });
+}
+
+// The code page's decoder gives U+FFFD for every byte sequence it has no
+// character for, and no valid sequence of it stands for U+FFFD.
+qsizetype firstLineWith(const QStringList &lines, QChar c)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(c))
+            return i;
+    }
+    return -1;
+}
+
+LineListText decodeWithoutMark(QByteArrayView bytes)
+{
+    if (!isAscii(bytes)) {
+        if (std::optional<QString> utf8 = decodeUtf8IfValid(bytes))
+            return {splitLines(*utf8), -1};
+    }
+    LineListText text{splitLines(decodeAnsi(bytes)), -1};
+    text.firstUndecodedLine = firstLineWith(text.lines, QChar(QChar::ReplacementCharacter));
+    return text;
+}
+
 // UTF-8 has no form for a lone surrogate either; it becomes U+FFFD, not "?".
 QString withoutLoneSurrogates(QString text)
 {
@@ -119,16 +156,21 @@ QString withoutLoneSurrogates(QString text)
 
 } // namespace
 
-QStringList decodeLineList(const QByteArray &bytes)
+LineListText decodeLineListText(const QByteArray &bytes)
 {
     const QByteArrayView view(bytes);
     if (view.startsWith(QByteArrayView(utf8Mark, 3)))
-        return splitLines(decodeStrictUtf8(view.sliced(3)));
+        return {splitLines(decodeStrictUtf8(view.sliced(3))), -1};
     if (view.startsWith("\xFF\xFE"))
-        return splitLines(decodeUtf16(view.sliced(2), true));
+        return {splitLines(decodeUtf16(view.sliced(2), true)), -1};
     if (view.startsWith("\xFE\xFF"))
-        return splitLines(decodeUtf16(view.sliced(2), false));
-    return splitLines(decodeAnsi(view));
+        return {splitLines(decodeUtf16(view.sliced(2), false)), -1};
+    return decodeWithoutMark(view);
+}
+
+QStringList decodeLineList(const QByteArray &bytes)
+{
+    return decodeLineListText(bytes).lines;
 }
 
 QByteArray encodeLineList(const QStringList &lines)
@@ -151,7 +193,9 @@ QByteArray encodeLineList(const QStringList &lines)
     return QByteArray(utf8Mark, 3) + withoutLoneSurrogates(std::move(text)).toUtf8();
 }
 
-QStringList loadLineList(const QString &path)
+namespace {
+
+QByteArray readAllBytes(const QString &path)
 {
     if (QFileInfo(path).isDir())
         throw cannotOpenFile(path, sys::folderInTheWayText());
@@ -161,17 +205,80 @@ QStringList loadLineList(const QString &path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw cannotOpenFile(path, file.errorString());
+    return bytes;
+}
+
+} // namespace
+
+LineListText readLineList(const QString &path)
+{
+    const QByteArray bytes = readAllBytes(path);
     try {
-        return decodeLineList(bytes);
+        return decodeLineListText(bytes);
     } catch (const Failure &failure) {
         // The decoder's message names no file; the user must learn which one.
         throw cannotReadFile(path, failure.message());
     }
 }
 
+QString asOneLine(const QString &text)
+{
+    // Nearly every entry has no break: hand back the shared text uncopied.
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+        return text;
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    out.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    out.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return out;
+}
+
+QStringList loadLineList(const QString &path)
+{
+    return readLineList(path).lines;
+}
+
 void saveLineList(const QString &path, const QStringList &lines)
 {
     replaceFile(path, encodeLineList(lines));
+}
+
+bool saveLineListsIfChanged(const QList<LineListFile> &files)
+{
+    if (files.isEmpty())
+        return false;
+    QList<FileContent> contents;
+    contents.reserve(files.size());
+    for (const LineListFile &file : files)
+        contents.append({file.path, encodeLineList(file.lines)});
+    // A save that a crash cut short is finished first: the files then hold
+    // what settling would give them.
+    recoverFolder(QFileInfo(files.first().path).absolutePath());
+    const auto holds = [](const LineListFile &file, const QByteArray &bytes) {
+        if (!QFileInfo(file.path).isFile())
+            return false;
+        QFile current(file.path);
+        if (!current.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray stored = current.readAll();
+        if (stored == bytes)
+            return true;
+        try {
+            // What each would read back as (a character that no encoding
+            // holds, as a lone surrogate, comes back as U+FFFD).
+            const LineListText text = decodeLineListText(stored);
+            return text.firstUndecodedLine < 0 && text.lines == decodeLineList(bytes);
+        } catch (const Failure &) {
+            return false;
+        }
+    };
+    bool same = true;
+    for (qsizetype i = 0; i < files.size() && same; ++i)
+        same = holds(files[i], contents[i].bytes);
+    if (same)
+        return false;
+    replaceFiles(contents);
+    return true;
 }
 
 } // namespace pelmora::store

@@ -7,22 +7,39 @@
 
 namespace pelmora::store {
 
-QStringList loadMemos(const QString &path)
+QStringList loadMemos(const QString &path, QList<UndecodedFile> *undecoded)
 {
     recoverFolder(QFileInfo(path).absolutePath());
     if (!QFileInfo(path).isFile())
         return {};
-    return loadLineList(path);
+    LineListText text = readLineList(path);
+    if (text.firstUndecodedLine >= 0 && undecoded)
+        undecoded->append({path, text.firstUndecodedLine});
+    return std::move(text.lines);
 }
+
+namespace {
+
+// One entry a line, whatever an entry holds.
+QStringList asLines(const QStringList &memos)
+{
+    QStringList lines;
+    lines.reserve(memos.size());
+    for (const QString &memo : memos)
+        lines.append(asOneLine(memo));
+    return lines;
+}
+
+} // namespace
 
 void saveMemos(const QString &path, const QStringList &memos)
 {
-    saveLineList(path, memos);
+    saveLineList(path, asLines(memos));
 }
 
 bool saveMemosIfChanged(const QString &path, const QStringList &memos)
 {
-    return replaceFilesIfChanged({{path, encodeLineList(memos)}});
+    return saveLineListsIfChanged({{path, asLines(memos)}});
 }
 
 } // namespace pelmora::store

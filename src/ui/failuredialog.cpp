@@ -21,7 +21,8 @@ QString applicationTitle(const QString &executablePath)
 
 QString failureText(const QString &message)
 {
-    if (!message.isEmpty() && message.back().unicode() > u'.')
+    // The program's own Japanese messages end with their own full stop.
+    if (!message.isEmpty() && message.back().unicode() > u'.' && message.back() != u'。')
         return message + QLatin1Char('.');
     return message;
 }

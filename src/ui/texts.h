@@ -43,16 +43,39 @@ inline QString listOrMemos(int list)
     return list < 0 ? memoList : listName(list);
 }
 
+// Why a list is locked for the run (its stored files are then never written).
+inline const QString notRead = QStringLiteral("起動時に読み込めなかったため");
+inline const QString undecoded = QStringLiteral("起動時に読み取れない文字があったため");
+inline const QString readOnly = QStringLiteral("フォルダーに書き込めないため");
+
 // The status bar's messages.
-inline QString lockedList(int list)
+inline QString lockedList(int list, const QString &why)
 {
-    return QStringLiteral(
-               "%1 "
-               "は起動時に読み込めなかったため、変更できません。保存されたファイルはそのままです。")
-        .arg(listOrMemos(list));
+    return QStringLiteral("%1 は%2、変更できません。保存されたファイルはそのままです。")
+        .arg(listOrMemos(list), why);
 }
-inline const QString lockedTab =
-    QStringLiteral("起動時に読み込めなかったため、このリストは変更できません");
+inline QString lockedTab(const QString &why)
+{
+    return QStringLiteral("%1、このリストは変更できません").arg(why);
+}
+inline QString readOnlyFolder(const QString &folder)
+{
+    return QStringLiteral("データフォルダー「%1」に書き込めないため、変更は保存されません。")
+        .arg(folder);
+}
+// Named in the start-up box: the list shows what could be read.
+inline QString undecodedFile(const QString &path, qsizetype line)
+{
+    return QStringLiteral("ファイル \"%1\" の %2 行目に読み取れない文字があります。"
+                          "読み取れた内容を表示しますが、このリストは変更できず、"
+                          "ファイルはそのまま残ります。")
+        .arg(path)
+        .arg(line);
+}
+// The close could not save: the three ways on.
+inline const QString retryClose = QStringLiteral("再試行");
+inline const QString closeWithoutSaving = QStringLiteral("保存せずに終了");
+inline const QString keepOpen = QStringLiteral("キャンセル");
 inline QString notSaved(int list, const QString &message)
 {
     return QStringLiteral("%1 を保存できませんでした: %2").arg(listOrMemos(list), message);

@@ -173,6 +173,9 @@ TForm1::TForm1(store::DataFolder dataFolder, web::WebViewFactory makeWebView, QW
       m_autoSave(new AutoSave(this))
 {
     setObjectName(QStringLiteral("Form1"));
+    // Nothing is saved before the show sequence has read the lists.
+    m_lockReasons.fill(texts::notRead);
+    m_memoLockReason = texts::notRead;
     setWindowTitle(QStringLiteral("Pelmora-Main"));
     setWindowIcon(programIcon());
     QFont font;

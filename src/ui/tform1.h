@@ -2,6 +2,7 @@
 
 #include "routing.h"
 #include "store/datafolder.h"
+#include "store/favourites.h"
 #include "web/webview.h"
 
 #include <QWidget>
@@ -130,6 +131,16 @@ public:
     // A message in the status bar for a few seconds.
     void showStatusMessage(const QString &text);
 
+    // The desktop session is about to end (log-off, shut-down), and may still
+    // be cancelled: saves everything as a close would, and changes nothing
+    // else. False when the save failed (said in the failure box): the session
+    // should not end.
+    bool saveBeforeSessionEnds();
+
+    // The system ends the program (SIGTERM): saves what can be saved, each
+    // step on its own, asks nothing, and gives the messages of what was not saved.
+    QStringList saveForTermination();
+
 signals:
     // The main window has closed: the program ends.
     void Closed();
@@ -158,6 +169,8 @@ private:
     bool refusedAsLocked(const ListView *list);
     void lockLists();
     QString path(const QString &relative) const;
+    enum class CloseChoice { Retry, WithoutSaving, KeepOpen };
+    CloseChoice askAfterFailedClose(const QString &message);
 
     store::DataFolder m_data;
     QString m_startAddress;
@@ -166,10 +179,15 @@ private:
     PageStatus *m_status;
     TForm2 *m_form2 = nullptr;
     bool m_shown = false;
-    // Lists whose stored files were read at start; only these are written back,
+    // Why each list is locked for the run, empty when it is not: only lists
+    // read whole at start, in a folder that can be written, are ever saved,
     // so a list that failed to load keeps its files.
-    std::array<bool, 5> m_favouritesLoaded{};
-    bool m_memosLoaded = false;
+    std::array<QString, 5> m_lockReasons;
+    QString m_memoLockReason;
+    QList<store::UndecodedFile> m_undecoded;
+    // The stored placement in device pixels, and the bounds it gave the window.
+    QRect m_placedDevice;
+    QRect m_placedLogical;
 };
 
 } // namespace pelmora::ui

@@ -1,10 +1,12 @@
 // The main window's show and close sequences and its stored lists.
 
 #include "autosave.h"
+#include "devicepixels.h"
 #include "failuredialog.h"
 #include "listview.h"
 #include "pictures.h"
 #include "services.h"
+#include "store/failure.h"
 #include "store/favourites.h"
 #include "store/memos.h"
 #include "store/placement.h"
@@ -12,9 +14,13 @@
 #include "tform1.h"
 #include "windowframe.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
@@ -44,13 +50,75 @@ void TForm1::showEvent(QShowEvent *event)
 void TForm1::closeEvent(QCloseEvent *event)
 {
     // Every close saves, also after a log-off's save that was then cancelled:
-    // what is on disk already is not written again.
-    if (!runHandler([this] { FormCloseQuery(); })) {
-        event->ignore(); // the window stays open; the next close tries again
-        return;
+    // what is on disk already is not written again. When the save fails the
+    // user chooses: try again, end without saving, or keep the window open.
+    for (;;) {
+        std::exception_ptr failure;
+        try {
+            FormCloseQuery();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!failure)
+            break;
+        const CloseChoice choice = askAfterFailedClose(failureMessage(failure));
+        if (choice == CloseChoice::Retry)
+            continue;
+        if (choice == CloseChoice::KeepOpen) {
+            event->ignore(); // the next close tries again
+            return;
+        }
+        break;
     }
     event->accept();
     emit Closed();
+}
+
+TForm1::CloseChoice TForm1::askAfterFailedClose(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical,
+                    applicationTitle(QCoreApplication::applicationFilePath()), failureText(message),
+                    QMessageBox::Retry | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("FailureBox"));
+    box.button(QMessageBox::Retry)->setText(texts::retryClose);
+    box.button(QMessageBox::Discard)->setText(texts::closeWithoutSaving);
+    box.button(QMessageBox::Cancel)->setText(texts::keepOpen);
+    box.setDefaultButton(QMessageBox::Retry);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    if (box.clickedButton() == box.button(QMessageBox::Retry))
+        return CloseChoice::Retry;
+    if (box.clickedButton() == box.button(QMessageBox::Discard))
+        return CloseChoice::WithoutSaving;
+    return CloseChoice::KeepOpen;
+}
+
+bool TForm1::saveBeforeSessionEnds()
+{
+    return runHandler([this] { FormCloseQuery(); });
+}
+
+QStringList TForm1::saveForTermination()
+{
+    // The system ends the program: everything that can be saved is, each step
+    // on its own, and what could not be is told, not asked about.
+    m_autoSave->pause();
+    QStringList failures;
+    const auto attempt = [&failures](const std::function<void()> &step) {
+        try {
+            step();
+        } catch (...) {
+            failures << failureMessage(std::current_exception());
+        }
+    };
+    attempt([this] { storePlacement(); });
+    const auto lists = favouriteLists();
+    for (int i = 0; i < store::DataFolder::FavouriteListCount; ++i) {
+        const store::FavouriteFiles files = store::DataFolder::favouriteFileNames(i);
+        attempt([&] { okiniiriKak(files.flagPath, files.titlePath, files.urlPath, lists[i]); });
+    }
+    attempt([this] { oboeKak(); });
+    return failures;
 }
 
 void TForm1::FormShow()
@@ -59,13 +127,27 @@ void TForm1::FormShow()
     PageControl1->setCurrentIndex(0);
     m_data.ensureFolders();
     applyPlacement();
+    // A list that cannot be read costs that list alone: the others load, the
+    // home page is requested, and one box at the end names every such file.
+    QStringList problems;
+    const auto load = [&problems](const std::function<void()> &step) {
+        try {
+            step();
+        } catch (...) {
+            problems << failureText(failureMessage(std::current_exception()));
+        }
+    };
     const auto lists = favouriteLists();
     for (int i = 0; i < store::DataFolder::FavouriteListCount; ++i) {
         const store::FavouriteFiles files = store::DataFolder::favouriteFileNames(i);
-        okiniiriYom(files.flagPath, files.titlePath, files.urlPath, lists[i]);
+        load([&] { okiniiriYom(files.flagPath, files.titlePath, files.urlPath, lists[i]); });
     }
-    oboeYom();
+    load([this] { oboeYom(); });
     EdgeBrowser1->Navigate(m_startAddress.isEmpty() ? services().homePage : m_startAddress);
+    for (const store::UndecodedFile &file : std::exchange(m_undecoded, {}))
+        problems << texts::undecodedFile(QDir::toNativeSeparators(file.path), file.line + 1);
+    if (!problems.isEmpty())
+        throw Failure(problems.join(QStringLiteral("\n\n")));
 }
 
 void TForm1::FormCloseQuery()
@@ -87,7 +169,9 @@ void TForm1::FormCloseQuery()
 void TForm1::applyPlacement()
 {
     const store::Placement p = store::readPlacement(m_data.placementFile());
-    m_frame->setOuterBounds(QRect(p.left, p.top, p.width, p.height));
+    m_placedDevice = QRect(p.left, p.top, p.width, p.height);
+    m_placedLogical = logicalFromDevice(m_placedDevice);
+    m_frame->setOuterBounds(m_placedLogical);
 }
 
 void TForm1::storePlacement()
@@ -96,8 +180,14 @@ void TForm1::storePlacement()
     // bounds it has when restored.
     const QRect outer =
         isMinimized() ? normalGeometry() + m_frame->margins() : m_frame->outerBounds();
+    // A window the user left where it was placed keeps its stored values to
+    // the pixel, whatever the scaling rounded (a frame of a fractional size
+    // may come out a pixel off).
+    const int slack = devicePixelRatioF() == 1 ? 0 : 1;
+    const QRect device =
+        isNear(outer, m_placedLogical, slack) ? m_placedDevice : deviceFromLogical(outer);
     store::writePlacement(m_data.placementFile(),
-                          {outer.x(), outer.y(), outer.width(), outer.height()});
+                          {device.x(), device.y(), device.width(), device.height()});
 }
 
 namespace {
@@ -116,29 +206,35 @@ QStringList textsOf(const QList<store::Favourite> &rows)
 
 void TForm1::okiniiriYom(const QString &f1, const QString &f2, const QString &f3, ListView *LV)
 {
-    LV->appendFavourites(store::loadFavourites({path(f1), path(f2), path(f3)}));
-    m_favouritesLoaded[listIndex(LV)] = true;
-    saveSoon(LV);
+    const qsizetype undecodedBefore = m_undecoded.size();
+    LV->appendFavourites(store::loadFavourites({path(f1), path(f2), path(f3)}, &m_undecoded));
+    // Shown as read, but never written back over the bytes that did not decode.
+    const int index = listIndex(LV);
+    m_lockReasons[index] = m_undecoded.size() > undecodedBefore ? texts::undecoded : QString();
+    if (m_lockReasons[index].isEmpty())
+        saveSoon(LV);
 }
 
 void TForm1::okiniiriKak(const QString &f1, const QString &f2, const QString &f3, ListView *LV)
 {
-    if (!m_favouritesLoaded[listIndex(LV)])
-        return; // its stored files were never read: keep them
+    if (!m_lockReasons[listIndex(LV)].isEmpty())
+        return; // its stored files were never read whole, or can't be written: keep them
     store::saveFavouritesIfChanged({path(f1), path(f2), path(f3)}, LV->rows());
 }
 
 void TForm1::oboeYom()
 {
-    ListViewMojiretu->appendTexts(store::loadMemos(m_data.memoFile()));
-    m_memosLoaded = true;
-    saveSoon(ListViewMojiretu);
+    const qsizetype undecodedBefore = m_undecoded.size();
+    ListViewMojiretu->appendTexts(store::loadMemos(m_data.memoFile(), &m_undecoded));
+    m_memoLockReason = m_undecoded.size() > undecodedBefore ? texts::undecoded : QString();
+    if (m_memoLockReason.isEmpty())
+        saveSoon(ListViewMojiretu);
 }
 
 void TForm1::oboeKak()
 {
-    if (!m_memosLoaded)
-        return; // its stored file was never read: keep it
+    if (!m_memoLockReason.isEmpty())
+        return; // its stored file was never read whole, or can't be written: keep it
     store::saveMemosIfChanged(m_data.memoFile(), textsOf(ListViewMojiretu->rows()));
 }
 
@@ -164,20 +260,34 @@ void TForm1::saveSoon(ListView *list)
 
 void TForm1::lockLists()
 {
+    // A folder the program cannot write is said once; its lists are locked so
+    // that no change is made that could not be kept.
+    bool readOnly = false;
     const auto lists = favouriteLists();
     for (int i = 0; i < store::DataFolder::FavouriteListCount; ++i) {
-        if (m_favouritesLoaded[i])
+        if (m_lockReasons[i].isEmpty() && !m_data.canWriteIn(i))
+            m_lockReasons[i] = texts::readOnly;
+        readOnly |= m_lockReasons[i] == texts::readOnly;
+    }
+    if (m_memoLockReason.isEmpty() && !m_data.canWriteIn(MemoTarget))
+        m_memoLockReason = texts::readOnly;
+    readOnly |= m_memoLockReason == texts::readOnly;
+
+    for (int i = 0; i < store::DataFolder::FavouriteListCount; ++i) {
+        if (m_lockReasons[i].isEmpty())
             continue;
         lists[i]->setLocked(true);
         PageControl1->tabBar()->setTabData(i, true); // the tab draws a padlock
-        PageControl1->tabBar()->setTabToolTip(i, texts::lockedTab);
+        PageControl1->tabBar()->setTabToolTip(i, texts::lockedTab(m_lockReasons[i]));
         PageControl1->tabBar()->update();
     }
-    if (!m_memosLoaded) {
+    if (!m_memoLockReason.isEmpty()) {
         ListViewMojiretu->setLocked(true);
         ListViewMojiretu->headerItem()->setIcon(0, padlockIcon());
-        ListViewMojiretu->setToolTip(texts::lockedTab);
+        ListViewMojiretu->setToolTip(texts::lockedTab(m_memoLockReason));
     }
+    if (readOnly)
+        showStatusMessage(texts::readOnlyFolder(QDir::toNativeSeparators(m_data.path())));
 }
 
 bool TForm1::isLocked(const ListView *list) const
@@ -189,7 +299,9 @@ bool TForm1::refusedAsLocked(const ListView *list)
 {
     if (!isLocked(list))
         return false;
-    showStatusMessage(texts::lockedList(listIndex(list)));
+    const int index = listIndex(list);
+    showStatusMessage(
+        texts::lockedList(index, index < 0 ? m_memoLockReason : m_lockReasons[index]));
     return true;
 }
 

@@ -183,6 +183,15 @@ void TestBadInput::damagedFile_data()
                "\". No mapping for the Unicode character exists in the target multi-byte code "
                "page.";
     };
+    // Read with bytes that did not decode: the box names the file and the
+    // line, the list shows what was read and keeps its files. "*": the text
+    // starts so (the line depends on random bytes).
+    const auto undecodedIn = [](const QString &file, const QString &line) {
+        return "ファイル \"%1/" + file + "\" の " + line +
+               (line == "*" ? QString()
+                            : " 行目に読み取れない文字があります。読み取れた内容を表示しますが、"
+                              "このリストは変更できず、ファイルはそのまま残ります。");
+    };
     const QString title = "okiniiri2/okini1.txt";
     const QString noMapping = noMappingIn(title);
     const auto bytes = [](const char *name, const QString &file, const QByteArray &content,
@@ -199,11 +208,13 @@ void TestBadInput::damagedFile_data()
           {});
     bytes("title file: UTF-16 big-endian lone surrogate", title,
           raw("\xFE\xFF\xD8\x00\x00\x61\x00\r\x00\n"), {});
-    bytes("title file: code-page lead byte at the end", title, "ok\r\n\x82", {});
+    bytes("title file: code-page lead byte at the end", title, "ok\r\n\x82",
+          undecodedIn(title, "2"));
     bytes("title file: NUL bytes", title, raw("a\0b\r\n\0\r\n"), {});
-    bytes("title file: binary garbage", title, garbage(4096, 1), {});
+    bytes("title file: binary garbage", title, garbage(4096, 1), undecodedIn(title, "*"));
     bytes("title file: 50 MB", title, bigLines("title "), {});
-    bytes("flag file: binary garbage", "okiniiri4/okini0.txt", garbage(4096, 2), {});
+    bytes("flag file: binary garbage", "okiniiri4/okini0.txt", garbage(4096, 2),
+          undecodedIn("okiniiri4/okini0.txt", "*"));
     bytes("URL file: invalid UTF-8 after the mark", "okiniiri5/okini2.txt",
           "\xEF\xBB\xBFhttp://a.invalid/\r\n\xF5\x80\x80\x80\r\n",
           noMappingIn("okiniiri5/okini2.txt"));
@@ -290,14 +301,19 @@ void TestBadInput::damagedFile()
         form.show();
         QVERIFY(form.isVisible());
         auto *view = static_cast<FakeWebView *>(form.EdgeBrowser1);
+        // A damaged file costs its own list alone: the home page is requested.
+        QCOMPARE(view->navigations(), QStringList{"Navigate " + kHome});
         if (showBox.isEmpty()) {
             QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
-            QCOMPARE(view->navigations(), QStringList{"Navigate " + kHome});
         } else {
             QCOMPARE(boxes.seen.size(), 1);
             QCOMPARE(boxes.seen.first().name, QStringLiteral("FailureBox"));
-            QCOMPARE(boxes.seen.first().text, showBox.arg(QDir::toNativeSeparators(folder)));
-            QCOMPARE(view->navigations(), QStringList());
+            const QString wanted = showBox.arg(QDir::toNativeSeparators(folder));
+            if (wanted.endsWith('*'))
+                QVERIFY2(boxes.seen.first().text.startsWith(wanted.chopped(1)),
+                         qPrintable(boxes.seen.first().text));
+            else
+                QCOMPARE(boxes.seen.first().text, wanted);
         }
 
         const bool closed = form.close();

@@ -163,7 +163,8 @@ private slots:
     void folderStep();
     void firstStartInEmptyFolder();
     void roundTrip();
-    void showSequenceFailure();
+    void damagedFiles_data();
+    void damagedFiles();
     void closeSequenceFailure();
 };
 
@@ -175,7 +176,7 @@ void TestSequences::initTestCase()
 void TestSequences::folderStep_data()
 {
     QTest::addColumn<QString>("setup");
-    QTest::addColumn<QString>("failsAtClose"); // the folder whose list can't be saved
+    QTest::addColumn<QString>("unusable"); // the folder whose list can't be saved
     QTest::newRow("none present") << "none"
                                   << "";
     QTest::newRow("all present") << "all"
@@ -191,7 +192,7 @@ void TestSequences::folderStep_data()
 void TestSequences::folderStep()
 {
     QFETCH(QString, setup);
-    QFETCH(QString, failsAtClose);
+    QFETCH(QString, unusable);
     QTemporaryDir tmp;
     QVERIFY(tmp.isValid());
     const QDir dir(tmp.path());
@@ -218,7 +219,7 @@ void TestSequences::folderStep()
 
     for (const QString &name : kFolders) {
         const QFileInfo info(dir.filePath(name));
-        if (name == failsAtClose)
+        if (name == unusable)
             continue;
         QVERIFY2(info.isDir() && !info.isSymLink(), qPrintable(name));
         if (setup == "all") {
@@ -243,20 +244,18 @@ void TestSequences::folderStep()
     // The show sequence went on to its end.
     QCOMPARE(forms.view1()->navigations(), QStringList{"Navigate " + kHome});
 
-    const bool closed = forms.form1->close();
-    if (failsAtClose.isEmpty()) {
-        QVERIFY(closed);
-        QVERIFY(!forms.form1->isVisible());
-        QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
+    // A list whose folder can't be written is locked from the start, and
+    // said; the close leaves what is in the way alone and ends.
+    const QString said = forms.form1->StatusBar1->currentMessage();
+    const auto lists = forms.form1->favouriteLists();
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(forms.form1->isLocked(lists[i]), kFolders[i] == unusable);
+    QCOMPARE(said.contains("書き込めない"), !unusable.isEmpty());
+    QVERIFY(forms.form1->close());
+    QVERIFY(!forms.form1->isVisible());
+    QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
+    if (unusable.isEmpty())
         return;
-    }
-    QVERIFY(!closed);
-    QVERIFY(forms.form1->isVisible());
-    QCOMPARE(boxes.seen.size(), 1);
-    QCOMPARE(boxes.seen.first().name, QStringLiteral("FailureBox"));
-    QVERIFY2(boxes.seen.first().text.startsWith("Cannot create file \"") &&
-                 boxes.seen.first().text.contains(failsAtClose),
-             qPrintable(boxes.seen.first().text));
     if (setup == "file")
         QCOMPARE(readFile(dir.filePath("okiniiri3")), QByteArray("x"));
     else
@@ -374,75 +373,98 @@ void TestSequences::roundTrip()
              (QStringList{"first memo", "", "メモ", "first memo"}));
 }
 
-// A stored list that can't be read stops the show sequence there; the lists
-// never loaded keep their stored files at close.
-void TestSequences::showSequenceFailure()
+void TestSequences::damagedFiles_data()
 {
+    QTest::addColumn<QByteArray>("listB");  // list B's title file; empty: as stored
+    QTest::addColumn<QByteArray>("memos");  // the memo file; empty: as stored
+    QTest::addColumn<QStringList>("named"); // what the one box at start says; empty: no box
+    QTest::addColumn<QString>("titleB");    // list B's first title as shown; empty: none
+    QTest::addColumn<bool>("lockedB");
+    QTest::addColumn<bool>("memosLocked");
+
+    const QString cannotRead = QStringLiteral(
+        "Cannot read file \"%1\". No mapping for the Unicode character exists in the target "
+        "multi-byte code page");
+    const QString titleFile = "okiniiri2/okini1.txt";
+    QTest::newRow("invalid UTF-8 after the mark")
+        << QByteArray("\xEF\xBB\xBF\xFF") << QByteArray() << QStringList{cannotRead.arg(titleFile)}
+        << QString() << true << false;
+    QTest::newRow("bytes neither encoding reads")
+        << QByteArray("\x97\xB7\x8D\x73\xFF\x8C\x76\x89\xE6\r\n") << QByteArray()
+        << QStringList{"\"" + titleFile + "\" の 1 行目"} << QString::fromUtf16(u"旅行\uFFFD計画")
+        << true << false;
+    QTest::newRow("UTF-8 written by hand")
+        << QByteArray("旅行計画\n") << QByteArray() << QStringList()
+        << QString::fromUtf16(u"旅行計画") << false << false;
+    QTest::newRow("two damaged files, one box")
+        << QByteArray("\xEF\xBB\xBF\xFF") << QByteArray("ok\r\n\x81\r\n")
+        << QStringList{cannotRead.arg(titleFile), "\"oboegaki.txt\" の 2 行目"} << QString() << true
+        << true;
+}
+
+// A damaged or hand-written file costs its own list alone: every other list
+// loads, the home page is requested, one box names every damaged file, a
+// list that was not read whole is locked, and no damaged file is ever rewritten.
+void TestSequences::damagedFiles()
+{
+    QFETCH(QByteArray, listB);
+    QFETCH(QByteArray, memos);
+    QFETCH(QStringList, named);
+    QFETCH(QString, titleB);
+    QFETCH(bool, lockedB);
+    QFETCH(bool, memosLocked);
     QTemporaryDir tmp;
     QVERIFY(tmp.isValid());
     const QDir dir(tmp.path());
     storeOneEntryEach(dir);
-    writeFile(dir.filePath("okiniiri2/okini1.txt"), "\xEF\xBB\xBF\xFF");
-    writeFile(dir.filePath("data.ini"),
-              "[form]\r\nleft=20\r\ntop=30\r\nwidth=700\r\nheight=500\r\n");
+    if (!listB.isEmpty())
+        writeFile(dir.filePath("okiniiri2/okini1.txt"), listB);
+    if (!memos.isEmpty())
+        writeFile(dir.filePath("oboegaki.txt"), memos);
     const QMap<QString, QByteArray> before = snapshot(tmp.path());
 
     BoxAnswerer boxes;
     Forms forms(tmp.path());
-    forms.form1->show();
-    QCOMPARE(boxes.seen.size(), 1);
-    QCOMPARE(boxes.seen.first().name, QStringLiteral("FailureBox"));
-    // The box names the damaged file.
-    QCOMPARE(boxes.seen.first().text,
-             QStringLiteral("Cannot read file \"%1\". No mapping for the Unicode character "
-                            "exists in the target multi-byte code page.")
-                 .arg(QDir::toNativeSeparators(dir.filePath("okiniiri2/okini1.txt"))));
-    QVERIFY(forms.form1->isVisible());
-    // The steps before the failure ran.
-    QCOMPARE(forms.form1->frameGeometry(), QRect(20, 30, 700, 500));
-    QCOMPARE(titles(forms.form1->ListView1), QStringList{"Stored 1"});
-    // The failing list and everything after it were not loaded.
-    for (ListView *list : {forms.form1->ListView2, forms.form1->ListView3, forms.form1->ListView4,
-                           forms.form1->ListView5})
-        QCOMPARE(list->count(), 0);
-    QCOMPARE(forms.form1->ListViewMojiretu->count(), 0);
-    QCOMPARE(forms.view1()->navigations(), QStringList());
-
-    // The lists not loaded are locked for the run, and say so: nothing the
-    // user does there is dropped without a word.
     TForm1 &f = *forms.form1;
-    QTabBar *tabs = f.PageControl1->tabBar();
-    QVERIFY(!f.isLocked(f.ListView1));
-    QVERIFY(!tabs->tabData(0).toBool());
-    for (int i = 1; i < 5; ++i) {
-        QVERIFY(f.isLocked(f.favouriteLists()[i]));
-        QVERIFY(tabs->tabData(i).toBool()); // the tab draws a padlock
-        QVERIFY(!tabs->tabToolTip(i).isEmpty());
+    f.show();
+    QCOMPARE(boxes.seen.size(), named.isEmpty() ? 0 : 1);
+    for (const QString &part : named) {
+        const QString shown = boxes.seen.first().text;
+        QVERIFY2(shown.contains(QDir::toNativeSeparators(dir.filePath(part.section('"', 1, 1)))) &&
+                     shown.contains(part.section('"', 2)),
+                 qPrintable(shown));
     }
-    QVERIFY(f.isLocked(f.ListViewMojiretu));
-    f.PageControl1->setCurrentIndex(2);
-    forms.view1()->complete("http://page.invalid/", "Page");
-    f.acListTuika->trigger();
-    QCOMPARE(f.ListView3->count(), 0);
-    QVERIFY2(f.StatusBar1->currentMessage().contains("お気に入り C"),
-             qPrintable(f.StatusBar1->currentMessage()));
-    QGuiApplication::clipboard()->setText("lost memo");
-    f.acClipHarituke->trigger();
-    QCOMPARE(f.ListViewMojiretu->count(), 0);
-    QVERIFY(f.StatusBar1->currentMessage().contains("文字列リスト"));
+    QVERIFY(f.isVisible());
+    QCOMPARE(forms.view1()->navigations(), QStringList{"Navigate " + kHome});
+    // The other lists loaded; list B shows what could be read.
+    for (int i : {0, 2, 3, 4})
+        QCOMPARE(titles(f.favouriteLists()[i]),
+                 QStringList{QStringLiteral("Stored %1").arg(i + 1)});
+    QCOMPARE(titles(f.ListView2).value(0), titleB);
+    QCOMPARE(f.isLocked(f.ListView2), lockedB);
+    QCOMPARE(f.PageControl1->tabBar()->tabData(1).toBool(), lockedB);
+    QCOMPARE(f.isLocked(f.ListViewMojiretu), memosLocked);
+    for (int i : {0, 2, 3, 4})
+        QVERIFY(!f.isLocked(f.favouriteLists()[i]));
 
+    // A locked list refuses a change and says so; the others take it.
+    forms.view1()->complete("http://page.invalid/", "Page");
+    if (lockedB) {
+        f.PageControl1->setCurrentIndex(1);
+        f.acListTuika->trigger();
+        QCOMPARE(f.ListView2->count(), titleB.isEmpty() ? 0 : 1);
+        QVERIFY2(f.StatusBar1->currentMessage().contains("お気に入り B"),
+                 qPrintable(f.StatusBar1->currentMessage()));
+    }
     f.PageControl1->setCurrentIndex(0);
     f.acListTuika->trigger();
-    QCOMPARE(titles(f.ListView1), (QStringList{"Stored 1", "Page"}));
-    QVERIFY(forms.form1->close());
-    QCOMPARE(boxes.seen.size(), 1);
+    QVERIFY(f.close());
+    QCOMPARE(boxes.seen.size(), named.isEmpty() ? 0 : 1);
 
     QCOMPARE(readFile(dir.filePath("okiniiri1/okini1.txt")), QByteArray("Stored 1\r\nPage\r\n"));
-    QCOMPARE(readFile(dir.filePath("data.ini")),
-             QByteArray("[form]\r\nleft=20\r\ntop=30\r\nwidth=700\r\nheight=500\r\n"));
-    QMap<QString, QByteArray> after = snapshot(tmp.path());
+    const QMap<QString, QByteArray> after = snapshot(tmp.path());
     for (const QString &path : before.keys()) {
-        if (path.startsWith("okiniiri1/") || path == "data.ini")
+        if (path.startsWith("okiniiri1/"))
             continue;
         QCOMPARE(after.value(path), before.value(path));
     }

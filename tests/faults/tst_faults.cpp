@@ -1049,7 +1049,9 @@ Outcome TestFaults::runProgram(const QString &folder, const std::optional<Fault>
             }
         }
     }
-    outcome.finished = process.waitForFinished(waitMs);
+    // It may have ended already, while a box was waited for.
+    outcome.finished =
+        process.state() == QProcess::NotRunning || process.waitForFinished(waitMs);
     outcome.output = QString::fromLocal8Bit(process.readAll());
     outcome.crashed = process.exitStatus() == QProcess::CrashExit;
     outcome.exitCode = process.exitCode();
@@ -1084,8 +1086,11 @@ bool TestFaults::learnProgramOnce()
 
 void TestFaults::learnRealProgram()
 {
-    // Stored in UTF-16 and with hexadecimal placement values: the program
-    // writes them back in its own form, so old and new bytes differ.
+    // Stored in UTF-16, each file with a last line that holds a lone
+    // surrogate, and with hexadecimal placement values: the program writes
+    // them back in its own form (the surrogate becomes U+FFFD), so old and
+    // new bytes differ. (A file that reads back as the same lines would be
+    // left alone.)
     m_programFixture = QDir(m_work.path()).canonicalPath() + "/program-fixture";
     QVERIFY(copyTree(m_fixture, m_programFixture));
     for (const QStringList &unit : saveUnits.mid(1)) {
@@ -1093,7 +1098,7 @@ void TestFaults::learnRealProgram()
             const QString path = QDir(m_programFixture).filePath(name);
             if (!QFileInfo(path).isFile())
                 continue;
-            const QString text = QString::fromLatin1(readAll(path));
+            const QString text = QString::fromLatin1(readAll(path)) + QChar(0xD800) + "\r\n";
             QVERIFY(writeAll(path, QByteArray("\xFF\xFE") +
                                        QByteArray(reinterpret_cast<const char *>(text.utf16()),
                                                   text.size() * 2)));
@@ -1148,8 +1153,8 @@ void TestFaults::realProgram_data()
         << "fsync okiniiri4/okini2.txt.*.pelmora-tmp";
 }
 
-// The real program, ended by SIGTERM: killed in its close, or failing there,
-// showing its failure box, staying open, and saving at the next request.
+// The real program, ended by SIGTERM: killed in its save, or failing there,
+// saving all the rest and ending without a box.
 void TestFaults::realProgram()
 {
     QFETCH(QString, action);
@@ -1176,10 +1181,11 @@ void TestFaults::realProgram()
              qPrintable("the fault missed its operation:\n" + QString::fromUtf8(run.log)));
     QVERIFY2(run.finished, qPrintable(run.describe()));
     if (livesOn) {
-        // The first close failed with a box and the program stayed; the second
-        // saved what the first could not, and left alone what it had saved.
-        QVERIFY2(run.boxSeen, "no failure box appeared");
+        // Ended by the system, the program asks nothing: it saves every file
+        // it can, names on standard error the one it could not, and ends with 0.
+        QVERIFY2(!run.boxSeen, "a box appeared although the system ended the program");
         QVERIFY2(!run.crashed && run.exitCode == 0, qPrintable(run.describe()));
+        QVERIFY2(run.output.contains("not saved: Stream write error"), qPrintable(run.describe()));
         const QString failed = "create " + op.section(' ', 1, 1);
         int iniSaves = 0;
         int failedSaves = 0;
@@ -1188,16 +1194,28 @@ void TestFaults::realProgram()
             failedSaves += o.name(folder) == failed;
         }
         QCOMPARE(iniSaves, 1);
-        QCOMPARE(failedSaves, 2);
+        QCOMPARE(failedSaves, 1);
     } else {
         QVERIFY2(run.crashed, qPrintable(run.describe()));
     }
 
     const QString start = startProblems(folder);
     QVERIFY2(start.isEmpty(), qPrintable(start));
-    const QString found =
-        problems(folder, m_programOld, m_programNew, livesOn ? QStringLiteral("new") : QString());
+    if (!livesOn) {
+        const QString found = problems(folder, m_programOld, m_programNew);
+        QVERIFY2(found.isEmpty(), qPrintable(found));
+        return;
+    }
+    // The list that failed keeps its old files; every other save is new.
+    const QString found = problems(folder, m_programOld, m_programNew, QString(), false);
     QVERIFY2(found.isEmpty(), qPrintable(found));
+    const Snapshot now = take(folder);
+    const QString failedFolder = op.section(' ', 1, 1).section('/', 0, 0);
+    for (const QStringList &unit : saveUnits) {
+        const QString state = stateOf(unit.first(), now, m_programOld, m_programNew);
+        const QString wanted = unit.first().startsWith(failedFolder + '/') ? "old" : "new";
+        QVERIFY2(state == wanted, qPrintable(unit.first() + " is " + state + ", not " + wanted));
+    }
 }
 
 void TestFaults::killDuringAutoSave_data()

@@ -41,10 +41,10 @@ void TestMemos::saveThenLoad_data()
         << QStringList{"a", ""} << QByteArray("a\r\n\r\n") << QStringList{"a", ""};
     QTest::newRow("equal twice") << QStringList{"x", "x"} << QByteArray("x\r\nx\r\n")
                                  << QStringList{"x", "x"};
-    // Line breaks inside a memo are kept; it comes back as several memos.
-    QTest::newRow("line breaks") << QStringList{"a\r\nb", "c\nd"}
-                                 << QByteArray("a\r\nb\r\nc\nd\r\n")
-                                 << QStringList{"a", "b", "c", "d"};
+    // One memo stays one memo: a line break inside it is stored as a space.
+    QTest::newRow("line breaks") << QStringList{"a\r\nb", "c\nd", "e\rf"}
+                                 << QByteArray("a b\r\nc d\r\ne f\r\n")
+                                 << QStringList{"a b", "c d", "e f"};
 }
 
 void TestMemos::saveThenLoad()

@@ -1,4 +1,5 @@
 #include "../common/httpserver.h"
+#include "ui/listview.h"
 #include "ui/pagestatus.h"
 #include "ui/services.h"
 #include "ui/tform1.h"
@@ -12,10 +13,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QProgressBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -64,6 +65,9 @@ private slots:
     void selectedTextSearch_data();
     void selectedTextSearch();
     void backAfterNewWindowInMainView();
+    void subWindowLivesOnAfterCancelledLogOff();
+    void encodedFavouriteOpensAfterRestart_data();
+    void encodedFavouriteOpensAfterRestart();
     void backAndForwardKeys();
     void statusLineFollowsPage();
 
@@ -73,6 +77,7 @@ private:
     // Visible top-level windows other than the main and sub window.
     QStringList strayWindows() const;
     void loadInMainView(const QByteArray &path, const QString &title);
+    void openWindows();
 
     HttpServer m_server;
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -110,6 +115,12 @@ void TestE2eEngine::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
+    openWindows();
+}
+
+// The windows over the data folder as it stands, shown: a start of the program.
+void TestE2eEngine::openWindows()
+{
     m_form1 =
         std::make_unique<TForm1>(pelmora::store::DataFolder(m_folder->path()), makeEngineView);
     m_form2 = new TForm2(makeEngineView, m_form1.get());
@@ -367,6 +378,53 @@ void TestE2eEngine::backAfterNewWindowInMainView()
     QCOMPARE(strayWindows(), QStringList());
 }
 
+// The session's save before a log-off that is then cancelled leaves the sub
+// window's page alive: what is sent there later loads and shows.
+void TestE2eEngine::subWindowLivesOnAfterCancelledLogOff()
+{
+    m_form1->routeFavourite(m_server.address("/a"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_form2->windowTitle(), QStringLiteral("Page A"), EngineTimeout);
+    QVERIFY(m_form1->saveBeforeSessionEnds());
+    QCOMPARE(view2()->state(), State::Live);
+    m_form1->routeFavourite(m_server.address("/b"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_form2->windowTitle(), QStringLiteral("Page B"), EngineTimeout);
+    QVERIFY(m_form2->isVisible());
+    QCOMPARE(m_form2->edUrl->text(), m_server.address("/b"));
+}
+
+void TestE2eEngine::encodedFavouriteOpensAfterRestart_data()
+{
+    QTest::addColumn<bool>("inMainView");
+    QTest::newRow("main view") << true;
+    QTest::newRow("sub window") << false;
+}
+
+// A favourite whose address holds %20 is stored as the view reports it and
+// requests exactly the same path and query after a restart.
+void TestE2eEngine::encodedFavouriteOpensAfterRestart()
+{
+    QFETCH(bool, inMainView);
+    const QByteArray target = "/b%20c?q=x%20y";
+    loadInMainView(target, QStringLiteral("/b%20c"));
+    m_form1->tbtnListTuika->click();
+    m_form1->close();
+    QFile urls(m_folder->filePath(QStringLiteral("okiniiri1/okini2.txt")));
+    QVERIFY(urls.open(QIODevice::ReadOnly));
+    QCOMPARE(urls.readAll(), m_server.address(QString::fromLatin1(target)).toLatin1() + "\r\n");
+
+    m_form1.reset();
+    openWindows();
+    m_form1->tbtnOkiniBetu->setChecked(inMainView);
+    auto *list = m_form1->ListView1;
+    QCOMPARE(list->count(), 1);
+    list->setCurrentItem(list->topLevelItem(0));
+    m_form1->myListviewClick(list);
+    EngineWebView *view = inMainView ? view1() : view2();
+    QTRY_COMPARE_WITH_TIMEOUT(view->DocumentTitle(), QStringLiteral("/b%20c"), EngineTimeout);
+    QCOMPARE(m_server.requests.value(0), target);
+    QCOMPARE(view->LocationURL(), m_server.address(QString::fromLatin1(target)));
+}
+
 // Alt+Left and Alt+Right with the focus in the page, as in every browser.
 void TestE2eEngine::backAndForwardKeys()
 {
@@ -398,9 +456,8 @@ void TestE2eEngine::statusLineFollowsPage()
     QStringList said;
     connect(bar, &QStatusBar::messageChanged, this, [&](const QString &text) { said << text; });
     bool progressShown = false;
-    connect(view1(), &EngineWebView::LoadProgress, this, [&] {
-        progressShown = progressShown || m_form1->loadProgress->isVisible();
-    });
+    connect(view1(), &EngineWebView::LoadProgress, this,
+            [&] { progressShown = progressShown || m_form1->loadProgress->isVisible(); });
     loadInMainView("/slow", QStringLiteral("Slow"));
     QVERIFY2(std::any_of(said.cbegin(), said.cend(),
                          [](const QString &s) { return s.startsWith("読み込み中"); }),
@@ -413,9 +470,9 @@ void TestE2eEngine::statusLineFollowsPage()
     // The link fills the page's top-left corner.
     QWidget *page = view1()->engineView()->focusProxy();
     QVERIFY(page);
-    QTRY_VERIFY_WITH_TIMEOUT((QTest::mouseMove(page, QPoint(50, 50)),
-                              bar->currentMessage() == m_server.address("/c")),
-                             EngineTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (QTest::mouseMove(page, QPoint(50, 50)), bar->currentMessage() == m_server.address("/c")),
+        EngineTimeout);
     QTest::mouseMove(page, QPoint(page->width() - 5, page->height() - 5));
     QTRY_VERIFY_WITH_TIMEOUT(bar->currentMessage().isEmpty(), EngineTimeout);
 }

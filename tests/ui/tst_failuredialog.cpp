@@ -115,6 +115,7 @@ void TestFailureDialog::failureText_data()
     QTest::newRow("line break") << "abc\n"
                                 << "abc\n";
     QTest::newRow("Japanese") << QStringLiteral("末") << QStringLiteral("末.");
+    QTest::newRow("Japanese full stop") << QStringLiteral("末。") << QStringLiteral("末。");
     QTest::newRow("outside the basic plane") << QStringLiteral("😀") << QStringLiteral("😀.");
     QTest::newRow("empty") << ""
                            << "";
