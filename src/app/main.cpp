@@ -7,6 +7,7 @@
 #include "terminationsignals.h"
 #include "tooltipstyle.h"
 #include "ui/failuredialog.h"
+#include "ui/toolkittexts.h"
 #include "web/enginewebview.h"
 #include "web/profile.h"
 
@@ -66,6 +67,7 @@ int main(int argc, char *argv[])
     }
 
     app.setStyle(new pelmora::app::ToolTipStyle);
+    pelmora::ui::useJapaneseToolkitTexts();
     pelmora::app::saveAndEndOnTermination();
     pelmora::web::setProfileFolder(folder.engineProfileFolder());
 

@@ -72,6 +72,9 @@ inline QString undecodedFile(const QString &path, qsizetype line)
         .arg(path)
         .arg(line);
 }
+inline const QString noTimeSettings =
+    QStringLiteral("日付と時刻の設定を開くプログラムがこのパソコンに見つかりません。");
+
 // The close could not save: the three ways on.
 inline const QString retryClose = QStringLiteral("再試行");
 inline const QString closeWithoutSaving = QStringLiteral("保存せずに終了");

@@ -8,6 +8,7 @@
 #include "listview.h"
 #include "services.h"
 #include "store/linelist.h"
+#include "texts.h"
 #include "tform1.h"
 #include "tform2.h"
 
@@ -321,11 +322,10 @@ void TForm1::pmnPasoJikokClick()
     };
     for (const QStringList &panel : panels) {
         const QString program = QStandardPaths::findExecutable(panel.first());
-        if (!program.isEmpty()) {
-            QProcess::startDetached(program, panel.mid(1));
+        if (!program.isEmpty() && QProcess::startDetached(program, panel.mid(1)))
             return;
-        }
     }
+    showStatusMessage(texts::noTimeSettings);
 #endif
 }
 

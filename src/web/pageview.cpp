@@ -1,5 +1,6 @@
 #include "pageview.h"
 
+#include "pagetexts.h"
 #include "popupwindow.h"
 #include "profile.h"
 #include "viewfeatures.h"
@@ -15,6 +16,7 @@ PageView *PageView::create(QWidget *parent)
 {
     auto *view = new PageView(parent);
     view->setPage(new QWebEnginePage(sharedProfile(), view));
+    nameActionsInJapanese(view->page());
     new ViewFeatures(view);
     return view;
 }

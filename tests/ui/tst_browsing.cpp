@@ -19,6 +19,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -38,6 +39,7 @@ private slots:
 
     void typedAddresses_data();
     void typedAddresses();
+    void noTimeSettingsProgramIsSaid();
     void textIsSearched_data();
     void textIsSearched();
 
@@ -157,6 +159,23 @@ void TestBrowsing::typedAddresses()
     else if (!typed.trimmed().isEmpty()) // no address: searched for
         asked << "Navigate " + pelmora::ui::searchAddress(pelmora::ui::WebSearch, typed.trimmed());
     QCOMPARE(w.main()->navigations(), asked);
+}
+
+// Where no date and time settings program is installed, the menu item says so.
+void TestBrowsing::noTimeSettingsProgramIsSaid()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows always has its own panel");
+#endif
+    QTemporaryDir empty;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", empty.path().toLocal8Bit());
+    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+    Windows w;
+    QVERIFY(w.showMain());
+    w.form1.pmnPasoJikok->trigger();
+    QVERIFY2(w.form1.StatusBar1->currentMessage().contains("見つかりません"),
+             qPrintable(w.form1.StatusBar1->currentMessage()));
 }
 
 // Text that is no address is searched for on the web, in the main view.

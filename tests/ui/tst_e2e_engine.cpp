@@ -4,6 +4,7 @@
 #include "ui/services.h"
 #include "ui/tform1.h"
 #include "ui/tform2.h"
+#include "ui/toolkittexts.h"
 #include "web/enginewebview.h"
 #include "web/popupwindow.h"
 
@@ -66,6 +67,7 @@ private slots:
     void selectedTextSearch();
     void backAfterNewWindowInMainView();
     void subWindowLivesOnAfterCancelledLogOff();
+    void pageCommandsInJapanese();
     void encodedFavouriteOpensAfterRestart_data();
     void encodedFavouriteOpensAfterRestart();
     void backAndForwardKeys();
@@ -88,6 +90,7 @@ private:
 void TestE2eEngine::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    QVERIFY2(pelmora::ui::useJapaneseToolkitTexts(), "Qt's Japanese catalogue is not installed");
     QVERIFY(m_server.isListening());
     pelmora::ui::services().homePage = m_server.address(QString());
     m_server.page("/", "<html><head><title>Home</title></head><body>home</body></html>");
@@ -317,7 +320,7 @@ void TestE2eEngine::selectedTextSearch()
     m_server.requests.clear();
 
     // The user answers once the page's copy has landed on the clipboard.
-    QString caption, text;
+    QString caption, text, cancel;
     bool copied = false;
     QTimer answerer;
     connect(&answerer, &QTimer::timeout, this, [&] {
@@ -327,6 +330,7 @@ void TestE2eEngine::selectedTextSearch()
         answerer.stop();
         caption = box->windowTitle();
         text = box->text();
+        cancel = box->button(QMessageBox::Cancel)->text();
         copied = QTest::qWaitFor([] { return QApplication::clipboard()->text() == kSelection; },
                                  EngineTimeout);
         box->button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
@@ -336,6 +340,8 @@ void TestE2eEngine::selectedTextSearch()
 
     QCOMPARE(caption, QStringLiteral("情報"));
     QCOMPARE(text, QStringLiteral("選択文字列をGoogle検索します"));
+    // The toolkit's own texts are Japanese too, whatever the system's language.
+    QCOMPARE(cancel, QStringLiteral("キャンセル"));
     QVERIFY(copied);
     QCOMPARE(QApplication::clipboard()->text(), kSelection);
 
@@ -376,6 +382,17 @@ void TestE2eEngine::backAfterNewWindowInMainView()
     QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), QStringLiteral("Links"), EngineTimeout);
     QCOMPARE(view1()->LocationURL(), m_server.address("/links"));
     QCOMPARE(strayWindows(), QStringList());
+}
+
+// The page's context menu speaks the program's language.
+void TestE2eEngine::pageCommandsInJapanese()
+{
+    loadInMainView("/a", QStringLiteral("Page A"));
+    QWebEngineView *view = view1()->engineView();
+    QCOMPARE(view->pageAction(QWebEnginePage::Back)->text(), QStringLiteral("戻る"));
+    QCOMPARE(view->pageAction(QWebEnginePage::SavePage)->text(), QStringLiteral("ページを保存"));
+    QCOMPARE(view->pageAction(QWebEnginePage::OpenLinkInNewWindow)->text(),
+             QStringLiteral("リンクを新しいウインドウで開く"));
 }
 
 // The session's save before a log-off that is then cancelled leaves the sub

@@ -562,9 +562,10 @@ void TestHandlers::addFromClipboard_data()
                           << QStringLiteral("memo text");
     QTest::newRow("kept as it is")
         << ClipboardContent::Text << QStringLiteral("  ＡＢ c  ") << QStringLiteral("  ＡＢ c  ");
+    // One entry stays one entry across restarts: breaks become spaces.
     QTest::newRow("several lines")
-        << ClipboardContent::Text << QStringLiteral("line1\r\nline2\nline3")
-        << QStringLiteral("line1\r\nline2\nline3");
+        << ClipboardContent::Text << QStringLiteral("line1\r\nline2\nline3\rline4")
+        << QStringLiteral("line1 line2 line3 line4");
     QTest::newRow("up to a NUL") << ClipboardContent::Text
                                  << QStringLiteral("abc") + QChar(0) + QStringLiteral("def")
                                  << QStringLiteral("abc");
