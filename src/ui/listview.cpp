@@ -1,9 +1,11 @@
 #include "listview.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleOptionHeader>
+#include <QToolTip>
 
 namespace pelmora::ui {
 
@@ -37,6 +39,7 @@ ListView::ListView(const QString &name, const QList<Column> &columns, QColor bac
     : QTreeWidget(parent), m_editable(editable)
 {
     setObjectName(name);
+    setMouseTracking(true); // the address under the pointer goes to the status line
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setItemsExpandable(false);
@@ -226,9 +229,16 @@ bool ListView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
 
 void ListView::keyPressEvent(QKeyEvent *event)
 {
-    // Entries are copied through the menu only, never by a key.
-    if (event->matches(QKeySequence::Copy)) {
-        event->ignore();
+    // The window decides what copying and deleting an entry do, as its menus do.
+    if (event->matches(QKeySequence::Copy) && state() != EditingState) {
+        emit CopyPressed();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier &&
+        state() != EditingState) {
+        emit DeletePressed();
+        event->accept();
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
@@ -238,6 +248,43 @@ void ListView::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTreeWidget::keyPressEvent(event);
+}
+
+bool ListView::viewportEvent(QEvent *event)
+{
+    // A favourite's full title and address: the columns cut them short.
+    // Computed when asked, so a list of thousands keeps no extra text.
+    const bool favourites = columnCount() > 1;
+    switch (event->type()) {
+    case QEvent::ToolTip: {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int row = indexOfTopLevelItem(itemAt(help->pos()));
+        if (row < 0 || !favourites)
+            break;
+        QToolTip::showText(help->globalPos(), title(row) + QLatin1Char('\n') + url(row), viewport(),
+                           visualItemRect(topLevelItem(row)));
+        return true;
+    }
+    case QEvent::MouseMove:
+    case QEvent::HoverMove: {
+        if (!favourites)
+            break;
+        const auto *hover = static_cast<QSinglePointEvent *>(event);
+        const int row = indexOfTopLevelItem(itemAt(hover->position().toPoint()));
+        const QString address = row < 0 ? QString() : url(row);
+        if (address != m_hovered)
+            emit Hovered(m_hovered = address);
+        break;
+    }
+    case QEvent::Leave:
+    case QEvent::HoverLeave:
+        if (!m_hovered.isEmpty())
+            emit Hovered(m_hovered = QString());
+        break;
+    default:
+        break;
+    }
+    return QTreeWidget::viewportEvent(event);
 }
 
 void ListView::mousePressEvent(QMouseEvent *event)

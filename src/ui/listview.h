@@ -57,8 +57,14 @@ signals:
     void EnterPressed();
     // The user tried to edit an entry of a locked list.
     void EditRefused();
+    // Delete, or the copy key, on the list while it isn't editing.
+    void DeletePressed();
+    void CopyPressed();
+    // The pointer is over a favourite (its address), or has left them (empty).
+    void Hovered(const QString &url);
 
 protected:
+    bool viewportEvent(QEvent *event) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -76,6 +82,7 @@ private:
     bool m_editable;
     bool m_locked = false;
     bool m_leftPressed = false;
+    QString m_hovered;
 };
 
 } // namespace pelmora::ui

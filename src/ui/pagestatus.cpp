@@ -30,11 +30,16 @@ PageStatus::PageStatus(web::WebView *view, QObject *parent) : QObject(parent)
         if (shown)
             emit changed();
     });
-    connect(view, &web::WebView::LinkHovered, this, [this](const QString &url) {
-        m_link = url;
-        emit changed();
-    });
+    connect(view, &web::WebView::LinkHovered, this, &PageStatus::showHovered);
     connect(view, &web::WebView::StatusMessage, this, &PageStatus::showMessage);
+}
+
+void PageStatus::showHovered(const QString &url)
+{
+    if (m_link == url)
+        return;
+    m_link = url;
+    emit changed();
 }
 
 QString PageStatus::text() const

@@ -29,6 +29,9 @@ public:
     // 0..100 while a page has been loading for ProgressDelayMs, else -1.
     int progress() const { return m_progressTimer.isActive() ? -1 : m_progress; }
     void showMessage(const QString &message);
+    // An address under the pointer outside the page (a favourite), told as a
+    // hovered link is; empty once the pointer has left.
+    void showHovered(const QString &url);
 
 signals:
     void changed();

@@ -72,6 +72,10 @@ inline QString undecodedFile(const QString &path, qsizetype line)
         .arg(path)
         .arg(line);
 }
+inline QString addedTo(int list)
+{
+    return QStringLiteral("%1 に追加しました").arg(listName(list));
+}
 inline const QString noTimeSettings =
     QStringLiteral("日付と時刻の設定を開くプログラムがこのパソコンに見つかりません。");
 

@@ -290,6 +290,19 @@ void TForm1::buildLeftColumn()
         connect(list, &ListView::EnterPressed, this,
                 [this, list] { runHandler([&] { myListviewClick(list); }); });
         connect(list, &ListView::EditRefused, this, [this, list] { refusedAsLocked(list); });
+        connect(list, &ListView::DeletePressed, this, handler(this, &TForm1::pmnListSakujoClick));
+        connect(list, &ListView::Hovered, this,
+                [this](const QString &url) { m_status->showHovered(url); });
+        // Ctrl+1 .. Ctrl+5 show list A .. E.
+        auto *showList = new QAction(this);
+        showList->setObjectName(QStringLiteral("acShowList%1").arg(i + 1));
+        showList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
+        connect(showList, &QAction::triggered, this, [this, i] {
+            PageControl1->setCurrentIndex(i);
+            if (ListView *shown = activeList())
+                shown->setFocus();
+        });
+        addAction(showList);
         connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &pos) {
             PopupMenu1->popup(list->viewport()->mapToGlobal(pos));
         });
@@ -394,6 +407,10 @@ void TForm1::buildRightColumn()
     listLayout->addWidget(ListViewMojiretu);
     connect(ListViewMojiretu, &ListView::EditRefused, this,
             [this] { refusedAsLocked(ListViewMojiretu); });
+    connect(ListViewMojiretu, &ListView::DeletePressed, this,
+            handler(this, &TForm1::pmnMojisakujoClick));
+    connect(ListViewMojiretu, &ListView::CopyPressed, this,
+            handler(this, &TForm1::pmnToClipboardClick));
     connect(ListViewMojiretu, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) {
                 PopupMenu2->popup(ListViewMojiretu->viewport()->mapToGlobal(pos));

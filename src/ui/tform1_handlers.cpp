@@ -236,6 +236,11 @@ void TForm1::tbtnListTuikaClick()
     if (!list || refusedAsLocked(list))
         return;
     list->appendFavourite(EdgeBrowser1->DocumentTitle(), EdgeBrowser1->LocationURL(), true);
+    // Seen where it went, so that nobody adds it twice.
+    QTreeWidgetItem *added = list->topLevelItem(list->count() - 1);
+    list->setCurrentItem(added);
+    list->scrollToItem(added);
+    showStatusMessage(texts::addedTo(listIndex(list)));
 }
 
 void TForm1::pmnListSakujoClick()

@@ -10,7 +10,9 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -21,6 +23,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 using pelmora::ui::ListView;
@@ -40,6 +43,7 @@ private slots:
     void typedAddresses_data();
     void typedAddresses();
     void noTimeSettingsProgramIsSaid();
+    void listsAtHand();
     void textIsSearched_data();
     void textIsSearched();
 
@@ -159,6 +163,59 @@ void TestBrowsing::typedAddresses()
     else if (!typed.trimmed().isEmpty()) // no address: searched for
         asked << "Navigate " + pelmora::ui::searchAddress(pelmora::ui::WebSearch, typed.trimmed());
     QCOMPARE(w.main()->navigations(), asked);
+}
+
+// What a user with long lists needs at hand: where an added favourite went,
+// a favourite's full title and address, the keys of the menus' commands.
+void TestBrowsing::listsAtHand()
+{
+    Windows w;
+    QVERIFY(w.showMain());
+    pelmora::ui::TForm1 &f = w.form1;
+    ListView *list = f.ListView1;
+    for (int i = 0; i < 60; ++i)
+        list->appendFavourite(QStringLiteral("経費精算システム %1").arg(i),
+                              QStringLiteral("https://a.test/%1").arg(i));
+    w.main()->complete("https://a.test/added?q=%E6%97%A5", "追加したページ");
+    f.acListTuika->trigger();
+    QCOMPARE(list->count(), 61);
+    QCOMPARE(list->selectedRow(), 60);
+    QVERIFY(list->viewport()->rect().intersects(list->visualItemRect(list->topLevelItem(60))));
+    QCOMPARE(f.StatusBar1->currentMessage(), QStringLiteral("お気に入り A に追加しました"));
+
+    // Hovering a row: its address in the status line, its full texts in a tip.
+    const QPoint onRow = list->visualItemRect(list->topLevelItem(60)).center();
+    QTest::mouseMove(list->viewport(), onRow);
+    QTRY_COMPARE(f.StatusBar1->currentMessage(),
+                 QStringLiteral("https://a.test/added?q=%E6%97%A5"));
+    QHelpEvent tip(QEvent::ToolTip, onRow, list->viewport()->mapToGlobal(onRow));
+    QApplication::sendEvent(list->viewport(), &tip);
+    QTRY_COMPARE(QToolTip::text(),
+                 QStringLiteral("追加したページ\nhttps://a.test/added?q=%E6%97%A5"));
+    QToolTip::hideText();
+
+    // Delete removes the selected favourite, as the menu item does.
+    list->setFocus();
+    list->setCurrentItem(list->topLevelItem(0));
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(list->count(), 60);
+    QCOMPARE(list->title(0), QStringLiteral("経費精算システム 1"));
+
+    // The memo list: Ctrl+C copies the selected memo, Delete removes it.
+    ListView *memos = f.ListViewMojiretu;
+    memos->appendText(QStringLiteral("メモ"));
+    memos->setFocus();
+    memos->setCurrentItem(memos->topLevelItem(0));
+    QTest::keyClick(memos, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("メモ"));
+    QTest::keyClick(memos, Qt::Key_Delete);
+    QCOMPARE(memos->count(), 0);
+
+    // Ctrl+1 .. Ctrl+5 show the lists.
+    QTest::keyClick(&f, Qt::Key_3, Qt::ControlModifier);
+    QCOMPARE(f.PageControl1->currentIndex(), 2);
+    QTest::keyClick(&f, Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(f.PageControl1->currentIndex(), 0);
 }
 
 // Where no date and time settings program is installed, the menu item says so.
