@@ -9,7 +9,12 @@ QString startAddress(const QStringList &arguments)
     // arguments[0] is the program itself.
     if (arguments.size() != 2)
         return {};
-    const QUrl url(arguments[1], QUrl::TolerantMode);
+    return acceptedAddress(arguments[1]);
+}
+
+QString acceptedAddress(const QString &text)
+{
+    const QUrl url(text, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.isRelative())
         return {};

@@ -10,4 +10,8 @@ namespace pelmora::app {
 // Empty for anything else, which is ignored.
 QString startAddress(const QStringList &arguments);
 
+// text when it is an http address with a host, an https one, or a file
+// address with a path, in its encoded form; empty for anything else.
+QString acceptedAddress(const QString &text);
+
 } // namespace pelmora::app

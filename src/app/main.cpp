@@ -26,6 +26,14 @@ QStringList arguments(int argc, char *argv[])
     return list;
 }
 
+void tellWhyNotStarted(const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical,
+                    pelmora::ui::applicationTitle(QCoreApplication::applicationFilePath()), text,
+                    QMessageBox::Ok);
+    box.exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -53,15 +61,15 @@ int main(int argc, char *argv[])
     switch (instance.claim(address)) {
     case pelmora::app::SingleInstance::Claim::HandedOver:
         return 0;
-    case pelmora::app::SingleInstance::Claim::NoAnswer: {
-        QMessageBox box(
-            QMessageBox::Critical,
-            pelmora::ui::applicationTitle(QCoreApplication::applicationFilePath()),
-            QStringLiteral("このフォルダーを使う Pelmora が既に動いていますが、応答しません。"),
-            QMessageBox::Ok);
-        box.exec();
+    case pelmora::app::SingleInstance::Claim::NoAnswer:
+        tellWhyNotStarted(
+            QStringLiteral("このフォルダーを使う Pelmora が既に動いていますが、応答しません。"));
         return 1;
-    }
+    case pelmora::app::SingleInstance::Claim::OtherUser:
+        tellWhyNotStarted(
+            QStringLiteral("このフォルダーは別のユーザー（%1）の Pelmora が使っています。")
+                .arg(instance.otherUser()));
+        return 1;
     case pelmora::app::SingleInstance::Claim::Running:
         break;
     }

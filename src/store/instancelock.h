@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <memory>
 
 namespace pelmora::store {
@@ -21,6 +22,14 @@ public:
         Unavailable // the lock file can't be made (folder missing or read-only)
     };
 
+    // What a later start can learn about the copy that holds the lock.
+    struct Holder
+    {
+        QString otherUser; // the name of the user it runs as, when that is not this one
+        qint64 pid = 0;    // its process, where known
+        bool closing = false;
+    };
+
     InstanceLock();
     ~InstanceLock();
     InstanceLock(const InstanceLock &) = delete;
@@ -30,6 +39,10 @@ public:
     // calls answer Held at once.
     Status lock(const QString &path, int waitMs = 0);
     bool isHeld() const;
+    // Tells later starts that this copy is ending and will let go soon.
+    void markClosing();
+
+    static Holder holder(const QString &path);
 
 private:
     std::unique_ptr<sys::LockFile> m_lock; // set while held

@@ -49,10 +49,17 @@ public:
     // Busy: another holder kept it for the whole wait. Unavailable: the file
     // can't be made (folder missing or not writable).
     Status lock(int waitMs);
+    // Replaces what the held file says, for readLockFile. Only a hint.
+    void write(const QByteArray &text);
 
 private:
     QString m_path;
     qintptr m_handle = -1;
 };
+
+// What a lock file says (at most a short line), and, when the file belongs to
+// another user, that user's name in otherUser (else it is left empty). Empty
+// where the system does not let others read a held lock file.
+QByteArray readLockFile(const QString &path, QString &otherUser);
 
 } // namespace pelmora::store::sys

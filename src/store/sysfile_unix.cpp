@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace pelmora::store::sys {
 
@@ -91,7 +93,10 @@ LockFile::Status LockFile::lock(int waitMs)
     const QByteArray name = QFile::encodeName(m_path);
     const QDeadlineTimer deadline(waitMs);
     for (;;) {
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // Another user's file in a shared folder: it locks all the same.
+        if (fd < 0 && errno == EACCES)
+            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return Unavailable;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -100,6 +105,12 @@ LockFile::Status LockFile::lock(int waitMs)
             struct stat current = {};
             if (::fstat(fd, &held) == 0 && ::stat(name.constData(), &current) == 0 &&
                 held.st_dev == current.st_dev && held.st_ino == current.st_ino) {
+                // Left by another user's copy that died: made anew, so that
+                // the file's owner always tells who holds the folder.
+                if (held.st_uid != ::geteuid() && ::unlink(name.constData()) == 0) {
+                    ::close(fd);
+                    continue;
+                }
                 m_handle = fd;
                 return Locked;
             }
@@ -114,6 +125,42 @@ LockFile::Status LockFile::lock(int waitMs)
             return Busy;
         QThread::msleep(5);
     }
+}
+
+void LockFile::write(const QByteArray &text)
+{
+    if (m_handle < 0)
+        return;
+    const int fd = int(m_handle);
+    if (::pwrite(fd, text.constData(), size_t(text.size()), 0) == text.size()) {
+        [[maybe_unused]] const int cut = ::ftruncate(fd, text.size());
+    }
+}
+
+QByteArray readLockFile(const QString &path, QString &otherUser)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat file = {};
+    if (fd >= 0 ? ::fstat(fd, &file) != 0 : ::lstat(name.constData(), &file) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return {};
+    }
+    if (file.st_uid != ::geteuid()) {
+        otherUser = QString::number(file.st_uid);
+        std::vector<char> buffer(16384);
+        struct passwd entry = {};
+        struct passwd *found = nullptr;
+        if (::getpwuid_r(file.st_uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+            otherUser = QString::fromLocal8Bit(found->pw_name);
+    }
+    QByteArray text(64, Qt::Uninitialized);
+    const ssize_t got = fd >= 0 ? ::read(fd, text.data(), size_t(text.size())) : -1;
+    if (fd >= 0)
+        ::close(fd);
+    text.resize(got > 0 ? qsizetype(got) : 0);
+    return text;
 }
 
 } // namespace pelmora::store::sys

@@ -102,4 +102,12 @@ LockFile::Status LockFile::lock(int waitMs)
     }
 }
 
+// The file is opened without sharing: others can't read it while it is held.
+void LockFile::write(const QByteArray &) {}
+
+QByteArray readLockFile(const QString &, QString &)
+{
+    return {};
+}
+
 } // namespace pelmora::store::sys
