@@ -361,7 +361,7 @@ void TestHandlers::addGoesToActiveList()
         QCOMPARE(c->url(row), QStringLiteral("https://shown.test/"));
         QVERIFY(c->checked(row));
     }
-    QCOMPARE(c->selectedRow(), -1);
+    QCOMPARE(c->selectedRow(), 1); // the entry added last, shown where it went
     for (ListView *other :
          {w.form1.ListView1, w.form1.ListView2, w.form1.ListView4, w.form1.ListView5})
         QCOMPARE(other->count(), 0);
@@ -382,8 +382,8 @@ void TestHandlers::addWithEmptyTexts()
     QCOMPARE(a->title(1), QString());
     QCOMPARE(a->url(1), QString());
     QVERIFY(a->checked(1));
-    // the selection stays where it was
-    QCOMPARE(a->selectedRow(), 0);
+    // the added entry is selected, so the user sees where it went
+    QCOMPARE(a->selectedRow(), 1);
 }
 
 void TestHandlers::deleteSelectedOfActiveList()
@@ -771,12 +771,10 @@ void TestHandlers::noKeyOrDoubleClickActsOnMemo_data()
 {
     QTest::addColumn<int>("key"); // 0: a double click on the entry
     QTest::addColumn<int>("modifiers");
-    QTest::newRow("Delete") << int(Qt::Key_Delete) << int(Qt::NoModifier);
+    // Delete and the copy keys act as the menu items do (tst_browsing listsAtHand).
     QTest::newRow("Backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier);
     QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
     QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::NoModifier);
-    QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier);
-    QTest::newRow("Ctrl+Insert") << int(Qt::Key_Insert) << int(Qt::ControlModifier);
     QTest::newRow("double click") << 0 << int(Qt::NoModifier);
 }
 
