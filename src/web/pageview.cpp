@@ -1,8 +1,10 @@
 #include "pageview.h"
 
+#include "downloadgate.h"
 #include "popupwindow.h"
 #include "profile.h"
 #include "viewfeatures.h"
+#include "webpage.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -14,7 +16,9 @@ namespace pelmora::web {
 PageView *PageView::create(QWidget *parent)
 {
     auto *view = new PageView(parent);
-    view->setPage(new QWebEnginePage(sharedProfile(), view));
+    auto *page = new WebPage(sharedProfile(), view);
+    view->setPage(page);
+    page->downloadGate()->watch(view);
     new ViewFeatures(view);
     return view;
 }
@@ -31,6 +35,9 @@ void PageView::contextMenuEvent(QContextMenuEvent *event)
     QMenu *menu = createStandardContextMenu(); // deletes itself when closed
     if (!menu)
         return;
+    // An entry chosen here ("save link", ...) is the user's act on the page.
+    if (DownloadGate *gate = DownloadGate::of(page()))
+        connect(menu, &QMenu::triggered, gate, &DownloadGate::noteUserAct);
     QAction *inspect = pageAction(QWebEnginePage::InspectElement);
     if (!menu->actions().contains(inspect)) {
         if (!menu->isEmpty())
