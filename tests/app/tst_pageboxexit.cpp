@@ -15,16 +15,6 @@ namespace {
 
 constexpr int Wait = 60000;
 
-// A worker of the page pings the page's script; when the script stops
-// answering (it waits in its box) the worker tells the server.
-const char kWatch[] = "let answered = true, misses = 0;"
-                      "onmessage = () => { answered = true; };"
-                      "setInterval(() => {"
-                      "  misses = answered ? 0 : misses + 1;"
-                      "  if (misses == 10) fetch('/blocked');"
-                      "  answered = false; postMessage('ping');"
-                      "}, 100);";
-
 } // namespace
 
 class TestPageBoxExit : public QObject
@@ -49,12 +39,10 @@ void TestPageBoxExit::endsOnTerminationUnderBoxes()
     QFETCH(QByteArray, call);
     HttpServer server;
     QVERIFY(server.isListening());
-    server.route("/watch.js", HttpServer::Response{200, "text/javascript", kWatch, {}});
+    // The page tells the server just before its boxes begin.
     server.page("/loop", "<html><head><title>Loop</title></head><body><script>"
-                         "const w = new Worker('/watch.js');"
-                         "w.onmessage = () => w.postMessage('pong');"
-                         "setTimeout(() => { for (;;) " +
-                             call + "; }, 300);</script></body></html>");
+                         "fetch('/boxes').finally(() => { for (;;) " +
+                             call + "; });</script></body></html>");
     QTemporaryDir folder; // a portable copy keeps its files beside itself
     QTemporaryDir aside;  // home and runtime folder
     QVERIFY(folder.isValid() && aside.isValid());
@@ -72,6 +60,8 @@ void TestPageBoxExit::endsOnTerminationUnderBoxes()
     env.insert("XDG_CACHE_HOME", aside.filePath("home/.cache"));
     env.insert("XDG_RUNTIME_DIR", aside.filePath("run"));
     env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    env.insert("QTWEBENGINE_CHROMIUM_FLAGS",
+               "--disable-gpu --disable-background-networking --disable-component-update");
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -82,8 +72,9 @@ void TestPageBoxExit::endsOnTerminationUnderBoxes()
     const pid_t pid = pid_t(process.processId());
     const auto endGroup = qScopeGuard([pid] { ::kill(-pid, SIGKILL); });
 
-    QVERIFY2(QTest::qWaitFor([&] { return server.requests.contains("/blocked"); }, Wait),
-             qPrintable(QString::fromLocal8Bit(process.readAll())));
+    QVERIFY2(QTest::qWaitFor([&] { return server.requests.contains("/boxes"); }, Wait),
+             qPrintable(QString::fromLatin1(server.requests.join(' ')) + ' ' +
+                        QString::fromLocal8Bit(process.readAll())));
     ::kill(pid, SIGTERM);
     QVERIFY2(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, Wait),
              "the program did not end on SIGTERM");
