@@ -1,5 +1,6 @@
 #include "modalguard.h"
 
+#include "web/pagebox.h"
 #include "windowstacking.h"
 
 #include <QApplication>
@@ -33,7 +34,8 @@ bool ModalGuard::eventFilter(QObject *watched, QEvent *event)
     if (!watched->isWidgetType())
         return false;
     auto *widget = static_cast<QWidget *>(watched);
-    if (!widget->isWindow() || !widget->isModal())
+    // A page's boxes are not modal (they block only their page) but must be seen all the same.
+    if (!widget->isWindow() || !(widget->isModal() || web::isPageBox(widget)))
         return false;
     // The Show comes before the box is mapped, so the window is out of the
     // band by the time the box appears.

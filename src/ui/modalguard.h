@@ -10,8 +10,8 @@ namespace pelmora::ui {
 
 // Keeps every modal box of the program above its stay-on-top window: while
 // one is open (a failure box, a question, a sign-in or permission prompt, a
-// page's alert), the window is taken out of the top-most band, and put back
-// once the last box has gone. Watches the whole application.
+// page's box such as its alert, which is not modal), the window is taken out of the top-most band,
+// and put back once the last box has gone. Watches the whole application.
 class ModalGuard : public QObject
 {
     Q_OBJECT

@@ -2,12 +2,15 @@
 
 // The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
 
+#include "downloadgate.h"
 #include "downloadname.h"
+#include "downloadquestion.h"
 #include "downloadswindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
@@ -51,10 +54,52 @@ bool DownloadManager::isTaken(const QString &path) const
     return m_reserved.contains(path) || info.exists() || info.isSymLink();
 }
 
+bool DownloadManager::mayStart(QWebEngineDownloadRequest *download)
+{
+    // The page's own save command is the user's, as is what the gate vouches for.
+    if (download->isSavePageDownload()) {
+        m_pages.insert(download, download->page());
+        return true;
+    }
+    DownloadGate *gate = DownloadGate::forDownload(download->url());
+    m_pages.insert(download, gate ? gate->page() : nullptr);
+    if (gate && gate->takeUserStart(download->url()))
+        return true;
+    // Started by the page itself: one question at a time, none after a refusal.
+    if (gate ? gate->isAsking() || gate->refusesUnasked() : m_askingForNoPage)
+        return false;
+    const QPointer<DownloadGate> asking(gate);
+    if (gate)
+        gate->setAsking(true);
+    else
+        m_askingForNoPage = true;
+    const bool save = DownloadQuestion::ask(download, gate ? gate->page() : nullptr,
+                                            safeDownloadName(download->suggestedFileName()));
+    if (!gate)
+        m_askingForNoPage = false;
+    if (asking) {
+        asking->setAsking(false);
+        if (!save)
+            asking->refuseUnasked();
+    }
+    // A page that went meanwhile takes its download with it.
+    return save && (!gate || asking);
+}
+
+QWebEnginePage *DownloadManager::pageOf(QWebEngineDownloadRequest *download) const
+{
+    return m_pages.value(download);
+}
+
 void DownloadManager::onDownloadRequested(QWebEngineDownloadRequest *download)
 {
     if (download->state() != QWebEngineDownloadRequest::DownloadRequested)
         return;
+    connect(download, &QObject::destroyed, this, [this, download] { m_pages.remove(download); });
+    if (!mayStart(download)) {
+        download->cancel();
+        return;
+    }
     const QString folder = QDir::cleanPath(m_profile->downloadPath());
     QString problem;
     if (folder.isEmpty() || !QDir().mkpath(folder)) {

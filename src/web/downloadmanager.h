@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QWebEnginePage>
 
 class QWebEngineDownloadRequest;
+class QWebEnginePage;
 class QWebEngineProfile;
 
 namespace pelmora::web {
@@ -12,7 +15,10 @@ namespace pelmora::web {
 class DownloadsWindow;
 
 // Takes every download of one profile: saves it under a safe, unused name in
-// the profile's download folder and lists it in the downloads window.
+// the profile's download folder and lists it in the downloads window. A
+// download its page started by itself, without the user, is saved only when
+// the user says so (see DownloadGate); else it is cancelled before anything
+// is written, and listed nowhere.
 class DownloadManager : public QObject
 {
     Q_OBJECT
@@ -25,6 +31,10 @@ public:
     // The manager of a profile, if one was installed.
     static DownloadManager *of(QWebEngineProfile *profile);
 
+    // The page a download came from, while it lives; null for one that came
+    // from no page known. (The download's own page() fails once its page has gone.)
+    QWebEnginePage *pageOf(QWebEngineDownloadRequest *download) const;
+
     // The window listing the downloads of this run; null until the first one.
     DownloadsWindow *window() const;
 
@@ -33,6 +43,8 @@ signals:
 
 private:
     void onDownloadRequested(QWebEngineDownloadRequest *download);
+    // Whether the user started the download or, asked now, lets it go ahead.
+    bool mayStart(QWebEngineDownloadRequest *download);
     bool isTaken(const QString &path) const;
     void closeWindow();
 
@@ -40,6 +52,9 @@ private:
     // Paths given to downloads still running: their files may not exist yet.
     QSet<QString> m_reserved;
     QPointer<DownloadsWindow> m_window;
+    QHash<QWebEngineDownloadRequest *, QPointer<QWebEnginePage>> m_pages;
+    // A question about a download of no known page is open.
+    bool m_askingForNoPage = false;
 };
 
 } // namespace pelmora::web

@@ -6,7 +6,8 @@
 namespace pelmora::web {
 
 // The name a download is saved under, made from whatever the site suggests:
-// no folder part, no leading dots, nothing a file system refuses; a name with
+// no folder part, no leading dots, nothing a file system refuses, no
+// controls that would show it in another order; a name with
 // nothing left, or one the system reserves, becomes "download".
 QString safeDownloadName(const QString &suggested);
 

@@ -6,6 +6,7 @@
 #include "pageview.h"
 #include "profile.h"
 #include "viewfeatures.h"
+#include "webpage.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -131,8 +132,8 @@ void EngineWebView::reportDownloads()
     if (!downloads || std::exchange(m_reportingDownloads, true))
         return;
     connect(downloads, &DownloadManager::downloadAdded, this,
-            [this](QWebEngineDownloadRequest *download) {
-                if (!m_view || download->page() != m_view->page())
+            [this, downloads](QWebEngineDownloadRequest *download) {
+                if (!m_view || downloads->pageOf(download) != m_view->page())
                     return;
                 connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this,
                         [this, download] {
@@ -153,8 +154,8 @@ void EngineWebView::CloseWebView()
     if (m_state != State::Live)
         return;
     m_state = State::Closed;
-    delete m_view; // takes its page and history with it
-    m_view = nullptr;
+    // Takes its page and history with it, once the page's open boxes have gone.
+    WebPage::dispose(std::exchange(m_view, nullptr));
 }
 
 void EngineWebView::GoBack()

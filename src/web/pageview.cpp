@@ -1,9 +1,11 @@
 #include "pageview.h"
 
+#include "downloadgate.h"
 #include "pagetexts.h"
 #include "popupwindow.h"
 #include "profile.h"
 #include "viewfeatures.h"
+#include "webpage.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -15,8 +17,10 @@ namespace pelmora::web {
 PageView *PageView::create(QWidget *parent)
 {
     auto *view = new PageView(parent);
-    view->setPage(new QWebEnginePage(sharedProfile(), view));
-    nameActionsInJapanese(view->page());
+    auto *page = new WebPage(sharedProfile(), view);
+    view->setPage(page);
+    nameActionsInJapanese(page);
+    page->downloadGate()->watch(view);
     new ViewFeatures(view);
     return view;
 }
@@ -33,6 +37,9 @@ void PageView::contextMenuEvent(QContextMenuEvent *event)
     QMenu *menu = createStandardContextMenu(); // deletes itself when closed
     if (!menu)
         return;
+    // An entry chosen here ("save link", ...) is the user's act on the page.
+    if (DownloadGate *gate = DownloadGate::of(page()))
+        connect(menu, &QMenu::triggered, gate, &DownloadGate::noteUserAct);
     QAction *inspect = pageAction(QWebEnginePage::InspectElement);
     if (!menu->actions().contains(inspect)) {
         if (!menu->isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "web/pagebox.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -7,7 +9,23 @@
 #include <QTimer>
 #include <functional>
 
-// Answers the next modal window from inside its own event loop; stops with the
+// The box the user would answer now: a modal one, else the active one of the
+// boxes pages opened (which are not modal), else the last of them shown.
+inline QWidget *openBox()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    QWidget *active = QApplication::activeWindow();
+    if (active && active->isVisible() && pelmora::web::isPageBox(active))
+        return active;
+    QWidget *found = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && pelmora::web::isPageBox(w))
+            found = w;
+    return found;
+}
+
+// Answers the next modal window (or page box) from inside its own event loop; stops with the
 // object, so a box that never came leaves nothing behind for later tests.
 class ModalAnswerer
 {
@@ -15,7 +33,7 @@ public:
     explicit ModalAnswerer(std::function<void(QWidget *)> answer) : m_answer(std::move(answer))
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
+            QWidget *modal = openBox();
             if (!modal || !modal->isVisible())
                 return;
             m_timer.stop();
@@ -33,7 +51,7 @@ private:
     int m_answered = 0;
 };
 
-// Answers every message box that opens while it lives with OK (or closes one
+// Answers every message box (modal, or a page's) that opens while it lives with OK (or closes one
 // without), and notes what each one showed (also telling onBox, where given,
 // before answering).
 class BoxAnswerer : public QObject
@@ -68,7 +86,7 @@ public:
 private:
     void poll()
     {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        auto *box = qobject_cast<QMessageBox *>(openBox());
         if (!box || box == m_last)
             return;
         m_last = box;

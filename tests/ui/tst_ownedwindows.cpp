@@ -88,7 +88,7 @@ struct BoxCheck
         QWidget *box = nullptr;
         [[maybe_unused]] const bool settled = QTest::qWaitFor(
             [&] {
-                box = QApplication::activeModalWidget();
+                box = openBox();
                 return box && box->isVisible() && stackedAbove(box, sub) &&
                        activeWindow() == idOf(box);
             },

@@ -1,6 +1,7 @@
 #include "../common/httpserver.h"
 #include "web/authdialog.h"
 #include "web/devtoolswindow.h"
+#include "web/downloadgate.h"
 #include "web/downloadmanager.h"
 #include "web/downloadname.h"
 #include "web/downloadswindow.h"
@@ -330,7 +331,10 @@ QWebEngineDownloadRequest *TestEngineFeatures::startDownload(const QString &url,
         m_downloader->CreateWebView();
         if (!QTest::qWaitFor([&] { return m_downloader->engineView() != nullptr; }))
             return nullptr;
-        m_downloader->engineView()->page()->download(QUrl(url));
+        // The program's own "save link": it vouches for the download.
+        QWebEnginePage *page = m_downloader->engineView()->page();
+        pelmora::web::DownloadGate::of(page)->vouchFor(QUrl(url));
+        page->download(QUrl(url));
     } else {
         m_downloader->Navigate(url);
     }
@@ -376,6 +380,19 @@ void TestEngineFeatures::safeDownloadName_data()
     QTest::newRow("characters file systems refuse") << "a<b>:c\"d|e?f*.txt"
                                                     << "a_b__c_d_e_f_.txt";
     QTest::newRow("control characters") << QString("a\tb\nc\x7f.txt") << "abc.txt";
+    // Bidirectional controls would show the name in another order:
+    // "\u202Egnp.exe" reads "exe.png".
+    QTest::newRow("right-to-left override") << QString::fromUtf16(u"\u202Egnp.exe") << "gnp.exe";
+    QTest::newRow("every bidirectional control")
+        << QString::fromUtf16(u"a\u202Ab\u202Bc\u202Cd\u202De\u2066f\u2067g\u2068h\u2069i"
+                              u"\u200Ej\u200Fk\u061Cl.txt")
+        << "abcdefghijkl.txt";
+    QTest::newRow("control hiding the extension")
+        << QString::fromUtf16(u"invoice\u2067fdp.\u2069exe") << "invoicefdp.exe";
+    QTest::newRow("nothing but controls") << QString::fromUtf16(u"\u202E\u200F") << "download";
+    QTest::newRow("right-to-left text stays")
+        << QString::fromUtf16(u"\u05E9\u05DC\u05D5\u05DD.txt")
+        << QString::fromUtf16(u"\u05E9\u05DC\u05D5\u05DD.txt");
 }
 
 void TestEngineFeatures::safeDownloadName()

@@ -1,0 +1,39 @@
+#include "pagebox.h"
+
+#include <QDialog>
+#include <QEventLoop>
+#include <QPointer>
+
+namespace pelmora::web {
+
+namespace {
+constexpr char PageBoxProperty[] = "pelmoraPageBox";
+} // namespace
+
+bool isPageBox(const QWidget *widget)
+{
+    return widget && widget->property(PageBoxProperty).toBool();
+}
+
+int runPageBox(QDialog *box)
+{
+    box->setProperty(PageBoxProperty, true);
+    box->setWindowModality(Qt::NonModal);
+    const QPointer<QDialog> alive(box);
+    QEventLoop loop;
+    QObject::connect(box, &QDialog::finished, &loop, &QEventLoop::quit);
+    QObject::connect(box, &QObject::destroyed, &loop, &QEventLoop::quit);
+    box->show();
+    box->raise();
+    box->activateWindow();
+    // Returns at once when the program is ending: the box then counts as
+    // cancelled, and the page gets its answer so that it can go too.
+    loop.exec();
+    if (!alive)
+        return QDialog::Rejected;
+    const bool answered = !alive->isVisible();
+    alive->hide();
+    return answered ? alive->result() : QDialog::Rejected;
+}
+
+} // namespace pelmora::web

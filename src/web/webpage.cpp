@@ -1,0 +1,134 @@
+#include "webpage.h"
+
+#include "pagetexts.h"
+
+#include "downloadgate.h"
+#include "pagebox.h"
+#include "pagedialog.h"
+
+#include <QCoreApplication>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineView>
+#include <utility>
+
+namespace pelmora::web {
+
+WebPage::WebPage(QWebEngineProfile *profile, QObject *parent)
+    : QWebEnginePage(profile, parent), m_gate(new DownloadGate(this))
+{
+    connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        // A new document may open boxes again; the end of the load the boxes
+        // were stopped during is none.
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+            m_newDocumentComing = true;
+        else if (info.status() != QWebEngineLoadingInfo::LoadStoppedStatus &&
+                 std::exchange(m_newDocumentComing, false))
+            m_stopped = false;
+    });
+}
+
+bool WebPage::isLeaveQuestion(const QString &message)
+{
+    // The engine asks its leave confirmation through the confirm box, in these words.
+    return message ==
+           QCoreApplication::translate("QWebEnginePage",
+                                       "Are you sure you want to leave this page? Changes that "
+                                       "you made may not be saved.");
+}
+
+WebPage::Answer WebPage::ask(int kind, const QUrl &origin, const QString &message,
+                             const QString &defaultText)
+{
+    const bool offerStop = m_sinceLastBox.isValid() && m_sinceLastBox.elapsed() <= RepeatMs;
+    QWebEngineView *view = QWebEngineView::forPage(this);
+    auto *box = new PageDialog(PageDialog::Kind(kind), origin, message, defaultText, offerStop,
+                               view ? view->window() : nullptr);
+    const QPointer<PageDialog> alive(box);
+    const QPointer<WebPage> self(this);
+    m_boxes.append(box);
+    const bool accepted = runPageBox(box) == QDialog::Accepted;
+    Answer answer;
+    if (alive) {
+        answer = {accepted, alive->text()};
+        if (self && alive->stopAsked()) {
+            m_stopped = true;
+            m_newDocumentComing = false;
+        }
+        delete alive.data();
+    }
+    if (self) {
+        m_boxes.removeAll(nullptr);
+        m_boxes.removeAll(box);
+        m_sinceLastBox.start();
+        if (!isAsking() && m_disposeWhenIdle) {
+            if (QWebEngineView *idle = QWebEngineView::forPage(this))
+                idle->deleteLater();
+            else
+                deleteLater();
+        }
+    }
+    return answer;
+}
+
+void WebPage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg)
+{
+    if (!m_stopped)
+        ask(int(PageDialog::Kind::Alert), securityOrigin, msg, {});
+}
+
+bool WebPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
+{
+    // A page the user silenced may no longer keep anyone on it.
+    if (m_stopped)
+        return isLeaveQuestion(msg);
+    // The engine's own question before leaving a page comes in English.
+    return ask(int(PageDialog::Kind::Confirm), securityOrigin, leavePageQuestion(msg), {})
+        .accepted;
+}
+
+bool WebPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
+                               const QString &defaultValue, QString *result)
+{
+    if (m_stopped)
+        return false;
+    const Answer answer = ask(int(PageDialog::Kind::Prompt), securityOrigin, msg, defaultValue);
+    if (answer.accepted && result)
+        *result = answer.text;
+    return answer.accepted;
+}
+
+bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    if (!QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame))
+        return false;
+    m_gate->navigationRequested(url, type);
+    // The user goes elsewhere (an address, reload, back): the page's open
+    // boxes go unanswered, or its script would hold the navigation up.
+    if (isMainFrame && (type == NavigationTypeTyped || type == NavigationTypeReload ||
+                        type == NavigationTypeBackForward))
+        closeBoxes();
+    return true;
+}
+
+void WebPage::closeBoxes()
+{
+    for (const QPointer<PageDialog> &box : std::as_const(m_boxes))
+        if (box)
+            box->reject();
+}
+
+void WebPage::dispose(QWebEngineView *view)
+{
+    auto *page = view ? qobject_cast<WebPage *>(view->page()) : nullptr;
+    if (!page || !page->isAsking()) {
+        delete view;
+        return;
+    }
+    // The page is inside one of its boxes: deleted there, it would return
+    // into the engine that called it.
+    view->hide();
+    page->m_disposeWhenIdle = true;
+    page->closeBoxes();
+}
+
+} // namespace pelmora::web

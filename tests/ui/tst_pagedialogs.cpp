@@ -1,0 +1,252 @@
+// A page's JavaScript boxes block only that page: the windows go on working
+// around them, a page that keeps opening them can be silenced, and the main
+// window closes while they are open. The real engine, pages from 127.0.0.1.
+#include "../common/httpserver.h"
+#include "../common/modalanswerer.h"
+#include "../common/wiredwindows.h"
+#include "ui/listview.h"
+#include "ui/services.h"
+#include "web/enginewebview.h"
+#include "web/pagedialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QWebEngineView>
+#include <QtTest>
+
+using pelmora::web::EngineWebView;
+using pelmora::web::PageDialog;
+
+namespace {
+
+constexpr int EngineTimeout = 30000;
+
+using Windows = WiredWindows<EngineWebView>;
+
+// Hands every page box that opens, once, to a handler with its number (0 for
+// the first); runs inside the box's own event loop, as a user would answer.
+class PageBoxDriver : public QObject
+{
+public:
+    explicit PageBoxDriver(std::function<void(PageDialog *, int)> handle)
+        : m_handle(std::move(handle))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<PageDialog *>(openBox());
+            if (!box || !box->isVisible() || box == m_last)
+                return;
+            m_last = box;
+            m_timer.stop();
+            m_handle(box, m_count++);
+            m_timer.start();
+        });
+        m_timer.start(5);
+    }
+    int count() const { return m_count; }
+
+private:
+    std::function<void(PageDialog *, int)> m_handle;
+    QTimer m_timer;
+    QPointer<PageDialog> m_last;
+    int m_count = 0;
+};
+
+// A page that opens boxes of one kind without end, five at a time, and
+// tells in its title how many it has opened and what the last one gave.
+QByteArray loopPage(const QByteArray &call)
+{
+    return "<html><head><title>Start</title></head><body><script>"
+           "let n = 0, last;"
+           "function burst() {"
+           "  for (let i = 0; i < 5; i++) { last = " +
+           call +
+           "; n++; }"
+           "  document.title = 'count ' + n + ' ' + String(last);"
+           "  setTimeout(burst, 0);"
+           "}"
+           "setTimeout(burst, 100);"
+           "</script></body></html>";
+}
+
+int countIn(const QString &title)
+{
+    return title.startsWith(QLatin1String("count ")) ? title.section(' ', 1, 1).toInt() : 0;
+}
+
+// Types text into a window as the keyboard does, through the window system:
+// a window that a modal box blocks gets none of it.
+void typeInto(QWidget *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window->windowHandle(), c.toLatin1());
+}
+
+void clickAt(QWidget *widget, QPoint pos)
+{
+    QWidget *window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, pos));
+}
+
+} // namespace
+
+class TestPageDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void boxesBlockOnlyTheirPage_data();
+    void boxesBlockOnlyTheirPage();
+    void mainWindowClosesUnderBoxes();
+    void leaveConfirmationDoesNotStopClose();
+
+private:
+    HttpServer m_server;
+};
+
+void TestPageDialogs::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_server.isListening());
+    m_server.page("/quiet", "<html><head><title>Quiet</title></head><body>quiet</body></html>");
+    m_server.page("/alerts", loopPage("alert('box ' + n)"));
+    m_server.page("/confirms", loopPage("confirm('sure ' + n + '?')"));
+    m_server.page("/prompts", loopPage("prompt('name ' + n, 'given')"));
+    m_server.page("/leave", "<html><head><title>Leave</title></head><body style='margin:0'>"
+                            "<div style='width:100vw;height:100vh'"
+                            " onclick=\"document.title = 'clicked'\">x</div><script>"
+                            "onbeforeunload = e => { e.preventDefault(); e.returnValue = ''; };"
+                            "requestAnimationFrame(() => requestAnimationFrame(() =>"
+                            " document.title = 'Drawn'));</script></body></html>");
+    pelmora::ui::services().homePage = m_server.address("/quiet");
+}
+
+void TestPageDialogs::boxesBlockOnlyTheirPage_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("silenced"); // what a silenced box gives the page
+    QTest::newRow("alert") << QByteArray("/alerts") << "undefined";
+    QTest::newRow("confirm") << QByteArray("/confirms") << "false";
+    QTest::newRow("prompt") << QByteArray("/prompts") << "null";
+}
+
+void TestPageDialogs::boxesBlockOnlyTheirPage()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QString, silenced);
+    Windows w;
+    w.form1.setStartAddress(m_server.address("/quiet"));
+    w.form1.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form1));
+    w.form1.ListView1->appendFavourite(QStringLiteral("Kept"), QStringLiteral("https://k.test/"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.main()->DocumentTitle(), QStringLiteral("Quiet"), EngineTimeout);
+
+    bool modal = true, windowWorked = false, secondOffersStop = false, firstOffersStop = true;
+    bool reloadedAsksAgain = false;
+    PageDialog *first = nullptr;
+    PageBoxDriver driver([&](PageDialog *box, int index) {
+        if (index == 0) {
+            first = box;
+            modal = box->isModal() || QApplication::activeModalWidget();
+            firstOffersStop = box->stopBox() != nullptr;
+            // The main window goes on working while the box waits.
+            QLineEdit *address = w.form1.ComboBox1->lineEdit();
+            address->clear();
+            address->setFocus();
+            typeInto(&w.form1, QStringLiteral("typed"));
+            QTreeWidgetItem *item = w.form1.ListView1->topLevelItem(0);
+            clickAt(w.form1.ListView1->viewport(),
+                    w.form1.ListView1->visualItemRect(item).center());
+            windowWorked = address->text() == QLatin1String("typed") &&
+                           w.form1.ListView1->currentItem() == item && box->isVisible();
+            box->okButton()->click();
+        } else if (index == 1) {
+            // The next box at once: it offers to stop the page's boxes.
+            secondOffersStop = box->stopBox() && box->stopBox()->isVisible();
+            if (box->stopBox())
+                box->stopBox()->setChecked(true);
+            box->okButton()->click();
+        } else {
+            // After a new document the boxes come again, and can be stopped again.
+            reloadedAsksAgain = true;
+            if (box->stopBox())
+                box->stopBox()->setChecked(true);
+            box->okButton()->click();
+        }
+    });
+    w.main()->Navigate(m_server.address(page));
+    QTRY_VERIFY_WITH_TIMEOUT(driver.count() >= 2, EngineTimeout);
+    QVERIFY2(!modal, "the page's box is modal");
+    QVERIFY2(!firstOffersStop, "the first box offers to stop the boxes");
+    QVERIFY2(windowWorked, "the address box or the list did not take input under the page's box");
+    QVERIFY2(secondOffersStop, "the second box does not offer to stop the boxes");
+    // Silenced, the page runs on: its title counts up.
+    QTRY_VERIFY_WITH_TIMEOUT(countIn(w.main()->DocumentTitle()) >= 100, EngineTimeout);
+    QCOMPARE(driver.count(), 2);
+    QVERIFY2(w.main()->DocumentTitle().endsWith(' ' + silenced),
+             qPrintable(w.main()->DocumentTitle()));
+
+    w.main()->Navigate(m_server.address(page));
+    QTRY_VERIFY_WITH_TIMEOUT(reloadedAsksAgain, EngineTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(countIn(w.main()->DocumentTitle()) >= 100, EngineTimeout);
+    QCOMPARE(driver.count(), 3);
+}
+
+// The close button works while the page's box waits: the lists are saved and
+// the window closes; the box goes with the page.
+void TestPageDialogs::mainWindowClosesUnderBoxes()
+{
+    Windows w;
+    w.form1.setStartAddress(m_server.address("/quiet"));
+    w.form1.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form1));
+    QTRY_COMPARE_WITH_TIMEOUT(w.main()->DocumentTitle(), QStringLiteral("Quiet"), EngineTimeout);
+    w.form1.ListView1->appendFavourite(QStringLiteral("Kept"), QStringLiteral("https://k.test/"));
+    QSignalSpy closed(&w.form1, &pelmora::ui::TForm1::Closed);
+    bool closedUnderBox = false;
+    PageBoxDriver driver([&](PageDialog *box, int) {
+        if (closed.isEmpty()) {
+            w.form1.close();
+            closedUnderBox = closed.count() == 1 && !w.form1.isVisible() && box->isVisible();
+        }
+        if (box->stopBox())
+            box->stopBox()->setChecked(true);
+        box->okButton()->click();
+    });
+    w.main()->Navigate(m_server.address("/confirms"));
+    QTRY_VERIFY_WITH_TIMEOUT(driver.count() >= 2, EngineTimeout);
+    QVERIFY2(closedUnderBox, "the main window did not close under the page's box");
+    const QString titles = w.folder.filePath(QStringLiteral("okiniiri1/okini1.txt"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(titles), EngineTimeout);
+    QFile file(titles);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith("Kept"));
+    QVERIFY(QFileInfo::exists(w.folder.filePath(QStringLiteral("data.ini"))));
+}
+
+// A page that asks before it is left does not hold up the main window's close.
+void TestPageDialogs::leaveConfirmationDoesNotStopClose()
+{
+    Windows w;
+    w.form1.setStartAddress(m_server.address("/leave"));
+    w.form1.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form1));
+    QTRY_COMPARE_WITH_TIMEOUT(w.main()->DocumentTitle(), QStringLiteral("Drawn"), EngineTimeout);
+    // The engine asks only for a page the user has acted on.
+    QWebEngineView *view = w.main()->engineView();
+    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(50, 50));
+    QTRY_COMPARE_WITH_TIMEOUT(w.main()->DocumentTitle(), QStringLiteral("clicked"), EngineTimeout);
+    PageBoxDriver driver([](PageDialog *box, int) { box->cancelButton()->click(); });
+    QSignalSpy closed(&w.form1, &pelmora::ui::TForm1::Closed);
+    QVERIFY(w.form1.close());
+    QCOMPARE(closed.count(), 1);
+    QTest::qWait(0);
+    QCOMPARE(driver.count(), 0);
+}
+
+QTEST_MAIN(TestPageDialogs)
+#include "tst_pagedialogs.moc"
