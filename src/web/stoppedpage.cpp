@@ -50,6 +50,11 @@ StoppedPage::StoppedPage(QWebEngineView *view, QWidget *parent)
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this, this, &StoppedPage::reload,
                              Qt::WidgetWithChildrenShortcut);
     f5->setObjectName(QStringLiteral("F5"));
+    // It goes with its view (the sub window's view is made anew at each showing).
+    connect(view, &QObject::destroyed, this, [this] {
+        hide();
+        deleteLater();
+    });
     QWebEnginePage *page = view->page();
     connect(page, &QWebEnginePage::renderProcessTerminated, this, &StoppedPage::onTerminated);
     // Any load brings a new process: the user's reload, an address, back or forward.

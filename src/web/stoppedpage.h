@@ -17,7 +17,8 @@ class StoppedPage : public QWidget
     Q_OBJECT
 
 public:
-    // Placed beside the view in its parent's layout by the caller; hidden until needed.
+    // Placed beside the view in its parent's layout by the caller; hidden
+    // until needed, deleted with the view.
     explicit StoppedPage(QWebEngineView *view, QWidget *parent = nullptr);
 
     QPushButton *reloadButton() const { return m_reload; }

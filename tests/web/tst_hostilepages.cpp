@@ -14,11 +14,13 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -429,6 +431,12 @@ void TestHostilePages::refusedAddressesOpenNothing()
         auto view = makeView(m_server.address("/refused"), QStringLiteral("Blocks"));
         if (!routed)
             disconnect(view.get(), &EngineWebView::NewWindowRequested, this, nullptr);
+        // What the engine itself passes on, before the program's rule.
+        QStringList engineAsked;
+        connect(view->engineView()->page(), &QWebEnginePage::newWindowRequested, this,
+                [&engineAsked](QWebEngineNewWindowRequest &request) {
+                    engineAsked << request.requestedUrl().toString();
+                });
         QWidget *page = view->engineView()->focusProxy();
         const auto open = [&](int i) {
             if (how == "left")
@@ -456,6 +464,8 @@ void TestHostilePages::refusedAddressesOpenNothing()
         }
         QCOMPARE(view->DocumentTitle(), QStringLiteral("Blocks"));
         QCOMPARE(view->LocationURL(), m_server.address("/refused"));
+        if (routed)
+            qInfo("the engine passed on: %s", qPrintable(engineAsked.join(' ')));
     }
 }
 
@@ -465,6 +475,7 @@ void TestHostilePages::stoppedPageTellsAndReloads_data()
     QTest::newRow("the reload button") << "button";
     QTest::newRow("the F5 key") << "key";
     QTest::newRow("another address") << "address";
+    QTest::newRow("the view closed and made anew") << "reopen";
 }
 
 // The page's process is killed: its view says so in place and loads again on
@@ -480,7 +491,7 @@ void TestHostilePages::stoppedPageTellsAndReloads()
     const qint64 pid = page->renderProcessPid();
     const qint64 otherPid = otherPage->renderProcessPid();
     QVERIFY2(pid != otherPid, "the two views share one process");
-    auto *stopped = view->findChild<StoppedPage *>();
+    QPointer<StoppedPage> stopped = view->findChild<StoppedPage *>();
     QVERIFY(stopped && stopped->isHidden());
     view->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(view.get()));
@@ -508,17 +519,25 @@ void TestHostilePages::stoppedPageTellsAndReloads()
         QTest::mouseClick(stopped->reloadButton(), Qt::LeftButton);
     } else if (how == "key") {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
-    } else {
+    } else if (how == "address") {
         back = QStringLiteral("/c");
         view->Navigate(m_server.address(back));
+    } else {
+        view->CloseWebView();
+        view->CreateWebView();
     }
     QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.contains(back.toLatin1()), EngineTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(view->LocationURL(), m_server.address(back), EngineTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(view->DocumentTitle(),
                               back == "/a" ? QStringLiteral("Page A") : QStringLiteral("Page C"),
                               EngineTimeout);
-    QVERIFY(stopped->isHidden());
     QVERIFY(view->engineView()->isVisible());
+    for (StoppedPage *shown : view->findChildren<StoppedPage *>())
+        QVERIFY(shown->isHidden());
+    // A view made anew has a stopped page of its own; the old one goes.
+    QTRY_COMPARE(view->findChildren<StoppedPage *>().count(), 1);
+    QCOMPARE(stopped.isNull(), how == "reopen");
+    page = view->engineView()->page();
     QTRY_VERIFY_WITH_TIMEOUT(page->renderProcessPid() > 0 && page->renderProcessPid() != pid,
                              EngineTimeout);
 }
