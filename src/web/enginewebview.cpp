@@ -3,8 +3,10 @@
 // The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
 
 #include "downloadmanager.h"
+#include "openrule.h"
 #include "pageview.h"
 #include "profile.h"
+#include "stoppedpage.h"
 #include "viewfeatures.h"
 #include "webpage.h"
 
@@ -116,6 +118,7 @@ void EngineWebView::finishCreation()
     connect(page, &QWebEnginePage::newWindowRequested, this, &EngineWebView::onNewWindowRequested);
     reportDownloads();
     layout()->addWidget(view);
+    layout()->addWidget(new StoppedPage(view, this));
     connect(ViewFeatures::of(view), &ViewFeatures::focusAddressRequested, this,
             &WebView::FocusAddressRequested);
     view->show();
@@ -206,6 +209,9 @@ void EngineWebView::CopySelection()
 
 void EngineWebView::onNewWindowRequested(QWebEngineNewWindowRequest &request)
 {
+    // The address is loaded afresh elsewhere; unanswered, nothing opens.
+    if (!mayOpen(request.requestedUrl(), PageView::initiatorOf(m_view->page())))
+        return;
     NewWindowRequest args(request.requestedUrl().toString(QUrl::FullyEncoded));
     emit NewWindowRequested(args);
     if (auto *target = qobject_cast<EngineWebView *>(args.newWindow())) {
@@ -216,7 +222,7 @@ void EngineWebView::onNewWindowRequested(QWebEngineNewWindowRequest &request)
     if (args.handled())
         return;
     // Nobody routed it: the page gets a plain window of its own.
-    PageView::openInPopup(request);
+    PageView::openInPopup(request, m_view->page());
 }
 
 } // namespace pelmora::web

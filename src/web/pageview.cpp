@@ -1,6 +1,7 @@
 #include "pageview.h"
 
 #include "downloadgate.h"
+#include "openrule.h"
 #include "pagetexts.h"
 #include "popupwindow.h"
 #include "profile.h"
@@ -9,6 +10,7 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QUrl>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 
@@ -25,8 +27,16 @@ PageView *PageView::create(QWidget *parent)
     return view;
 }
 
-void PageView::openInPopup(QWebEngineNewWindowRequest &request)
+QUrl PageView::initiatorOf(const QWebEnginePage *page)
 {
+    const QUrl url = page ? page->url() : QUrl();
+    return url.isEmpty() ? QUrl(QStringLiteral("about:blank")) : url;
+}
+
+void PageView::openInPopup(QWebEngineNewWindowRequest &request, const QWebEnginePage *asking)
+{
+    if (!mayOpen(request.requestedUrl(), initiatorOf(asking)))
+        return;
     auto *popup = new PopupWindow();
     request.openIn(popup->page());
     popup->show();

@@ -3,6 +3,8 @@
 #include <QWebEngineView>
 
 class QWebEngineNewWindowRequest;
+class QWebEnginePage;
+class QUrl;
 
 namespace pelmora::web {
 
@@ -17,8 +19,12 @@ public:
     // The one way views are made.
     static PageView *create(QWidget *parent = nullptr);
 
-    // Serves a new-window request that nobody routes in a plain window of its own.
-    static void openInPopup(QWebEngineNewWindowRequest &request);
+    // Serves a new-window request that nobody routes in a plain window of its
+    // own, if the page that asked may open it (mayOpen).
+    static void openInPopup(QWebEngineNewWindowRequest &request, const QWebEnginePage *asking);
+    // The page as the initiator of what it asks to open: never empty, which
+    // would stand for the user.
+    static QUrl initiatorOf(const QWebEnginePage *page);
 
 protected:
     using QWebEngineView::QWebEngineView;

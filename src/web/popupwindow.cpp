@@ -19,7 +19,8 @@ PopupWindow::PopupWindow() : m_view(PageView::create(this))
     QWebEnginePage *page = m_view->page();
     connect(page, &QWebEnginePage::titleChanged, this, &QWidget::setWindowTitle);
     connect(page, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
-    connect(page, &QWebEnginePage::newWindowRequested, this, &PageView::openInPopup);
+    connect(page, &QWebEnginePage::newWindowRequested, this,
+            [page](QWebEngineNewWindowRequest &request) { PageView::openInPopup(request, page); });
 }
 
 PopupWindow::~PopupWindow()

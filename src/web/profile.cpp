@@ -40,6 +40,13 @@ QWebEngineProfile *sharedProfile()
         settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
         settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
         settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+        // A local page (an attachment, a saved page) reads no other local file
+        // and nothing from the web by script.
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        // A window opens only at the user's click; scripts may not open one on
+        // their own (on load, from a timer).
+        settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         // Downloads go to the profile's download folder, the user's one unless changed.
         new DownloadManager(profile);
     }

@@ -1,4 +1,5 @@
 #include "../common/httpserver.h"
+#include "../common/pageready.h"
 #include "ui/listview.h"
 #include "ui/pagestatus.h"
 #include "ui/services.h"
@@ -13,6 +14,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -60,6 +62,8 @@ private slots:
 
     void newWindowRequest_data();
     void newWindowRequest();
+    void noWindowWithoutClick();
+    void refusedNewWindowOpensNothing();
     void subWindowClosedAndShownAgain_data();
     void subWindowClosedAndShownAgain();
     void aboutBlankTypedInAddressBox();
@@ -80,6 +84,7 @@ private:
     QStringList strayWindows() const;
     void loadInMainView(const QByteArray &path, const QString &title);
     void openWindows();
+    void clickInPage(QPoint point, Qt::MouseButton button = Qt::LeftButton);
 
     HttpServer m_server;
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -100,12 +105,22 @@ void TestE2eEngine::initTestCase()
                                                   "</title></head><body>" + page +
                                                   "</body></html>");
     }
-    m_server.page("/opener", "<html><head><title>Opener</title></head><body>"
-                             "<script>window.open('/b');</script></body></html>");
+    // Windows open at the user's click only: a button that opens one by
+    // script, a link to a new window, and one to a file (refused).
+    m_server.page("/opener", "<html><head><title>Opener</title></head><body style='margin:0'>"
+                             "<button style='width:300px;height:200px' "
+                             "onclick=\"window.open('/b')\">open</button></body></html>");
     m_server.page("/links",
                   "<html><head><title>Links</title></head><body style='margin:0'>"
                   "<a id='l' href='/c' target='_blank' "
-                  "style='display:block;width:300px;height:200px'>open</a></body></html>");
+                  "style='display:block;width:300px;height:200px'>open</a>"
+                  "<a href='file:///etc/passwd' target='_blank' "
+                  "style='display:block;width:300px;height:200px'>file</a></body></html>");
+    m_server.page("/autoopen", "<html><head><title>Auto</title></head><body><script>"
+                               "var got = [window.open('/a'), window.open('/b')];"
+                               "setTimeout(function() { got.push(window.open('/c'));"
+                               "  document.title = 'Done ' + got.filter(Boolean).length; }, 200);"
+                               "</script></body></html>");
     m_server.page("/select", "<html><head><title>Select</title></head><body>"
                              "<p id='t'>C# &amp; AT&amp;T 漢字</p></body></html>");
     HttpServer::Response slow;
@@ -160,15 +175,21 @@ void TestE2eEngine::loadInMainView(const QByteArray &path, const QString &title)
     QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), title, EngineTimeout);
 }
 
+void TestE2eEngine::clickInPage(QPoint point, Qt::MouseButton button)
+{
+    QVERIFY(waitForFirstFrame(view1()->engineView()->page()));
+    QTest::mouseClick(view1()->engineView()->focusProxy(), button, {}, point);
+}
+
 void TestE2eEngine::newWindowRequest_data()
 {
     QTest::addColumn<QByteArray>("page");
     QTest::addColumn<bool>("linkHontaiDown");
     QTest::addColumn<QByteArray>("opened");
     QTest::addColumn<QString>("title");
-    QTest::newRow("window.open, to the sub window")
+    QTest::newRow("window.open at a click, to the sub window")
         << QByteArray("/opener") << false << QByteArray("/b") << "Page B";
-    QTest::newRow("window.open, in the main view")
+    QTest::newRow("window.open at a click, in the main view")
         << QByteArray("/opener") << true << QByteArray("/b") << "Page B";
     QTest::newRow("target=_blank, to the sub window")
         << QByteArray("/links") << false << QByteArray("/c") << "Page C";
@@ -188,13 +209,11 @@ void TestE2eEngine::newWindowRequest()
     m_form1->tbtnLinkHontai->setChecked(linkHontaiDown);
     const int historyBefore = m_form1->ComboBox1->count();
 
-    // The opener asks while it is still loading, so it is not waited for here.
+    // The user clicks the button or the link.
     m_form1->ComboBox1->setEditText(m_server.address(QString::fromLatin1(page)));
     m_form1->bbtnYomuClick();
-    if (page == "/links") {
-        QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), pageTitle, EngineTimeout);
-        view1()->ExecuteScript(QStringLiteral("document.getElementById('l').click();"));
-    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), pageTitle, EngineTimeout);
+    clickInPage(QPoint(50, 50));
 
     if (linkHontaiDown) {
         QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), title, EngineTimeout);
@@ -202,8 +221,7 @@ void TestE2eEngine::newWindowRequest()
         QCOMPARE(m_form1->ComboBox1->currentText(), openedAddress);
         const int count = m_form1->ComboBox1->count();
         QCOMPARE(m_form1->ComboBox1->itemText(count - 1), openedAddress);
-        if (page == "/links")
-            QCOMPARE(count, historyBefore + 2);
+        QCOMPARE(count, historyBefore + 2);
         QVERIFY(!m_form2->isVisible());
         QCOMPARE(view2()->state(), State::NeverUsed);
     } else {
@@ -217,6 +235,58 @@ void TestE2eEngine::newWindowRequest()
         QCOMPARE(view1()->LocationURL(), m_server.address(QString::fromLatin1(page)));
         QCOMPARE(m_form1->ComboBox1->count(), historyBefore + 1);
     }
+    QCOMPARE(strayWindows(), QStringList());
+}
+
+// A page that opens windows by itself, on load and from a timer, gets none:
+// the sub window stays where it was, nothing is loaded.
+void TestE2eEngine::noWindowWithoutClick()
+{
+    loadInMainView("/autoopen", QStringLiteral("Auto"));
+    QTRY_COMPARE_WITH_TIMEOUT(view1()->DocumentTitle(), QStringLiteral("Done 0"), EngineTimeout);
+    QCoreApplication::processEvents();
+    QVERIFY(!m_form2->isVisible());
+    QCOMPARE(view2()->state(), State::NeverUsed);
+    QCOMPARE(view1()->LocationURL(), m_server.address("/autoopen"));
+    QCOMPARE(m_server.requests, QList<QByteArray>{"/autoopen"});
+    QCOMPARE(strayWindows(), QStringList());
+}
+
+// The engine's "open link in new window" on a file link of a web page reaches
+// neither window; the same on a web link does, so the first was not late.
+void TestE2eEngine::refusedNewWindowOpensNothing()
+{
+    loadInMainView("/links", QStringLiteral("Links"));
+    QStringList subAddresses;
+    connect(m_form2->edUrl, &QLineEdit::textChanged, this,
+            [&](const QString &text) { subAddresses << text; });
+    QWebEngineView *engine = view1()->engineView();
+    QVERIFY(waitForFirstFrame(engine->page()));
+    const auto openFromMenu = [&](QPoint point) {
+        QTest::mouseClick(engine->focusProxy(), Qt::RightButton, {}, point);
+        QMenu *menu = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                return menu != nullptr;
+            },
+            EngineTimeout));
+        engine->pageAction(QWebEnginePage::OpenLinkInNewWindow)->trigger();
+        menu->close();
+    };
+    openFromMenu(QPoint(50, 250));
+    clickInPage(QPoint(50, 250));
+    clickInPage(QPoint(50, 250), Qt::MiddleButton);
+    QCoreApplication::processEvents();
+    QVERIFY(!m_form2->isVisible());
+    QCOMPARE(view2()->state(), State::NeverUsed);
+
+    openFromMenu(QPoint(50, 50));
+    QTRY_VERIFY_WITH_TIMEOUT(m_form2->isVisible(), EngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_form2->windowTitle(), QStringLiteral("Page C"), EngineTimeout);
+    QCOMPARE(subAddresses.filter(QStringLiteral("file:")), QStringList());
+    QCOMPARE(view2()->engineView()->history()->count(), 1);
+    QCOMPARE(view1()->LocationURL(), m_server.address("/links"));
     QCOMPARE(strayWindows(), QStringList());
 }
 
@@ -376,7 +446,7 @@ void TestE2eEngine::backAfterNewWindowInMainView()
 {
     m_form1->tbtnLinkHontai->setChecked(true);
     loadInMainView("/links", QStringLiteral("Links"));
-    view1()->ExecuteScript(QStringLiteral("document.getElementById('l').click();"));
+    clickInPage(QPoint(50, 50));
     QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), QStringLiteral("Page C"), EngineTimeout);
     QTest::mouseClick(m_form1->bbtnModoru, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), QStringLiteral("Links"), EngineTimeout);

@@ -1,4 +1,5 @@
 #include "../common/httpserver.h"
+#include "../common/pageready.h"
 #include "web/enginewebview.h"
 #include "web/popupwindow.h"
 #include "web/profile.h"
@@ -61,8 +62,10 @@ void TestEngineWebView::initTestCase()
     QVERIFY(m_server.isListening());
     m_server.page("/a", "<html><head><title>Page A</title></head><body>a</body></html>");
     m_server.page("/b", "<html><head><title>Page B</title></head><body>b</body></html>");
-    m_server.page("/opener", "<html><head><title>Opener</title></head><body>"
-                             "<script>window.open('/b');</script></body></html>");
+    // Pages open windows at the user's click only.
+    m_server.page("/opener", "<html><head><title>Opener</title></head><body style='margin:0'>"
+                             "<button style='width:300px;height:200px' "
+                             "onclick=\"window.open('/b')\">open</button></body></html>");
     // Tries every way a page has to write and read the clipboard, unasked, on
     // load; the title tells what reading gave.
     m_server.page(
@@ -346,6 +349,9 @@ void TestEngineWebView::newWindowRequest()
     });
     QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
     view->Navigate(m_server.address("/opener"));
+    QTRY_COMPARE_WITH_TIMEOUT(view->DocumentTitle(), QStringLiteral("Opener"), 30000);
+    QVERIFY(waitForFirstFrame(view->engineView()->page()));
+    QTest::mouseClick(view->engineView()->focusProxy(), Qt::LeftButton, {}, QPoint(50, 50));
     QTRY_COMPARE_WITH_TIMEOUT(requested, m_server.address("/b"), 30000);
     const auto popups = [] {
         int n = 0;

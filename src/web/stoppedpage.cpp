@@ -1,0 +1,114 @@
+#include "stoppedpage.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+namespace pelmora::web {
+
+StoppedPage::StoppedPage(QWebEngineView *view, QWidget *parent)
+    : QWidget(parent), m_view(view), m_reason(new QLabel(this)),
+      m_reload(new QPushButton(QStringLiteral("再読み込み"), this))
+{
+    setObjectName(QStringLiteral("stoppedPage"));
+    // A click anywhere on it makes F5 work.
+    setFocusPolicy(Qt::ClickFocus);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+
+    auto *title = new QLabel(QStringLiteral("このページは停止しました"), this);
+    title->setObjectName(QStringLiteral("stoppedTitle"));
+    QFont bigger = title->font();
+    bigger.setPointSizeF(bigger.pointSizeF() * 1.5);
+    bigger.setBold(true);
+    title->setFont(bigger);
+    m_reason->setObjectName(QStringLiteral("stoppedReason"));
+    m_reason->setTextFormat(Qt::PlainText);
+    m_reason->setWordWrap(true);
+    auto *hint = new QLabel(
+        QStringLiteral("「再読み込み」を押すか F5 キーを押すと、ページをもう一度読み込みます。"),
+        this);
+    hint->setWordWrap(true);
+    m_reload->setObjectName(QStringLiteral("stoppedReload"));
+    for (QLabel *label : {title, m_reason, hint})
+        label->setAlignment(Qt::AlignHCenter);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addStretch(1);
+    layout->addWidget(title);
+    layout->addWidget(m_reason);
+    layout->addWidget(hint);
+    layout->addSpacing(8);
+    layout->addWidget(m_reload, 0, Qt::AlignHCenter);
+    layout->addStretch(2);
+    hide();
+
+    connect(m_reload, &QPushButton::clicked, this, &StoppedPage::reload);
+    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this, this, &StoppedPage::reload,
+                             Qt::WidgetWithChildrenShortcut);
+    f5->setObjectName(QStringLiteral("F5"));
+    // It goes with its view (the sub window's view is made anew at each showing).
+    connect(view, &QObject::destroyed, this, [this] {
+        hide();
+        deleteLater();
+    });
+    QWebEnginePage *page = view->page();
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, &StoppedPage::onTerminated);
+    // Any load brings a new process: the user's reload, an address, back or forward.
+    connect(page, &QWebEnginePage::loadStarted, this, &StoppedPage::showView);
+}
+
+QString StoppedPage::reasonText(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode)
+{
+    switch (status) {
+    case QWebEnginePage::CrashedTerminationStatus:
+        return QStringLiteral("ページを表示する処理が異常終了しました (コード %1)。").arg(exitCode);
+    case QWebEnginePage::KilledTerminationStatus:
+        return QStringLiteral(
+                   "ページを表示する処理が強制終了されました (メモリ不足など、コード %1)。")
+            .arg(exitCode);
+    case QWebEnginePage::AbnormalTerminationStatus:
+    case QWebEnginePage::NormalTerminationStatus:
+        break;
+    }
+    return QStringLiteral("ページを表示する処理が予期せず終了しました (コード %1)。").arg(exitCode);
+}
+
+void StoppedPage::onTerminated(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode)
+{
+    // A process that ended normally was let go by the engine, not lost.
+    if (status == QWebEnginePage::NormalTerminationStatus)
+        return;
+    m_reason->setText(reasonText(status, exitCode));
+    QWidget *focused = QApplication::focusWidget();
+    const bool hadFocus = focused && (focused == m_view || m_view->isAncestorOf(focused));
+    m_view->hide();
+    show();
+    // Only where the user was typing into the page: the other window keeps its focus.
+    if (hadFocus)
+        m_reload->setFocus();
+}
+
+void StoppedPage::reload()
+{
+    if (isHidden())
+        return;
+    showView();
+    m_view->reload();
+}
+
+void StoppedPage::showView()
+{
+    if (isHidden())
+        return;
+    const bool hadFocus = hasFocus() || isAncestorOf(QApplication::focusWidget());
+    hide();
+    m_view->show();
+    if (hadFocus)
+        m_view->setFocus();
+}
+
+} // namespace pelmora::web

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWebEnginePage>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QWebEngineView;
+
+namespace pelmora::web {
+
+// Takes a view's place when the process behind its page ends (a crash, a
+// kill, no memory left): says so, with the reason, and loads the page again
+// on 「再読み込み」 or F5. The view comes back with any new load.
+class StoppedPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Placed beside the view in its parent's layout by the caller; hidden
+    // until needed, deleted with the view.
+    explicit StoppedPage(QWebEngineView *view, QWidget *parent = nullptr);
+
+    QPushButton *reloadButton() const { return m_reload; }
+
+    // The reason as the user reads it.
+    static QString reasonText(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
+
+private:
+    void onTerminated(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
+    void reload();
+    void showView();
+
+    QWebEngineView *m_view;
+    QLabel *m_reason;
+    QPushButton *m_reload;
+};
+
+} // namespace pelmora::web
