@@ -216,7 +216,7 @@ void TestAutoSave::failureSaidOnceAndRetried()
     QStatusBar *bar = m_form->StatusBar1;
     QStringList said;
     connect(bar, &QStatusBar::messageChanged, this, [&](const QString &text) {
-        if (!text.isEmpty())
+        if (text.contains(QStringLiteral("保存できませんでした"))) // not "added to …"
             said << text;
     });
     QSignalSpy failed(autoSave(), &AutoSave::failed);
