@@ -40,7 +40,7 @@ mounted_under() { findmnt -rn -o TARGET | grep -qE "^$1(/|$)"; }
 # Unmounts everything under the chroot, deepest first.
 unmount_all() {
     local target
-    findmnt -rn -o TARGET | grep -E "^$dir/" | sort -r | while read -r target; do
+    { findmnt -rn -o TARGET | grep -E "^$dir/" || true; } | sort -r | while read -r target; do
         umount "$target" 2>/dev/null || umount -l "$target"
     done
 }
