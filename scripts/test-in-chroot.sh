@@ -91,6 +91,7 @@ else
 fi
 
 trap unmount_all EXIT
+trap "exit 130" INT TERM
 unmount_all # what an interrupted run may have left
 mount -t proc proc "$dir/proc"
 mount -t sysfs sysfs "$dir/sys"

@@ -150,6 +150,12 @@ QList<QWidget *> shownWindows(const QString &name)
 
 } // namespace
 
+// A page that asks to show notifications when ask() runs, and puts the answer in its title.
+constexpr char kNotifyPage[] = "<html><head><title>Notify</title></head><body><script>"
+                               "function ask() { Notification.requestPermission().then("
+                               "  r => document.title = 'perm:' + r); }"
+                               "</script></body></html>";
+
 // What the user gets around a page in both kinds of web view, on the real engine.
 class TestEngineFeatures : public QObject
 {
@@ -177,6 +183,8 @@ private slots:
     void signIn();
     void permissionIsAskedPerSite_data();
     void permissionIsAskedPerSite();
+    void withdrawnQuestionGoes_data();
+    void withdrawnQuestionGoes();
     void certificateErrorIsNotAccepted();
 
     void nextZoom_data();
@@ -233,15 +241,15 @@ void TestEngineFeatures::initTestCase()
                            " document.title = 'Escape reached the page'; };"
                            "requestAnimationFrame(() => requestAnimationFrame(() =>"
                            " document.title = 'Find'));</script></body></html>");
-    m_server.page("/notify", "<html><head><title>Notify</title></head><body><script>"
-                             "function ask() { Notification.requestPermission().then("
-                             "  r => document.title = 'perm:' + r); }"
-                             "</script></body></html>");
+    m_server.page("/notify", kNotifyPage);
     m_server.page("/full", "<html><head><title>Full</title></head><body style='margin:0'>"
                            "<button id='b' style='width:100vw;height:100vh' "
                            "onclick='document.documentElement.requestFullscreen()'>full</button>"
-                           "<script>document.onfullscreenchange = () => document.title ="
-                           " document.fullscreenElement ? 'full' : 'normal';</script>"
+                           // Named once the page has been drawn in its new size.
+                           "<script>document.onfullscreenchange = () =>"
+                           " requestAnimationFrame(() => requestAnimationFrame(() =>"
+                           " document.title = document.fullscreenElement ? 'full' : 'normal'));"
+                           "</script>"
                            "</body></html>");
 }
 
@@ -682,6 +690,40 @@ void TestEngineFeatures::permissionIsAskedPerSite()
     view->page()->runJavaScript(QStringLiteral("document.title = 'again'; ask()"));
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), expected, EngineTimeout);
     QVERIFY(shownWindows(QStringLiteral("PermissionPrompt")).isEmpty());
+    // The answers are the run's only: the profile keeps none on disk.
+    const QDir storage(pelmora::web::sharedProfile()->persistentStoragePath());
+    QVERIFY2(!storage.exists(QStringLiteral("permissions.json")), qPrintable(storage.path()));
+}
+
+void TestEngineFeatures::withdrawnQuestionGoes_data()
+{
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("the page loads another") << "navigate";
+    QTest::newRow("the view is closed") << "close";
+}
+
+void TestEngineFeatures::withdrawnQuestionGoes()
+{
+    QFETCH(QString, leave);
+    // A server of its own is an origin this run has no answer for yet.
+    HttpServer server;
+    QVERIFY(server.isListening());
+    server.page("/notify", kNotifyPage);
+    server.page("/a", "<html><head><title>Page A</title></head><body>a</body></html>");
+    QWebEngineView *view =
+        openView(QStringLiteral("engine view"), server.address("/notify"), "Notify");
+    QVERIFY(view);
+    view->page()->runJavaScript(QStringLiteral("ask()"));
+    QTRY_COMPARE_WITH_TIMEOUT(shownWindows(QStringLiteral("PermissionPrompt")).size(), 1,
+                              EngineTimeout);
+    QPointer<QWidget> prompt = shownWindows(QStringLiteral("PermissionPrompt")).first();
+    if (leave == QLatin1String("navigate")) {
+        view->load(server.url(QStringLiteral("/a")));
+        QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("Page A"), EngineTimeout);
+    } else {
+        delete m_host;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!prompt || !prompt->isVisible(), EngineTimeout);
 }
 
 void TestEngineFeatures::certificateErrorIsNotAccepted()
