@@ -102,9 +102,10 @@ cp /etc/resolv.conf "$dir/etc/resolv.conf"
 
 path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 in_chroot() { chroot "$dir" env -i HOME=/root PATH="$path" LANG=C.UTF-8 "$@"; }
-# A compiler cache kept in the chroot makes a later run's build short.
-in_chroot bash -c 'command -v ccache >/dev/null || {
-    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends ccache; }' \
+# An install that an earlier run broke off is finished first. A compiler cache
+# kept in the chroot makes a later run's build short.
+in_chroot bash -c 'dpkg --configure -a && { command -v ccache >/dev/null || {
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends ccache; }; }' \
     >/dev/null
 
 rm -rf "$dir/root/src"
