@@ -232,7 +232,10 @@ void TestEngineFeatures::initTestCase()
     QVERIFY(m_root.isValid());
     m_downloads = m_root.filePath(QStringLiteral("Downloads"));
     pelmora::web::sharedProfile()->setDownloadPath(m_downloads);
-    m_server.page("/a", "<html><head><title>Page A</title></head><body>a</body></html>");
+    // Named once the page has been drawn: the engine drops input that comes earlier.
+    m_server.page("/a", "<html><head><title>Drawing</title></head><body>a<script>"
+                        "requestAnimationFrame(() => requestAnimationFrame(() =>"
+                        " document.title = 'Page A'));</script></body></html>");
     // The engine drops searches made before the page's first frame: the
     // title is set once the page has been drawn.
     m_server.page("/find", "<html><head><title>Drawing</title></head><body>"
@@ -242,15 +245,17 @@ void TestEngineFeatures::initTestCase()
                            "requestAnimationFrame(() => requestAnimationFrame(() =>"
                            " document.title = 'Find'));</script></body></html>");
     m_server.page("/notify", kNotifyPage);
-    m_server.page("/full", "<html><head><title>Full</title></head><body style='margin:0'>"
+    // Named once drawn, at first and after each change of size: the engine
+    // drops a click or key that comes before the frame it would land on.
+    m_server.page("/full", "<html><head><title>Drawing</title></head><body style='margin:0'>"
                            "<button id='b' style='width:100vw;height:100vh' "
                            "onclick='document.documentElement.requestFullscreen()'>full</button>"
-                           // Named once the page has been drawn in its new size.
-                           "<script>document.onfullscreenchange = () =>"
-                           " requestAnimationFrame(() => requestAnimationFrame(() =>"
-                           " document.title = document.fullscreenElement ? 'full' : 'normal'));"
-                           "</script>"
-                           "</body></html>");
+                           "<script>const drawn = name => requestAnimationFrame(() =>"
+                           " requestAnimationFrame(() => document.title = name));"
+                           "drawn('Full');"
+                           "document.onfullscreenchange = () =>"
+                           " drawn(document.fullscreenElement ? 'full' : 'normal');"
+                           "</script></body></html>");
 }
 
 void TestEngineFeatures::init()
@@ -921,6 +926,7 @@ void TestEngineFeatures::reloadStopAndAddressKeys()
     QSignalSpy finished(view->page(), &QWebEnginePage::loadFinished);
     view->load(QUrl(stalling.address("/slow")));
     QTRY_VERIFY_WITH_TIMEOUT(stalling.requests == 1 && view->page()->isLoading(), EngineTimeout);
+    finished.clear(); // what the reloads above reported late
     QVERIFY(focusView(view));
     QTest::keyClick(view->focusProxy(), Qt::Key_Escape);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, EngineTimeout);
