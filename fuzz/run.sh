@@ -22,7 +22,7 @@ command -v clang++ >/dev/null || skip "clang++ is not installed (scripts/deps.sh
 echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }' \
     >"$out/probe.cpp"
 clang++ -fsanitize=fuzzer "$out/probe.cpp" -o "$out/probe" 2>/dev/null ||
-    skip "clang++ has no libFuzzer here (scripts/deps.sh installs libclang-rt-14-dev)"
+    skip "clang++ has no libFuzzer here (scripts/deps.sh installs libclang-rt-dev)"
 
 (cd "$root" && cmake --preset fuzz -B "$out" >"$out/configure.log" 2>&1) || {
     tail -n 40 "$out/configure.log"

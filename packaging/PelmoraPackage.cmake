@@ -13,7 +13,22 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/package")
 
+# A package is built for the Debian release it was built on (its libraries
+# differ from one to the next): the file name says which, as
+# pelmora_1.0.0.0-deb12_amd64.deb, so that the releases' packages stay apart.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+if(EXISTS /etc/os-release)
+    file(STRINGS /etc/os-release os_id REGEX "^ID=")
+    file(STRINGS /etc/os-release os_version REGEX "^VERSION_ID=")
+    string(REGEX REPLACE "^VERSION_ID=\"?([0-9.]*)\"?$" "\\1" os_version "${os_version}")
+    find_program(DPKG_EXECUTABLE dpkg)
+    if(os_id STREQUAL "ID=debian" AND os_version AND DPKG_EXECUTABLE)
+        execute_process(COMMAND ${DPKG_EXECUTABLE} --print-architecture
+                        OUTPUT_VARIABLE deb_architecture OUTPUT_STRIP_TRAILING_WHITESPACE)
+        set(CPACK_DEBIAN_FILE_NAME
+            "${package_name}_${PROJECT_VERSION}-deb${os_version}_${deb_architecture}.deb")
+    endif()
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Libraries come from what the program links (dpkg-shlibdeps, which also brings

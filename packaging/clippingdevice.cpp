@@ -176,6 +176,9 @@ int ClippingDevice::metric(PaintDeviceMetric metric) const
         return 1;
     case PdmDevicePixelRatioScaled:
         return int(devicePixelRatioFScale());
+    default:
+        // A metric of a newer Qt (6.8's encoded fractional pixel ratio): 0
+        // means not given, and Qt falls back to the ones above.
+        return 0;
     }
-    return 0;
 }

@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian 12 machine lacks to build, run and test Pelmora.
-# Sourced by run.sh and test.sh; installs only the packages that are missing.
+# Installs what a fresh Debian 12 or 13 machine lacks to build, run and test
+# Pelmora. Sourced by run.sh and test.sh; installs only the packages that are
+# missing.
 set -euo pipefail
 
 pelmora_packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
-    libqt6opengl6-dev libgl-dev libxcb1-dev qt6-svg-dev
+    libgl-dev libxcb1-dev qt6-svg-dev
     fonts-noto-cjk
     dpkg-dev file
 )
 pelmora_test_packages=(
     xvfb xauth openbox xdotool wmctrl libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-dev
     lintian desktop-file-utils appstream
 )
+# Only names of real packages: a virtual one never shows as installed, so it
+# would be installed again on every run.
+pelmora_release="$(. /etc/os-release && echo "${VERSION_ID:-}")"
+case "$pelmora_release" in
+12) pelmora_packages+=(libqt6opengl6-dev) ;; # Debian 13's qt6-base-dev holds it
+esac
 
 pelmora_install() {
     local missing=()

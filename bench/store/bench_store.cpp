@@ -116,7 +116,7 @@ void loadAll(benchmark::State &state)
         QList<QList<Favourite>> lists;
         for (const FavouriteFiles &files : data().files)
             lists.append(loadFavourites(files));
-        const QStringList memos = loadMemos(data().memoPath);
+        QStringList memos = loadMemos(data().memoPath);
         benchmark::DoNotOptimize(lists);
         benchmark::DoNotOptimize(memos);
     }

@@ -1,5 +1,6 @@
 #include "entry.h"
 
+#include "platformchoice.h"
 #include "singleinstance.h"
 #include "ui/aboutbox.h"
 #include "ui/failuredialog.h"
@@ -22,6 +23,13 @@ void showApplicationError(const QString &message)
                     ui::failureText(message), QMessageBox::Ok);
     box.setObjectName(QStringLiteral("ApplicationError"));
     box.exec();
+}
+
+// Said once in the status line where the toolkit runs on Wayland.
+QString waylandLimits()
+{
+    return QStringLiteral("Wayland では、ウインドウの位置の復元と"
+                          "サブウインドウを常に手前に表示することはできません。");
 }
 
 } // namespace
@@ -77,6 +85,8 @@ int run(QApplication &app, const StartOptions &options)
     // exit(), not quit(): quit() would ask the sub window to close as well.
     QObject::connect(form1.get(), &ui::TForm1::Closed, &app, [] { QCoreApplication::exit(0); });
     form1->show();
+    if (onWayland(QGuiApplication::platformName()))
+        form1->showStatusMessage(waylandLimits());
     app.exec();
 
     // Freed in reverse order of creation; nothing is saved here.

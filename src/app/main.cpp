@@ -1,6 +1,7 @@
 #include "app/buildinfo.h"
 #include "commandline.h"
 #include "entry.h"
+#include "platformchoice.h"
 #include "singleinstance.h"
 #include "store/datafolder.h"
 #include "store/instancelock.h"
@@ -42,8 +43,14 @@ int main(int argc, char *argv[])
     // object: a later start may then use the folder and its profile.
     pelmora::store::InstanceLock folderLock;
 
+    // X11 where a Wayland session offers it too, unless the user chose.
+    const QString platform = pelmora::app::preferredPlatform(
+        QProcessEnvironment::systemEnvironment(), arguments(argc, argv));
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform.toLocal8Bit());
+
     // Only the program's own name reaches the toolkit and the web engine, so
-    // nothing on the command line changes what they do.
+    // nothing else on the command line changes what they do.
     int ownNameOnly = 1;
     QApplication app(ownNameOnly, argv);
     QCoreApplication::setApplicationName(QStringLiteral(PELMORA_APPLICATION_NAME));

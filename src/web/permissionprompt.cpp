@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QPushButton>
+#include <QWebEnginePage>
 
 namespace pelmora::web {
 
@@ -17,80 +18,87 @@ QHash<QPair<QString, int>, bool> &answers()
     return map;
 }
 
-QPair<QString, int> keyOf(const QUrl &origin, QWebEnginePage::Feature feature)
+QString siteOf(const QUrl &origin)
 {
-    return {origin.toString(QUrl::RemovePath | QUrl::StripTrailingSlash), int(feature)};
+    return origin.toString(QUrl::RemovePath | QUrl::StripTrailingSlash);
 }
 
-void reply(QWebEnginePage *page, const QUrl &origin, QWebEnginePage::Feature feature, bool allowed)
+QPair<QString, int> keyOf(const PermissionRequest &request)
 {
-    page->setFeaturePermission(origin, feature,
-                               allowed ? QWebEnginePage::PermissionGrantedByUser
-                                       : QWebEnginePage::PermissionDeniedByUser);
+    const int feature = request.kind == PermissionRequest::Kind::Unknown ? -1 - request.engineCode
+                                                                         : int(request.kind);
+    return {siteOf(request.origin), feature};
+}
+
+void reply(const PermissionRequest &request, bool allowed)
+{
+    if (request.answer)
+        request.answer(allowed);
 }
 
 } // namespace
 
-QString PermissionPrompt::featureText(QWebEnginePage::Feature feature)
+QString PermissionPrompt::featureText(const PermissionRequest &request)
 {
-    switch (feature) {
-    case QWebEnginePage::Notifications:
+    using Kind = PermissionRequest::Kind;
+    switch (request.kind) {
+    case Kind::Notifications:
         return QStringLiteral("通知の表示");
-    case QWebEnginePage::Geolocation:
+    case Kind::Geolocation:
         return QStringLiteral("現在地の取得");
-    case QWebEnginePage::MediaAudioCapture:
+    case Kind::Microphone:
         return QStringLiteral("マイクの使用");
-    case QWebEnginePage::MediaVideoCapture:
+    case Kind::Camera:
         return QStringLiteral("カメラの使用");
-    case QWebEnginePage::MediaAudioVideoCapture:
+    case Kind::CameraAndMicrophone:
         return QStringLiteral("カメラとマイクの使用");
-    case QWebEnginePage::MouseLock:
+    case Kind::MouseLock:
         return QStringLiteral("マウス ポインターの固定");
-    case QWebEnginePage::DesktopVideoCapture:
+    case Kind::Screen:
         return QStringLiteral("画面の共有");
-    case QWebEnginePage::DesktopAudioVideoCapture:
+    case Kind::ScreenAndAudio:
         return QStringLiteral("画面と音声の共有");
+    case Kind::Clipboard:
+        return QStringLiteral("クリップボードの読み書き");
+    case Kind::LocalFonts:
+        return QStringLiteral("パソコンのフォントの一覧");
+    case Kind::Unknown:
+        break;
     }
-    return QStringLiteral("不明な機能 (%1)").arg(int(feature));
+    return QStringLiteral("不明な機能 (%1)").arg(request.engineCode);
 }
 
-void PermissionPrompt::handle(QWebEnginePage *page, QWidget *parent, const QUrl &origin,
-                              QWebEnginePage::Feature feature)
+void PermissionPrompt::handle(QWidget *parent, const PermissionRequest &request)
 {
-    const auto known = answers().constFind(keyOf(origin, feature));
+    const auto known = answers().constFind(keyOf(request));
     if (known != answers().cend()) {
-        reply(page, origin, feature, known.value());
+        reply(request, known.value());
         return;
     }
-    auto *prompt = new PermissionPrompt(page, parent, origin, feature);
+    auto *prompt = new PermissionPrompt(parent, request);
     prompt->open();
 }
 
-void PermissionPrompt::withdraw(QWebEnginePage *page, const QUrl &origin,
-                                QWebEnginePage::Feature feature)
+void PermissionPrompt::withdraw(const PermissionRequest &request)
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         auto *prompt = qobject_cast<PermissionPrompt *>(widget);
-        if (prompt && !prompt->m_answered && prompt->m_page == page && prompt->m_origin == origin &&
-            prompt->m_feature == feature) {
-            prompt->m_answered = true;
-            prompt->close();
-        }
+        if (prompt && prompt->m_request.page == request.page &&
+            keyOf(prompt->m_request) == keyOf(request))
+            prompt->dismiss();
     }
 }
 
-PermissionPrompt::PermissionPrompt(QWebEnginePage *page, QWidget *parent, const QUrl &origin,
-                                   QWebEnginePage::Feature feature)
-    : QMessageBox(parent), m_page(page), m_origin(origin), m_feature(feature)
+PermissionPrompt::PermissionPrompt(QWidget *parent, const PermissionRequest &request)
+    : QMessageBox(parent), m_request(request)
 {
     setObjectName(QStringLiteral("PermissionPrompt"));
     setAttribute(Qt::WA_DeleteOnClose);
     setIcon(QMessageBox::Question);
     setWindowTitle(QStringLiteral("アクセス許可"));
     setTextFormat(Qt::PlainText); // the origin comes from the site
-    setText(QStringLiteral("%1 が次の許可を求めています。")
-                .arg(origin.toString(QUrl::RemovePath | QUrl::StripTrailingSlash)));
-    setInformativeText(featureText(feature));
+    setText(QStringLiteral("%1 が次の許可を求めています。").arg(siteOf(request.origin)));
+    setInformativeText(featureText(request));
     m_allow = addButton(QStringLiteral("許可"), QMessageBox::AcceptRole);
     m_allow->setObjectName(QStringLiteral("allowButton"));
     m_deny = addButton(QStringLiteral("拒否"), QMessageBox::RejectRole);
@@ -99,6 +107,12 @@ PermissionPrompt::PermissionPrompt(QWebEnginePage *page, QWidget *parent, const 
     setDefaultButton(static_cast<QPushButton *>(m_deny));
     setEscapeButton(m_deny);
     connect(this, &QMessageBox::finished, this, [this] { decide(clickedButton() == m_allow); });
+    // The question belongs to the document that asked it: not every engine
+    // version withdraws it when the page moves on or goes away.
+    if (QWebEnginePage *page = request.page) {
+        connect(page, &QWebEnginePage::loadStarted, this, &PermissionPrompt::dismiss);
+        connect(page, &QObject::destroyed, this, &PermissionPrompt::dismiss);
+    }
 }
 
 void PermissionPrompt::decide(bool allowed)
@@ -106,9 +120,16 @@ void PermissionPrompt::decide(bool allowed)
     if (m_answered)
         return;
     m_answered = true;
-    answers().insert(keyOf(m_origin, m_feature), allowed);
-    if (m_page)
-        reply(m_page, m_origin, m_feature, allowed);
+    answers().insert(keyOf(m_request), allowed);
+    reply(m_request, allowed);
+}
+
+void PermissionPrompt::dismiss()
+{
+    if (m_answered)
+        return;
+    m_answered = true;
+    close();
 }
 
 } // namespace pelmora::web

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "permissionrequest.h"
+
 #include <QMessageBox>
-#include <QPointer>
-#include <QUrl>
-#include <QWebEnginePage>
 
 namespace pelmora::web {
 
 // Asks the user whether a site may use a feature (location, camera, ...).
 // The answer is kept for the rest of the run, per site and feature, and
-// nowhere else; closing the box without choosing denies.
+// nowhere else; closing the box without choosing denies. A question goes away
+// unanswered when the page withdraws it, starts another document or is gone.
 class PermissionPrompt : public QMessageBox
 {
     Q_OBJECT
@@ -17,25 +17,23 @@ class PermissionPrompt : public QMessageBox
 public:
     // Answers the page at once when this run already has an answer; else
     // opens a prompt (without blocking) and answers when the user chooses.
-    static void handle(QWebEnginePage *page, QWidget *parent, const QUrl &origin,
-                       QWebEnginePage::Feature feature);
+    static void handle(QWidget *parent, const PermissionRequest &request);
     // The page withdrew its request: an open prompt for it goes away unanswered.
-    static void withdraw(QWebEnginePage *page, const QUrl &origin, QWebEnginePage::Feature feature);
+    static void withdraw(const PermissionRequest &request);
 
     QAbstractButton *allowButton() const { return m_allow; }
     QAbstractButton *denyButton() const { return m_deny; }
 
 private:
     // What the user is asked to allow, in words.
-    static QString featureText(QWebEnginePage::Feature feature);
+    static QString featureText(const PermissionRequest &request);
 
-    PermissionPrompt(QWebEnginePage *page, QWidget *parent, const QUrl &origin,
-                     QWebEnginePage::Feature feature);
+    PermissionPrompt(QWidget *parent, const PermissionRequest &request);
     void decide(bool allowed);
+    // Closes the prompt without an answer.
+    void dismiss();
 
-    QPointer<QWebEnginePage> m_page;
-    QUrl m_origin;
-    QWebEnginePage::Feature m_feature;
+    PermissionRequest m_request;
     QAbstractButton *m_allow;
     QAbstractButton *m_deny;
     bool m_answered = false;

@@ -1,6 +1,7 @@
 #include "profile.h"
 
 #include "downloadmanager.h"
+#include "permissionrequest.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,6 +35,8 @@ QWebEngineProfile *sharedProfile()
             profile->setPersistentStoragePath(folder);
             profile->setCachePath(QDir(folder).filePath(QStringLiteral("cache")));
         }
+        // The user's answers to permission questions last for the run only.
+        keepPermissionsForRun(profile);
         QWebEngineSettings *settings = profile->settings();
         // No page may write the clipboard unasked, nor read it; the program
         // copies a page's selection itself.

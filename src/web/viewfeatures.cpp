@@ -52,14 +52,10 @@ ViewFeatures::ViewFeatures(QWebEngineView *view)
             [this](const QUrl &, QAuthenticator *authenticator, const QString &proxyHost) {
                 AuthDialog::askForProxy(m_view, proxyHost, authenticator);
             });
-    connect(m_page, &QWebEnginePage::featurePermissionRequested, this,
-            [this](const QUrl &origin, QWebEnginePage::Feature feature) {
-                PermissionPrompt::handle(m_page, m_view, origin, feature);
-            });
-    connect(m_page, &QWebEnginePage::featurePermissionRequestCanceled, this,
-            [this](const QUrl &origin, QWebEnginePage::Feature feature) {
-                PermissionPrompt::withdraw(m_page, origin, feature);
-            });
+    watchPermissionRequests(
+        m_page, this,
+        [this](const PermissionRequest &request) { PermissionPrompt::handle(m_view, request); },
+        &PermissionPrompt::withdraw);
     connect(m_page, &QWebEnginePage::fullScreenRequested, this,
             &ViewFeatures::onFullScreenRequested);
     // window.print() from the page takes the same way as Ctrl+P.

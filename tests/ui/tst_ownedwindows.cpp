@@ -172,8 +172,10 @@ void TestOwnedWindows::boxOverSubWindow()
         pelmora::web::AuthDialog::askForSite(w.form1.EdgeBrowser1, QUrl("https://a.test/"),
                                              &authenticator);
     } else {
-        pelmora::web::PermissionPrompt::handle(nullptr, w.form1.EdgeBrowser1,
-                                               QUrl("https://a.test"), QWebEnginePage::Geolocation);
+        pelmora::web::PermissionRequest request;
+        request.origin = QUrl("https://a.test");
+        request.kind = pelmora::web::PermissionRequest::Kind::Geolocation;
+        pelmora::web::PermissionPrompt::handle(w.form1.EdgeBrowser1, request);
     }
     QTRY_VERIFY_WITH_TIMEOUT(watcher.answered() && check.answeredByKey, Wait);
     QVERIFY2(check.aboveSub, "the box opened under the sub window");

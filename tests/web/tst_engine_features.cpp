@@ -151,6 +151,12 @@ QList<QWidget *> shownWindows(const QString &name)
 
 } // namespace
 
+// A page that asks to show notifications when ask() runs, and puts the answer in its title.
+constexpr char kNotifyPage[] = "<html><head><title>Notify</title></head><body><script>"
+                               "function ask() { Notification.requestPermission().then("
+                               "  r => document.title = 'perm:' + r); }"
+                               "</script></body></html>";
+
 // What the user gets around a page in both kinds of web view, on the real engine.
 class TestEngineFeatures : public QObject
 {
@@ -178,6 +184,8 @@ private slots:
     void signIn();
     void permissionIsAskedPerSite_data();
     void permissionIsAskedPerSite();
+    void withdrawnQuestionGoes_data();
+    void withdrawnQuestionGoes();
     void certificateErrorIsNotAccepted();
 
     void nextZoom_data();
@@ -225,7 +233,10 @@ void TestEngineFeatures::initTestCase()
     QVERIFY(m_root.isValid());
     m_downloads = m_root.filePath(QStringLiteral("Downloads"));
     pelmora::web::sharedProfile()->setDownloadPath(m_downloads);
-    m_server.page("/a", "<html><head><title>Page A</title></head><body>a</body></html>");
+    // Named once the page has been drawn: the engine drops input that comes earlier.
+    m_server.page("/a", "<html><head><title>Drawing</title></head><body>a<script>"
+                        "requestAnimationFrame(() => requestAnimationFrame(() =>"
+                        " document.title = 'Page A'));</script></body></html>");
     // The engine drops searches made before the page's first frame: the
     // title is set once the page has been drawn.
     m_server.page("/find", "<html><head><title>Drawing</title></head><body>"
@@ -234,16 +245,18 @@ void TestEngineFeatures::initTestCase()
                            " document.title = 'Escape reached the page'; };"
                            "requestAnimationFrame(() => requestAnimationFrame(() =>"
                            " document.title = 'Find'));</script></body></html>");
-    m_server.page("/notify", "<html><head><title>Notify</title></head><body><script>"
-                             "function ask() { Notification.requestPermission().then("
-                             "  r => document.title = 'perm:' + r); }"
-                             "</script></body></html>");
-    m_server.page("/full", "<html><head><title>Full</title></head><body style='margin:0'>"
+    m_server.page("/notify", kNotifyPage);
+    // Named once drawn, at first and after each change of size: the engine
+    // drops a click or key that comes before the frame it would land on.
+    m_server.page("/full", "<html><head><title>Drawing</title></head><body style='margin:0'>"
                            "<button id='b' style='width:100vw;height:100vh' "
                            "onclick='document.documentElement.requestFullscreen()'>full</button>"
-                           "<script>document.onfullscreenchange = () => document.title ="
-                           " document.fullscreenElement ? 'full' : 'normal';</script>"
-                           "</body></html>");
+                           "<script>const drawn = name => requestAnimationFrame(() =>"
+                           " requestAnimationFrame(() => document.title = name));"
+                           "drawn('Full');"
+                           "document.onfullscreenchange = () =>"
+                           " drawn(document.fullscreenElement ? 'full' : 'normal');"
+                           "</script></body></html>");
 }
 
 void TestEngineFeatures::init()
@@ -699,6 +712,40 @@ void TestEngineFeatures::permissionIsAskedPerSite()
     view->page()->runJavaScript(QStringLiteral("document.title = 'again'; ask()"));
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), expected, EngineTimeout);
     QVERIFY(shownWindows(QStringLiteral("PermissionPrompt")).isEmpty());
+    // The answers are the run's only: the profile keeps none on disk.
+    const QDir storage(pelmora::web::sharedProfile()->persistentStoragePath());
+    QVERIFY2(!storage.exists(QStringLiteral("permissions.json")), qPrintable(storage.path()));
+}
+
+void TestEngineFeatures::withdrawnQuestionGoes_data()
+{
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("the page loads another") << "navigate";
+    QTest::newRow("the view is closed") << "close";
+}
+
+void TestEngineFeatures::withdrawnQuestionGoes()
+{
+    QFETCH(QString, leave);
+    // A server of its own is an origin this run has no answer for yet.
+    HttpServer server;
+    QVERIFY(server.isListening());
+    server.page("/notify", kNotifyPage);
+    server.page("/a", "<html><head><title>Page A</title></head><body>a</body></html>");
+    QWebEngineView *view =
+        openView(QStringLiteral("engine view"), server.address("/notify"), "Notify");
+    QVERIFY(view);
+    view->page()->runJavaScript(QStringLiteral("ask()"));
+    QTRY_COMPARE_WITH_TIMEOUT(shownWindows(QStringLiteral("PermissionPrompt")).size(), 1,
+                              EngineTimeout);
+    QPointer<QWidget> prompt = shownWindows(QStringLiteral("PermissionPrompt")).first();
+    if (leave == QLatin1String("navigate")) {
+        view->load(server.url(QStringLiteral("/a")));
+        QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("Page A"), EngineTimeout);
+    } else {
+        delete m_host;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!prompt || !prompt->isVisible(), EngineTimeout);
 }
 
 void TestEngineFeatures::certificateErrorIsNotAccepted()
@@ -896,6 +943,7 @@ void TestEngineFeatures::reloadStopAndAddressKeys()
     QSignalSpy finished(view->page(), &QWebEnginePage::loadFinished);
     view->load(QUrl(stalling.address("/slow")));
     QTRY_VERIFY_WITH_TIMEOUT(stalling.requests == 1 && view->page()->isLoading(), EngineTimeout);
+    finished.clear(); // what the reloads above reported late
     QVERIFY(focusView(view));
     QTest::keyClick(view->focusProxy(), Qt::Key_Escape);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, EngineTimeout);
