@@ -8,7 +8,7 @@ pelmora_packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
     libgl-dev libxcb1-dev qt6-svg-dev
-    fonts-noto-cjk
+    fonts-noto-cjk qt6-translations-l10n
     dpkg-dev file
 )
 pelmora_test_packages=(
