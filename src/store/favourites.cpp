@@ -8,16 +8,6 @@
 namespace pelmora::store {
 namespace {
 
-QStringList linesIfFile(const QString &path, QList<UndecodedFile> *undecoded)
-{
-    if (!QFileInfo(path).isFile())
-        return {};
-    LineListText text = readLineList(path);
-    if (text.firstUndecodedLine >= 0 && undecoded)
-        undecoded->append({path, text.firstUndecodedLine});
-    return std::move(text.lines);
-}
-
 QList<LineListFile> favouriteLines(const FavouriteFiles &files, const QList<Favourite> &entries)
 {
     QStringList flags;
@@ -41,9 +31,9 @@ QList<Favourite> loadFavourites(const FavouriteFiles &files, QList<UndecodedFile
     // Held while reading, so that a save by another copy can't land between
     // the three files.
     const FolderLock lock(QFileInfo(files.titlePath).absolutePath());
-    const QStringList flags = linesIfFile(files.flagPath, undecoded);
-    const QStringList titles = linesIfFile(files.titlePath, undecoded);
-    const QStringList urls = linesIfFile(files.urlPath, undecoded);
+    const QStringList flags = readLinesIfFile(files.flagPath, undecoded);
+    const QStringList titles = readLinesIfFile(files.titlePath, undecoded);
+    const QStringList urls = readLinesIfFile(files.urlPath, undecoded);
 
     // The title file decides the count; a missing URL line is an empty URL,
     // a missing flag line a set flag, and surplus lines are ignored.

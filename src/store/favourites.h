@@ -1,5 +1,7 @@
 #pragma once
 
+#include "linelist.h"
+
 #include <QList>
 #include <QString>
 
@@ -18,14 +20,6 @@ struct FavouriteFiles
     QString flagPath;  // okini0.txt
     QString titlePath; // okini1.txt
     QString urlPath;   // okini2.txt
-};
-
-// A file that was read whole although some of its bytes did not decode: its
-// list shows what was read, and must never be written back over it.
-struct UndecodedFile
-{
-    QString path;
-    qsizetype line = 0; // the first line (from 0) that did not decode
 };
 
 // Missing files count as empty. Throws pelmora::Failure when a file exists

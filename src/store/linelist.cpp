@@ -221,6 +221,16 @@ LineListText readLineList(const QString &path)
     }
 }
 
+QStringList readLinesIfFile(const QString &path, QList<UndecodedFile> *undecoded)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+    LineListText text = readLineList(path);
+    if (text.firstUndecodedLine >= 0 && undecoded)
+        undecoded->append({path, text.firstUndecodedLine});
+    return std::move(text.lines);
+}
+
 QString asOneLine(const QString &text)
 {
     // Nearly every entry has no break: hand back the shared text uncopied.

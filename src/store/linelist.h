@@ -35,6 +35,18 @@ void saveLineList(const QString &path, const QStringList &lines);
 // later entry of a favourites list against its other two files.
 QString asOneLine(const QString &text);
 
+// A file that was read whole although some of its bytes did not decode: its
+// list shows what was read, and must never be written back over it.
+struct UndecodedFile
+{
+    QString path;
+    qsizetype line = 0; // the first line (from 0) that did not decode
+};
+
+// The lines of the file, none when there is no file; a file with bytes that
+// did not decode is added to undecoded, where given. Throws as readLineList.
+QStringList readLinesIfFile(const QString &path, QList<UndecodedFile> *undecoded);
+
 // One file of a set saved together, and the lines it is to hold.
 struct LineListFile
 {

@@ -10,12 +10,7 @@ namespace pelmora::store {
 QStringList loadMemos(const QString &path, QList<UndecodedFile> *undecoded)
 {
     recoverFolder(QFileInfo(path).absolutePath());
-    if (!QFileInfo(path).isFile())
-        return {};
-    LineListText text = readLineList(path);
-    if (text.firstUndecodedLine >= 0 && undecoded)
-        undecoded->append({path, text.firstUndecodedLine});
-    return std::move(text.lines);
+    return readLinesIfFile(path, undecoded);
 }
 
 namespace {
