@@ -33,7 +33,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Libraries come from what the program links (dpkg-shlibdeps, which also brings
 # the engine's own process); besides them it needs the toolkit's X11 platform
-# plugin, which it loads at run time.
+# plugin and its Japanese texts, which it loads at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")

@@ -84,6 +84,9 @@ SOURCES
 
 start=$(date +%s)
 mkdir -p "$cache"
+# One run at a time per release: runs share the chroot, its mounts and its clone.
+exec 9>"$cache/$release.lock"
+flock 9
 if sane; then
     say "reusing $dir"
 else
