@@ -12,6 +12,8 @@ struct Favourite
     QString title;
     QString url;
     bool checked = true;
+
+    bool operator==(const Favourite &) const = default;
 };
 
 // The three parallel files of one favourites list.

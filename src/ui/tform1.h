@@ -171,6 +171,8 @@ private:
     QString path(const QString &relative) const;
     enum class CloseChoice { Retry, WithoutSaving, KeepOpen };
     CloseChoice askAfterFailedClose(const QString &message);
+    // Whether the close may write list 0..4 (-1: the memo list).
+    bool mayBeSaved(int list) const;
 
     store::DataFolder m_data;
     QString m_startAddress;
@@ -185,6 +187,9 @@ private:
     std::array<QString, 5> m_lockReasons;
     QString m_memoLockReason;
     QList<store::UndecodedFile> m_undecoded;
+    // Each list as loaded (lists A..E, then the memo list): a list locked for
+    // its read-only folder is saved only when it differs.
+    std::array<QList<store::Favourite>, 6> m_loadedRows;
     // The stored placement in device pixels, and the bounds it gave the window.
     QRect m_placedDevice;
     QRect m_placedLogical;

@@ -217,8 +217,8 @@ void TForm1::okiniiriYom(const QString &f1, const QString &f2, const QString &f3
 
 void TForm1::okiniiriKak(const QString &f1, const QString &f2, const QString &f3, ListView *LV)
 {
-    if (!m_lockReasons[listIndex(LV)].isEmpty())
-        return; // its stored files were never read whole, or can't be written: keep them
+    if (!mayBeSaved(listIndex(LV)))
+        return; // its stored files were never read whole, or nothing changed that could be kept
     store::saveFavouritesIfChanged({path(f1), path(f2), path(f3)}, LV->rows());
 }
 
@@ -226,15 +226,30 @@ void TForm1::oboeYom()
 {
     const qsizetype undecodedBefore = m_undecoded.size();
     ListViewMojiretu->appendTexts(store::loadMemos(m_data.memoFile(), &m_undecoded));
+    m_loadedRows[5] = ListViewMojiretu->rows();
     m_memoLockReason = m_undecoded.size() > undecodedBefore ? texts::undecoded : QString();
     if (m_memoLockReason.isEmpty())
         saveSoon(ListViewMojiretu);
 }
 
+bool TForm1::mayBeSaved(int list) const
+{
+    const QString &reason = list < 0 ? m_memoLockReason : m_lockReasons[list];
+    if (reason.isEmpty())
+        return true;
+    // A list locked only because its folder could not be written at start
+    // holds what it was loaded with, unless changed by other means than the
+    // user's (who is refused): then the save is tried, and fails or not.
+    if (reason != texts::readOnly)
+        return false;
+    const ListView *shown = list < 0 ? ListViewMojiretu : favouriteLists()[list];
+    return shown->rows() != m_loadedRows[list < 0 ? 5 : list];
+}
+
 void TForm1::oboeKak()
 {
-    if (!m_memoLockReason.isEmpty())
-        return; // its stored file was never read whole, or can't be written: keep it
+    if (!mayBeSaved(MemoTarget))
+        return; // its stored file was never read whole, or nothing changed that could be kept
     store::saveMemosIfChanged(m_data.memoFile(), textsOf(ListViewMojiretu->rows()));
 }
 
