@@ -129,14 +129,24 @@ qsizetype firstLineWith(const QStringList &lines, QChar c)
     return -1;
 }
 
+// Japanese, Chinese and most other text outside Europe takes three bytes a
+// character in UTF-8. Code page text with only two-byte-looking runs (half-width
+// katakana such as "ﾃｽﾄｱ" is C3 BD C4 B1) can be valid UTF-8 by chance.
+bool hasLongUtf8Sequence(QByteArrayView bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char b) { return (b & 0xF0) >= 0xE0; });
+}
+
 LineListText decodeWithoutMark(QByteArrayView bytes)
 {
-    if (!isAscii(bytes)) {
+    LineListText text{splitLines(decodeAnsi(bytes)), -1};
+    text.firstUndecodedLine = firstLineWith(text.lines, QChar(QChar::ReplacementCharacter));
+    // UTF-8 (as today's editors write) when it holds characters of three
+    // bytes or more, or when the code page cannot read it.
+    if (!isAscii(bytes) && (text.firstUndecodedLine >= 0 || hasLongUtf8Sequence(bytes))) {
         if (std::optional<QString> utf8 = decodeUtf8IfValid(bytes))
             return {splitLines(*utf8), -1};
     }
-    LineListText text{splitLines(decodeAnsi(bytes)), -1};
-    text.firstUndecodedLine = firstLineWith(text.lines, QChar(QChar::ReplacementCharacter));
     return text;
 }
 
@@ -187,7 +197,10 @@ QByteArray encodeLineList(const QStringList &lines)
     // A list the code page can't hold goes out as UTF-8 with its mark rather
     // than with "?" in place of characters; loading accepts both.
     if (!ansiIsUtf8()) {
-        if (std::optional<QByteArray> narrow = encodeAnsi(text))
+        // Unless its bytes would read back as UTF-8 (see decodeWithoutMark).
+        std::optional<QByteArray> narrow = encodeAnsi(text);
+        if (narrow &&
+            (isAscii(*narrow) || !hasLongUtf8Sequence(*narrow) || !decodeUtf8IfValid(*narrow)))
             return *std::move(narrow);
     }
     return QByteArray(utf8Mark, 3) + withoutLoneSurrogates(std::move(text)).toUtf8();

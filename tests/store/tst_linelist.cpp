@@ -107,6 +107,10 @@ void TestLineList::decode_data()
         << hex("E6 97 85 E8 A1 8C 0D 0A 61") << QStringList{u16(u"旅行"), "a"} << -1;
     QTest::newRow("UTF-8 without a mark that the code page also takes")
         << hex("E3 81 82 E3 81 84") << QStringList{u16(u"あい")} << -1;
+    QTest::newRow("half-width katakana that is valid UTF-8 by chance")
+        << hex("C3 BD C4 B1") << QStringList{u16(u"ﾃｽﾄｱ")} << -1;
+    QTest::newRow("two-byte UTF-8 the code page cannot read")
+        << hex("43 C3 80") << QStringList{u16(u"CÀ")} << -1;
     QTest::newRow("code page text that is no UTF-8")
         << hex("97 B7 8D 73 8C 76 89 E6") << QStringList{u16(u"旅行計画")} << -1;
     QTest::newRow("neither: the first line that did not decode")
@@ -190,6 +194,7 @@ void TestLineList::roundTrip_data()
     QTest::newRow("empty strings everywhere") << QStringList{"", "a", "", ""};
     QTest::newRow("NUL") << QStringList{QString("x") + QChar(0) + "y"};
     QTest::newRow("Japanese") << QStringList{u16(u"日本語のメモ"), u16(u"～①纊ｱ"), "ascii"};
+    QTest::newRow("half-width katakana") << QStringList{u16(u"ﾃｽﾄｱ"), u16(u"ﾃｽ")};
     QTest::newRow("mixed with emoji") << QStringList{u16(u"日本語"), u16(u"😀 한 é"), ""};
 }
 
