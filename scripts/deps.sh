@@ -12,7 +12,8 @@ pelmora_packages=(
     dpkg-dev file
 )
 pelmora_test_packages=(
-    xvfb xauth openbox xdotool wmctrl libbenchmark-dev
+    xvfb xauth openbox xdotool wmctrl x11-utils libbenchmark-dev
+    weston xwayland qt6-wayland
     clang libclang-rt-dev
     lintian desktop-file-utils appstream
 )
