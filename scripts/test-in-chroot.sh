@@ -118,7 +118,9 @@ say "testing $(git -C "$dir/root/src" log -1 --format='%h %s')"
 ready=$(date +%s)
 
 status=0
-in_chroot CI=true CCACHE_DIR=/var/cache/ccache bash -c 'cd /root/src && ./scripts/test.sh' || status=$?
+# The fuzzers run the same code as on the machine itself: a short run here.
+in_chroot CI=true CCACHE_DIR=/var/cache/ccache PELMORA_FUZZ_SECONDS="${PELMORA_FUZZ_SECONDS:-15}" \
+    bash -c 'cd /root/src && ./scripts/test.sh' || status=$?
 end=$(date +%s)
 say "chroot ready after $((ready - start)) s, test command $((end - ready)) s, exit code $status"
 exit "$status"

@@ -15,7 +15,8 @@ cmake --build --preset test -j"$(nproc)"
 
 ctest --preset test
 "$root/scripts/smoke.sh" "$build/src/app/Pelmora"
-# A minute of fuzzing per decoder of the storage layer (skipped with a message without clang).
-"$root/fuzz/run.sh" 60
+# A minute of fuzzing per decoder of the storage layer (skipped with a message
+# without clang); PELMORA_FUZZ_SECONDS sets another time.
+"$root/fuzz/run.sh" "${PELMORA_FUZZ_SECONDS:-60}"
 # The Debian package: built, checked, installed, run and removed again.
 "$root/scripts/package-test.sh" "$build"
