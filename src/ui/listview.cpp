@@ -1,8 +1,10 @@
 #include "listview.h"
 
+#include <QDrag>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QStyleOptionHeader>
 #include <QToolTip>
@@ -122,9 +124,12 @@ store::Favourite ListView::rowAt(int row) const
 QTreeWidgetItem *ListView::makeRow(const QStringList &texts) const
 {
     auto *item = new QTreeWidgetItem(texts);
+    // Never a drop target: rows are dropped between rows, not on them.
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     if (m_editable)
         flags |= Qt::ItemIsEditable;
+    if (m_reorderable)
+        flags |= Qt::ItemIsDragEnabled;
     item->setFlags(flags);
     return item;
 }
@@ -205,6 +210,110 @@ QString ListView::text(int row) const
     return topLevelItem(row)->text(0);
 }
 
+void ListView::insertEntry(int row, const store::Favourite &entry)
+{
+    QTreeWidgetItem *item =
+        makeRow(columnCount() > 1 ? QStringList{entry.title, entry.url} : QStringList{entry.title});
+    item->setData(0, CheckedRole, entry.checked);
+    insertTopLevelItem(row, item);
+}
+
+store::Favourite ListView::takeEntry(int row)
+{
+    const store::Favourite taken = rowAt(row);
+    delete takeTopLevelItem(row);
+    return taken;
+}
+
+void ListView::selectRow(int row)
+{
+    QTreeWidgetItem *item = topLevelItem(row);
+    setCurrentItem(item);
+    scrollToItem(item);
+}
+
+void ListView::setReorderable(bool reorderable)
+{
+    m_reorderable = reorderable;
+    setDragDropMode(reorderable ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    setDropIndicatorShown(reorderable);
+}
+
+QString ListView::rowFormat()
+{
+    return QStringLiteral("application/x-pelmora-list-row");
+}
+
+// The list itself moves the row when it is dropped (ReorderDropped), and so
+// does whatever else takes it: the drag never removes the row on its own.
+void ListView::startDrag(Qt::DropActions)
+{
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    QMimeData *data = model()->mimeData({model()->index(row, 0)});
+    if (!data)
+        return;
+    data->setData(rowFormat(), QByteArray::number(row));
+    if (columnCount() > 1) {
+        const QUrl address(url(row), QUrl::TolerantMode);
+        if (address.isValid())
+            data->setUrls({address});
+        data->setText(url(row));
+    }
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setPixmap(viewport()->grab(visualItemRect(topLevelItem(row))));
+    m_draggedRow = row;
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    m_draggedRow = -1;
+    m_leftPressed = false; // the drag took the release: it was no click
+}
+
+void ListView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->source() != this || m_draggedRow < 0) {
+        event->ignore();
+        return;
+    }
+    QTreeWidget::dragEnterEvent(event);
+}
+
+void ListView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->source() != this || m_draggedRow < 0) {
+        event->ignore();
+        return;
+    }
+    QTreeWidget::dragMoveEvent(event); // places the drop indicator between rows
+    if (event->isAccepted()) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    }
+}
+
+void ListView::dropEvent(QDropEvent *event)
+{
+    if (event->source() != this || m_draggedRow < 0) {
+        event->ignore();
+        return;
+    }
+    const QModelIndex index = indexAt(event->position().toPoint());
+    int to = count();
+    if (index.isValid() && dropIndicatorPosition() != OnViewport)
+        to = index.row() + (dropIndicatorPosition() == BelowItem ? 1 : 0);
+    if (to > m_draggedRow)
+        --to; // counted with the dragged row still in its place
+    stopAutoScroll();
+    setState(NoState);
+    viewport()->update();
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    if (to != m_draggedRow)
+        emit ReorderDropped(m_draggedRow, to);
+}
+
 int ListView::selectedRow() const
 {
     const QList<QTreeWidgetItem *> selected = selectedItems();
@@ -238,6 +347,18 @@ void ListView::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier &&
         state() != EditingState) {
         emit DeletePressed();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Undo) && state() != EditingState) {
+        emit UndoPressed();
+        event->accept();
+        return;
+    }
+    const bool alt = (event->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
+    if (alt && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) &&
+        state() != EditingState) {
+        emit MoveKeyPressed(event->key() == Qt::Key_Up ? -1 : 1);
         event->accept();
         return;
     }

@@ -42,6 +42,21 @@ public:
     void appendTexts(const QStringList &texts);
     QString text(int row) const;
 
+    // Any row as it stands, and a row put in or taken out with its flag.
+    store::Favourite entry(int row) const { return rowAt(row); }
+    void insertEntry(int row, const store::Favourite &entry);
+    store::Favourite takeEntry(int row);
+    // Selects a row and brings it into view.
+    void selectRow(int row);
+
+    // Rows may be dragged: within the list to reorder it (ReorderDropped),
+    // or elsewhere (the main window's tabs, a page) with their address.
+    void setReorderable(bool reorderable);
+    // The row being dragged, while a drag from this list is under way; -1 otherwise.
+    int draggedRow() const { return m_draggedRow; }
+    // The drag's data names its list and row in this format.
+    static QString rowFormat();
+
     int count() const { return topLevelItemCount(); }
     // Every row as it stands, for saving: kept up to date with each change,
     // so taking it costs nothing however long the list. A memo row's text is
@@ -62,6 +77,12 @@ signals:
     void CopyPressed();
     // The pointer is over a favourite (its address), or has left them (empty).
     void Hovered(const QString &url);
+    // Alt+Up (-1) or Alt+Down (+1) on the list while it isn't editing.
+    void MoveKeyPressed(int step);
+    // The undo key on the list while it isn't editing.
+    void UndoPressed();
+    // A row dragged within the list was dropped: it is to end up at row to.
+    void ReorderDropped(int from, int to);
 
 protected:
     bool viewportEvent(QEvent *event) override;
@@ -69,6 +90,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     QTreeWidgetItem *makeRow(const QStringList &texts) const;
@@ -80,8 +105,10 @@ private:
     bool m_rowsKnown = false; // rows added by the list itself are not read back
 
     bool m_editable;
+    bool m_reorderable = false;
     bool m_locked = false;
     bool m_leftPressed = false;
+    int m_draggedRow = -1;
     QString m_hovered;
 };
 

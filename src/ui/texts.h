@@ -76,6 +76,20 @@ inline QString addedTo(int list)
 {
     return QStringLiteral("%1 に追加しました").arg(listName(list));
 }
+// Moving entries between lists, and taking a change back.
+inline QString moveToList(int list)
+{
+    return QStringLiteral("リスト %1 へ移動").arg(listLetter(list));
+}
+inline QString movedTo(const QString &listName)
+{
+    return QStringLiteral("%1 へ移動しました").arg(listName);
+}
+inline QString copiedTo(const QString &listName)
+{
+    return QStringLiteral("%1 にコピーしました").arg(listName);
+}
+inline const QString undone = QStringLiteral("元に戻しました");
 inline const QString noTimeSettings =
     QStringLiteral("日付と時刻の設定を開くプログラムがこのパソコンに見つかりません。");
 

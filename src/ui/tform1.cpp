@@ -2,6 +2,8 @@
 
 #include "autosave.h"
 #include "failuredialog.h"
+#include "listedits.h"
+#include "listtabdrops.h"
 #include "listview.h"
 #include "mousenavigation.h"
 #include "pagestatus.h"
@@ -170,7 +172,16 @@ public:
 
 TForm1::TForm1(store::DataFolder dataFolder, web::WebViewFactory makeWebView, QWidget *parent)
     : QWidget(parent), m_data(std::move(dataFolder)), m_frame(new WindowFrame(this)),
-      m_autoSave(new AutoSave(this))
+      m_autoSave(new AutoSave(this)),
+      m_edits(new ListEdits(
+          {[this](const ListView *list) { return refusedAsLocked(list); },
+           [this](ListView *list) {
+               if (const int index = listIndex(list); index >= 0)
+                   PageControl1->setCurrentIndex(index);
+           },
+           [this](const QString &text) { showStatusMessage(text); },
+           [this](const ListView *list) { return texts::listOrMemos(listIndex(list)); }},
+          this))
 {
     setObjectName(QStringLiteral("Form1"));
     // Nothing is saved before the show sequence has read the lists.
@@ -291,6 +302,13 @@ void TForm1::buildLeftColumn()
                 [this, list] { runHandler([&] { myListviewClick(list); }); });
         connect(list, &ListView::EditRefused, this, [this, list] { refusedAsLocked(list); });
         connect(list, &ListView::DeletePressed, this, handler(this, &TForm1::pmnListSakujoClick));
+        list->setReorderable(true);
+        connect(list, &ListView::ReorderDropped, this, [this, list](int from, int to) {
+            runHandler([&] { m_edits->reorder(list, from, to); });
+        });
+        connect(list, &ListView::MoveKeyPressed, this,
+                [this, list](int step) { runHandler([&] { moveSelectedBy(list, step); }); });
+        connect(list, &ListView::UndoPressed, this, handler(this, &TForm1::undoListEdit));
         connect(list, &ListView::Hovered, this,
                 [this](const QString &url) { m_status->showHovered(url); });
         // Ctrl+1 .. Ctrl+5 show list A .. E.
@@ -307,6 +325,7 @@ void TForm1::buildLeftColumn()
             PopupMenu1->popup(list->viewport()->mapToGlobal(pos));
         });
     }
+    new ListTabDrops(PageControl1->tabBar(), favouriteLists(), m_edits);
 }
 
 void TForm1::buildCentreColumn(const web::WebViewFactory &makeWebView)
@@ -411,6 +430,7 @@ void TForm1::buildRightColumn()
             handler(this, &TForm1::pmnMojisakujoClick));
     connect(ListViewMojiretu, &ListView::CopyPressed, this,
             handler(this, &TForm1::pmnToClipboardClick));
+    connect(ListViewMojiretu, &ListView::UndoPressed, this, handler(this, &TForm1::undoListEdit));
     connect(ListViewMojiretu, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) {
                 PopupMenu2->popup(ListViewMojiretu->viewport()->mapToGlobal(pos));
@@ -423,6 +443,18 @@ void TForm1::buildMenus()
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     pmnListSakujo = addItem(PopupMenu1, "pmnListSakujo", QStringLiteral("選択項目を削除(&X)"));
     connect(pmnListSakujo, &QAction::triggered, this, handler(this, &TForm1::pmnListSakujoClick));
+    addSeparator(PopupMenu1, "pmnMoveSeparator");
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray name = "pmnMoveToList" + QByteArray::number(i + 1);
+        pmnMoveToList[i] = addItem(PopupMenu1, name.constData(), texts::moveToList(i));
+        connect(pmnMoveToList[i], &QAction::triggered, this,
+                [this, i] { runHandler([&] { moveSelectedTo(i); }); });
+    }
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
+        const ListView *shown = activeList();
+        for (int i = 0; i < 5; ++i)
+            pmnMoveToList[i]->setVisible(favouriteLists()[i] != shown);
+    });
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));

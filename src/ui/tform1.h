@@ -22,6 +22,7 @@ class QToolButton;
 namespace pelmora::ui {
 
 class AutoSave;
+class ListEdits;
 class ListView;
 class PageStatus;
 class TForm2;
@@ -60,6 +61,8 @@ public:
     QPushButton *bbtnGoogle, *bbtnModoru, *bbtnSusumu, *bbtnYomu, *bbtnLinkView;
     QMenu *PopupMenu1, *PopupMenu2, *PopupMenu3;
     QAction *pmnListSakujo;
+    // Move the selected favourite to list A .. E (the shown list's own is hidden).
+    std::array<QAction *, 5> pmnMoveToList{};
     QAction *omnGoogleWeb, *pmnGoogleGazo, *pmnGoogleTizu, *N1, *pmnToClipboard, *pmnMojisakujo;
     QAction *pmnnetJikok, *pmnPasoJikok, *N2, *pmVajon;
 
@@ -112,6 +115,9 @@ public:
     void tbtnListTuikaClick();
     void pmnListSakujoClick();
     void myListviewClick(ListView *selList);
+    void moveSelectedTo(int list);
+    void moveSelectedBy(ListView *list, int step);
+    void undoListEdit();
 
     // Memo list.
     void tbtnClipHaritukeClick();
@@ -178,6 +184,7 @@ private:
     QString m_startAddress;
     WindowFrame *m_frame;
     AutoSave *m_autoSave;
+    ListEdits *m_edits;
     PageStatus *m_status;
     TForm2 *m_form2 = nullptr;
     bool m_shown = false;

@@ -5,6 +5,7 @@
 #include "address.h"
 #include "failuredialog.h"
 #include "forms.h"
+#include "listedits.h"
 #include "listview.h"
 #include "services.h"
 #include "store/linelist.h"
@@ -248,9 +249,26 @@ void TForm1::pmnListSakujoClick()
     ListView *list = activeList();
     if (!list)
         return;
+    m_edits->remove(list, list->selectedRow());
+}
+
+void TForm1::moveSelectedTo(int list)
+{
+    ListView *shown = activeList();
+    if (shown)
+        m_edits->moveTo(shown, shown->selectedRow(), favouriteLists()[list], false);
+}
+
+void TForm1::moveSelectedBy(ListView *list, int step)
+{
     const int row = list->selectedRow();
-    if (row >= 0 && !refusedAsLocked(list))
-        delete list->takeTopLevelItem(row);
+    if (row >= 0)
+        m_edits->reorder(list, row, row + step);
+}
+
+void TForm1::undoListEdit()
+{
+    m_edits->undo();
 }
 
 void TForm1::myListviewClick(ListView *selList)
@@ -297,9 +315,7 @@ void TForm1::pmnToClipboardClick()
 
 void TForm1::pmnMojisakujoClick()
 {
-    const int row = ListViewMojiretu->selectedRow();
-    if (row >= 0 && !refusedAsLocked(ListViewMojiretu))
-        delete ListViewMojiretu->takeTopLevelItem(row);
+    m_edits->remove(ListViewMojiretu, ListViewMojiretu->selectedRow());
 }
 
 // ---- extras ------------------------------------------------------------------------------

@@ -720,7 +720,13 @@ void TestTForm1Layout::menus_data()
 {
     QTest::addColumn<QStringList>("items"); // name=caption, "-" for a separator
 
-    QTest::newRow("PopupMenu1") << QStringList{QStringLiteral("pmnListSakujo=選択項目を削除(&X)")};
+    QTest::newRow("PopupMenu1") << QStringList{QStringLiteral("pmnListSakujo=選択項目を削除(&X)"),
+                                               QStringLiteral("pmnMoveSeparator=-"),
+                                               QStringLiteral("pmnMoveToList1=リスト A へ移動"),
+                                               QStringLiteral("pmnMoveToList2=リスト B へ移動"),
+                                               QStringLiteral("pmnMoveToList3=リスト C へ移動"),
+                                               QStringLiteral("pmnMoveToList4=リスト D へ移動"),
+                                               QStringLiteral("pmnMoveToList5=リスト E へ移動")};
     QTest::newRow("PopupMenu2") << QStringList{
         QStringLiteral("omnGoogleWeb=Google[ウェブ]検索(&W)"),
         QStringLiteral("pmnGoogleGazo=Google[画像]検索(&G)"),
