@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStringDecoder>
+#include <algorithm>
 #include <optional>
 
 namespace pelmora::store {
@@ -160,9 +161,13 @@ QString unescaped(QStringView text)
             break;
         }
         out += text.sliced(pos, amp - pos);
-        const qsizetype semicolon = text.indexOf(u';', amp + 1);
+        // The longest entity read here, "&#x10FFFF;", takes ten characters:
+        // no search past that, however many "&" a text holds.
+        const QStringView window =
+            text.sliced(amp + 1, std::min<qsizetype>(text.size() - amp - 1, 9));
+        const qsizetype semicolon = amp + 1 + window.indexOf(u';');
         std::optional<char32_t> c;
-        if (semicolon > amp + 1 && semicolon - amp <= 10)
+        if (semicolon > amp + 1)
             c = namedEntity(text.sliced(amp + 1, semicolon - amp - 1));
         if (!c) {
             out += u'&';
@@ -224,8 +229,9 @@ QByteArray declaredCharset(QByteArrayView bytes)
         qsizetype end = lower.indexOf('>', pos);
         if (end < 0)
             end = lower.size();
-        const qsizetype found = lower.indexOf("charset", pos);
-        if (found >= 0 && found < end) {
+        const qsizetype inTag = QByteArrayView(lower).sliced(pos, end - pos).indexOf("charset");
+        if (inTag >= 0) {
+            const qsizetype found = pos + inTag;
             qsizetype at = found + 7;
             while (at < end && isAsciiSpace(char16_t(lower[at])))
                 ++at;
@@ -396,14 +402,13 @@ private:
         finishCapture(read);
         if (tag.is("dl")) {
             if (tag.closing) {
-                if (!m_folders.isEmpty())
-                    m_folders.removeLast();
+                if (!m_levels.isEmpty())
+                    m_levels.removeLast();
             } else {
                 ++m_lists;
-                m_folders.append(m_pendingFolder.value_or(QString()));
+                m_levels.append(inner(m_pendingFolder.value_or(QString())));
             }
             m_pendingFolder.reset();
-            m_prefix = prefix();
             return;
         }
         if (tag.closing)
@@ -434,7 +439,7 @@ private:
                 return;
             }
             const QString title = asEntryText(unescaped(m_captured));
-            QString full = m_prefix;
+            QString full = m_levels.isEmpty() ? QString() : m_levels.last().prefix;
             if (!full.isEmpty() && !title.isEmpty())
                 full += separator;
             full += title;
@@ -442,23 +447,32 @@ private:
         }
     }
 
-    QString prefix() const
+    // The prefix inside a list opened in the current one under folder: the
+    // same for a list without a name. Bounded, so that a hostile file's
+    // titles cannot grow with its nesting or its longest folder name.
+    struct Level
     {
-        QString out;
-        for (const QString &folder : m_folders) {
-            if (folder.isEmpty())
-                continue;
-            if (!out.isEmpty())
-                out += separator;
-            out += folder;
+        QString prefix;
+        int named = 0;
+    };
+    Level inner(QString folder) const
+    {
+        Level level = m_levels.isEmpty() ? Level() : m_levels.last();
+        if (folder.isEmpty() || level.named >= BookmarkPrefixFolders)
+            return level;
+        if (folder.size() > BookmarkFolderNameLength) {
+            folder.truncate(BookmarkFolderNameLength);
+            if (folder.back().isHighSurrogate())
+                folder.chop(1);
         }
-        return out;
+        level.prefix = level.prefix.isEmpty() ? folder : level.prefix + separator + folder;
+        ++level.named;
+        return level;
     }
 
     QStringView m_text;
     int m_lists = 0;
-    QStringList m_folders; // the folders the parser is in; empty names add nothing
-    QString m_prefix;
+    QList<Level> m_levels;                  // the lists the parser is in, the outermost first
     std::optional<QString> m_pendingFolder; // named by an <H3>, opened by the next <DL>
     Capture m_capture = Capture::None;
     QString m_captured;

@@ -22,6 +22,11 @@ enum class BookmarkProblem {
     Undecodable,    // bytes that its character set has no character for
 };
 
+// A title's prefix names at most this many folders, the outermost, each cut
+// to this length: a file's titles don't grow with its nesting.
+constexpr int BookmarkPrefixFolders = 16;
+constexpr int BookmarkFolderNameLength = 256;
+
 struct BookmarkRead
 {
     BookmarkProblem problem = BookmarkProblem::None;

@@ -388,7 +388,7 @@ void TForm1::pmnOkiniImportClick()
     ListView *list = activeList();
     if (!list || refusedAsLocked(list))
         return;
-    const QString path = chooseFile(FileUse::Open, texts::importCaption, QString());
+    const QString path = chooseFile(FileUse::Open, texts::importCaption, QDir::homePath());
     if (path.isEmpty())
         return;
     // Read whole before anything is added: a file is taken whole or not at all.

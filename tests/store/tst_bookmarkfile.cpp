@@ -167,6 +167,21 @@ void TestBookmarkFile::reads_data()
         << QStringList{"Bold 1 < 2|https://m.test/", "|https://n.test/", "Folder|https://o.test/"}
         << 0;
     QTest::newRow("an empty list") << file("") << QStringList{} << 0;
+
+    QByteArray deep;
+    QStringList names;
+    for (int level = 1; level <= 20; ++level) {
+        deep += "<DT><H3>f" + QByteArray::number(level) + "</H3><DL><p>";
+        names << QString("f%1").arg(level);
+    }
+    deep += "<DT><A HREF=\"https://deep.test/\">t</A>" + QByteArray("</DL><p>").repeated(20);
+    deep += "<DT><H3>" + QByteArray(300, 'x') +
+            "</H3><DL><DT><A HREF=\"https://long.test/\">t</A></DL>";
+    QTest::newRow("prefixes of deep and long folders are bounded")
+        << file(deep)
+        << QStringList{names.mid(0, 16).join(" / ") + " / t|https://deep.test/",
+                       QString(256, 'x') + " / t|https://long.test/"}
+        << 0;
 }
 
 void TestBookmarkFile::reads()

@@ -1122,7 +1122,8 @@ void TestHandlers::importIntoActiveList()
 
     w.form1.pmnOkiniImport->trigger();
 
-    QCOMPARE(choices.asked, QStringList{"Open|お気に入りの読み込み||" + htmlFilters});
+    QCOMPARE(choices.asked,
+             QStringList{"Open|お気に入りの読み込み|" + QDir::homePath() + '|' + htmlFilters});
     QCOMPARE(::titles(a), titles);
     QCOMPARE(inserted.size(), 1); // one insertion, however many
     for (int row = 1; row < a->count(); ++row)
