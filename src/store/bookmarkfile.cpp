@@ -464,6 +464,7 @@ private:
             folder.truncate(BookmarkFolderNameLength);
             if (folder.back().isHighSurrogate())
                 folder.chop(1);
+            folder = folder.trimmed(); // the cut may end in a space
         }
         level.prefix = level.prefix.isEmpty() ? folder : level.prefix + separator + folder;
         ++level.named;

@@ -175,12 +175,12 @@ void TestBookmarkFile::reads_data()
         names << QString("f%1").arg(level);
     }
     deep += "<DT><A HREF=\"https://deep.test/\">t</A>" + QByteArray("</DL><p>").repeated(20);
-    deep += "<DT><H3>" + QByteArray(300, 'x') +
+    deep += "<DT><H3>" + QByteArray(255, 'x') + QByteArray(45, ' ') + 'y' +
             "</H3><DL><DT><A HREF=\"https://long.test/\">t</A></DL>";
     QTest::newRow("prefixes of deep and long folders are bounded")
         << file(deep)
         << QStringList{names.mid(0, 16).join(" / ") + " / t|https://deep.test/",
-                       QString(256, 'x') + " / t|https://long.test/"}
+                       QString(255, 'x') + " / t|https://long.test/"}
         << 0;
 }
 
