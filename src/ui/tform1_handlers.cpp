@@ -56,9 +56,15 @@ void comeForward(QWidget *window)
 QString desktopFileChoice(QWidget *parent, TForm1::FileUse use, const QString &caption,
                           const QString &proposed, const QString &filters)
 {
-    return use == TForm1::FileUse::Open
-               ? QFileDialog::getOpenFileName(parent, caption, proposed, filters)
-               : QFileDialog::getSaveFileName(parent, caption, proposed, filters);
+    if (use == TForm1::FileUse::Open)
+        return QFileDialog::getOpenFileName(parent, caption, proposed, filters);
+    // As getSaveFileName, but the dialog itself adds the suffix to a name
+    // typed without one, so that it asks before replacing that file too.
+    QFileDialog dialog(parent, caption, proposed, filters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("html"));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 QString bookmarkFilters()
