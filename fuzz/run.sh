@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fuzzes the storage layer's decoders with libFuzzer, a while per target:
+# Fuzzes the storage layer's decoders and readers with libFuzzer, a while per target:
 #
 #     fuzz/run.sh [seconds per target, default 60] [build folder, default build-fuzz]
 #
@@ -12,7 +12,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
 out="$(mkdir -p "${2:-$root/build-fuzz}" && cd "${2:-$root/build-fuzz}" && pwd)"
-targets=(linelist ini)
+targets=(linelist ini bookmarks)
 
 skip() {
     echo "fuzz: SKIPPED: $*"

@@ -2,14 +2,17 @@
 // of 20,000 entries and 20,000 memos, Japanese and ASCII mixed. The plain
 // write cases give the floor of a save: the same bytes encoded and written
 // without the temporary files, commit record, lock and syncs of a real save;
-// the plain read the floor of a load.
+// the plain read the floor of a load. The bookmark cases read and merge a
+// browser's HTML export of 5,000 entries, and write five lists of 5,000 as one.
 
+#include "store/bookmarkfile.h"
 #include "store/favourites.h"
 #include "store/linelist.h"
 #include "store/memos.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -206,8 +209,116 @@ void decodeOnly(benchmark::State &state)
     state.SetBytesProcessed(bytes);
 }
 
+// ---- HTML bookmarks file -------------------------------------------------------------------
+
+constexpr int bookmarkEntries = 5000;
+
+// A browser's export: ten folders of five subfolders of 100 entries, with
+// icons, dates and escapes, Japanese and ASCII titles mixed.
+QByteArray bookmarkExport()
+{
+    QString out =
+        QStringLiteral("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+                       "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+                       "<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n<DL><p>\n");
+    int n = 0;
+    for (int folder = 0; folder < 10; ++folder) {
+        out += QStringLiteral("    <DT><H3 ADD_DATE=\"1700000000\">フォルダ %1</H3>\n    <DL><p>\n")
+                   .arg(folder);
+        for (int sub = 0; sub < 5; ++sub) {
+            out += QStringLiteral("        <DT><H3>サブ &amp; %1</H3>\n        <DL><p>\n").arg(sub);
+            for (int i = 0; i < bookmarkEntries / 50; ++i, ++n) {
+                out +=
+                    QStringLiteral("            <DT><A HREF=\"https://example.com/list?id=%1&amp;"
+                                   "lang=ja\" ADD_DATE=\"1700000%2\" ICON=\"data:image/png;"
+                                   "base64,iVBORw0KGgoAAAANSUhEUgAAABAAAAAQ\">%3</A>\n")
+                        .arg(n)
+                        .arg(n % 1000)
+                        .arg(text(n, "Example &lt;Domain&gt; page", u"日本語のページ題名"));
+            }
+            out += QStringLiteral("        </DL><p>\n");
+        }
+        out += QStringLiteral("    </DL><p>\n");
+    }
+    out += QStringLiteral("</DL><p>\n");
+    return out.toUtf8();
+}
+
+// Reads the file and merges it into a list of 1,000 entries, 500 of them in the file.
+void importBookmarks(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bookmarks.html");
+    const QByteArray bytes = bookmarkExport();
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    file.close();
+    QList<Favourite> rows;
+    for (int i = 0; i < 1000; ++i)
+        rows.append({QString("Have %1").arg(i),
+                     QString("https://example.com/list?id=%1&lang=ja").arg(i * 10), true});
+    qsizetype added = 0;
+    for (auto _ : state) {
+        const BookmarkMerge merge = mergeBookmarks(rows, readBookmarkFile(path));
+        added = merge.added.size();
+        benchmark::DoNotOptimize(merge);
+    }
+    if (added != bookmarkEntries - 500)
+        state.SkipWithError("unexpected merge");
+    state.SetItemsProcessed(state.iterations() * bookmarkEntries);
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void parseBookmarksOnly(benchmark::State &state)
+{
+    const QByteArray bytes = bookmarkExport();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parseBookmarks(bytes));
+    state.SetItemsProcessed(state.iterations() * bookmarkEntries);
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+QList<QList<Favourite>> bookmarkLists()
+{
+    QList<QList<Favourite>> lists;
+    for (int list = 0; list < listCount; ++list) {
+        QList<Favourite> entries;
+        for (int i = 0; i < bookmarkEntries; ++i)
+            entries.append({text(i, "Example \"Domain\" & page", u"日本語のページ題名"),
+                            QString("https://example.com/list%1/page?id=%2&x=1").arg(list).arg(i),
+                            true});
+        lists.append(entries);
+    }
+    return lists;
+}
+
+// Five lists of 5,000 written as one file, atomically (synced) as every save.
+void exportBookmarks(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bookmarks.html");
+    const QList<QList<Favourite>> lists = bookmarkLists();
+    for (auto _ : state)
+        writeBookmarkFile(path, lists);
+    state.SetItemsProcessed(state.iterations() * listCount * bookmarkEntries);
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+
+void encodeBookmarksOnly(benchmark::State &state)
+{
+    const QList<QList<Favourite>> lists = bookmarkLists();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(encodeBookmarks(lists));
+    state.SetItemsProcessed(state.iterations() * listCount * bookmarkEntries);
+}
+
 } // namespace
 
+BENCHMARK(importBookmarks)->Unit(benchmark::kMillisecond);
+BENCHMARK(parseBookmarksOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(exportBookmarks)->Unit(benchmark::kMillisecond);
+BENCHMARK(encodeBookmarksOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(saveAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainWriteOnly)->Unit(benchmark::kMillisecond);

@@ -18,6 +18,10 @@ bool ansiIsUtf8();
 // unfinished one at the end included, becomes U+FFFD.
 QString decodeAnsi(QByteArrayView bytes);
 
+// CP932 (Windows-31J, what Japanese pages call Shift_JIS) whatever the
+// system's code page; never fails, as decodeAnsi.
+QString decodeCp932(QByteArrayView bytes);
+
 // Empty when some character has no exact mapping in the code page (no
 // best-fit substitutes), or when the code page is UTF-8.
 std::optional<QByteArray> encodeAnsi(QStringView text);

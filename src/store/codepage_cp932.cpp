@@ -120,6 +120,11 @@ QString decodeAnsi(QByteArrayView bytes)
     return out;
 }
 
+QString decodeCp932(QByteArrayView bytes)
+{
+    return decodeAnsi(bytes);
+}
+
 std::optional<QByteArray> encodeAnsi(QStringView text)
 {
     const Tables &t = tables();

@@ -9,12 +9,10 @@ bool ansiIsUtf8()
     return GetACP() == CP_UTF8;
 }
 
-QString decodeAnsi(QByteArrayView bytes)
-{
-    const UINT codePage = GetACP();
-    if (codePage == CP_UTF8)
-        return QString::fromUtf8(bytes);
+namespace {
 
+QString decodeIn(UINT codePage, QByteArrayView bytes)
+{
     // MultiByteToWideChar drops a lead byte left without its trail byte.
     qsizetype complete = bytes.size();
     bool cut = false;
@@ -46,6 +44,21 @@ QString decodeAnsi(QByteArrayView bytes)
     if (cut)
         out.append(QChar(QChar::ReplacementCharacter));
     return out;
+}
+
+} // namespace
+
+QString decodeAnsi(QByteArrayView bytes)
+{
+    const UINT codePage = GetACP();
+    if (codePage == CP_UTF8)
+        return QString::fromUtf8(bytes);
+    return decodeIn(codePage, bytes);
+}
+
+QString decodeCp932(QByteArrayView bytes)
+{
+    return decodeIn(932, bytes);
 }
 
 std::optional<QByteArray> encodeAnsi(QStringView text)

@@ -90,6 +90,46 @@ inline QString copiedTo(const QString &listName)
     return QStringLiteral("%1 にコピーしました").arg(listName);
 }
 inline const QString undone = QStringLiteral("元に戻しました");
+// Favourites read from and written to an HTML bookmarks file.
+inline const QString importCaption = QStringLiteral("お気に入りの読み込み");
+inline const QString exportCaption = QStringLiteral("お気に入りの書き出し");
+inline const QString htmlFilter = QStringLiteral("HTML ファイル (*.html *.htm)");
+inline const QString allFilesFilter = QStringLiteral("すべてのファイル (*)");
+inline QString imported(int list, qsizetype added, qsizetype skipped)
+{
+    QString text = QStringLiteral("%1 に %2 件を読み込みました").arg(listName(list)).arg(added);
+    if (skipped > 0)
+        text += QStringLiteral("（%1 件は登録済みなどのため飛ばしました）").arg(skipped);
+    return text;
+}
+inline QString notImported(const QString &path, const QString &reason)
+{
+    QString text =
+        QStringLiteral(
+            "%1 はお気に入りの HTML ファイルとして読めませんでした。何も読み込んでいません。")
+            .arg(path);
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    return text;
+}
+// Why a file was not read as bookmarks.
+inline const QString noBookmarkDeclaration = QStringLiteral(
+    "お気に入りの HTML ファイルの宣言（<!DOCTYPE NETSCAPE-Bookmark-file-1>）で始まっていません。");
+inline const QString noBookmarkList = QStringLiteral("お気に入りの一覧（<DL>）がありません。");
+inline QString unknownCharset(const QString &name)
+{
+    return QStringLiteral("文字コード「%1」には対応していません。").arg(name);
+}
+inline const QString undecodableBytes =
+    QStringLiteral("ファイルの文字コードでは読み取れないバイトがあります。");
+inline QString exported(const QString &path)
+{
+    return QStringLiteral("お気に入りを %1 に書き出しました").arg(path);
+}
+inline QString notExported(const QString &path, const QString &reason)
+{
+    return QStringLiteral("お気に入りを %1 に書き出せませんでした。\n%2").arg(path, reason);
+}
 inline const QString noTimeSettings =
     QStringLiteral("日付と時刻の設定を開くプログラムがこのパソコンに見つかりません。");
 

@@ -476,10 +476,16 @@ void TForm1::buildMenus()
     pmnnetJikok = addItem(PopupMenu3, "pmnnetJikok", QStringLiteral("日本標準時のページ(&N)"));
     pmnPasoJikok =
         addItem(PopupMenu3, "pmnPasoJikok", QStringLiteral("パソコンの時刻設定パネル(&P)"));
+    pmnOkiniImport =
+        addItem(PopupMenu3, "pmnOkiniImport", QStringLiteral("お気に入りの読み込み(&I)…"));
+    pmnOkiniExport =
+        addItem(PopupMenu3, "pmnOkiniExport", QStringLiteral("お気に入りの書き出し(&E)…"));
     N2 = addSeparator(PopupMenu3, "N2");
     pmVajon = addItem(PopupMenu3, "pmVajon", QStringLiteral("バージョン情報(&V)"));
     connect(pmnnetJikok, &QAction::triggered, this, handler(this, &TForm1::pmnnetJikokClick));
     connect(pmnPasoJikok, &QAction::triggered, this, handler(this, &TForm1::pmnPasoJikokClick));
+    connect(pmnOkiniImport, &QAction::triggered, this, handler(this, &TForm1::pmnOkiniImportClick));
+    connect(pmnOkiniExport, &QAction::triggered, this, handler(this, &TForm1::pmnOkiniExportClick));
     connect(pmVajon, &QAction::triggered, this, handler(this, &TForm1::pmVajonClick));
 }
 

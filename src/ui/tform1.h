@@ -7,6 +7,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -64,7 +65,7 @@ public:
     // Move the selected favourite to list A .. E (the shown list's own is hidden).
     std::array<QAction *, 5> pmnMoveToList{};
     QAction *omnGoogleWeb, *pmnGoogleGazo, *pmnGoogleTizu, *N1, *pmnToClipboard, *pmnMojisakujo;
-    QAction *pmnnetJikok, *pmnPasoJikok, *N2, *pmVajon;
+    QAction *pmnnetJikok, *pmnPasoJikok, *pmnOkiniImport, *pmnOkiniExport, *N2, *pmVajon;
 
     // The commands behind the buttons: a button, a key and a menu item that
     // run one command share its action.
@@ -128,7 +129,17 @@ public:
     // Extras.
     void pmnnetJikokClick();
     void pmnPasoJikokClick();
+    void pmnOkiniImportClick();
+    void pmnOkiniExportClick();
     void pmVajonClick();
+
+    // Asks for the file to read (Open) or write (Save): the caption, the
+    // file proposed (empty: none), the name filters. Empty when cancelled.
+    enum class FileUse { Open, Save };
+    using FileChoice = std::function<QString(FileUse use, const QString &caption,
+                                             const QString &proposed, const QString &filters)>;
+    // The desktop's file dialogs unless replaced.
+    void setFileChoice(FileChoice choose) { m_chooseFile = std::move(choose); }
 
     // Another start of the program asked for this window: it comes to the
     // front, restored if minimised, and opens address when one was given.
@@ -177,10 +188,12 @@ private:
     QString path(const QString &relative) const;
     enum class CloseChoice { Retry, WithoutSaving, KeepOpen };
     CloseChoice askAfterFailedClose(const QString &message);
+    QString chooseFile(FileUse use, const QString &caption, const QString &proposed);
     // Whether the close may write list 0..4 (-1: the memo list).
     bool mayBeSaved(int list) const;
 
     store::DataFolder m_data;
+    FileChoice m_chooseFile;
     QString m_startAddress;
     WindowFrame *m_frame;
     AutoSave *m_autoSave;

@@ -8,6 +8,8 @@
 #include "listedits.h"
 #include "listview.h"
 #include "services.h"
+#include "store/bookmarkfile.h"
+#include "store/fileerrors.h"
 #include "store/linelist.h"
 #include "texts.h"
 #include "tform1.h"
@@ -16,6 +18,9 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -47,6 +52,50 @@ void comeForward(QWidget *window)
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+QString desktopFileChoice(QWidget *parent, TForm1::FileUse use, const QString &caption,
+                          const QString &proposed, const QString &filters)
+{
+    if (use == TForm1::FileUse::Open)
+        return QFileDialog::getOpenFileName(parent, caption, proposed, filters);
+    // As getSaveFileName, but the dialog itself adds the suffix to a name
+    // typed without one, so that it asks before replacing that file too.
+    QFileDialog dialog(parent, caption, proposed, filters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("html"));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+QString bookmarkFilters()
+{
+    return texts::htmlFilter + QLatin1String(";;") + texts::allFilesFilter;
+}
+
+QString refusalReason(const store::BookmarkRead &read)
+{
+    switch (read.problem) {
+    case store::BookmarkProblem::None:
+    case store::BookmarkProblem::Unreadable:
+        return read.detail;
+    case store::BookmarkProblem::NotBookmarks:
+        return texts::noBookmarkDeclaration;
+    case store::BookmarkProblem::NoBookmarkList:
+        return texts::noBookmarkList;
+    case store::BookmarkProblem::UnknownCharset:
+        return texts::unknownCharset(read.detail);
+    case store::BookmarkProblem::Undecodable:
+        return texts::undecodableBytes;
+    }
+    return read.detail;
+}
+
+void warn(QWidget *parent, const char *name, const QString &caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent);
+    box.setObjectName(QLatin1String(name));
+    box.exec();
 }
 
 } // namespace
@@ -348,6 +397,58 @@ void TForm1::pmnPasoJikokClick()
     }
     showStatusMessage(texts::noTimeSettings);
 #endif
+}
+
+QString TForm1::chooseFile(FileUse use, const QString &caption, const QString &proposed)
+{
+    return m_chooseFile ? m_chooseFile(use, caption, proposed, bookmarkFilters())
+                        : desktopFileChoice(this, use, caption, proposed, bookmarkFilters());
+}
+
+void TForm1::pmnOkiniImportClick()
+{
+    ListView *list = activeList();
+    if (!list || refusedAsLocked(list))
+        return;
+    const QString path = chooseFile(FileUse::Open, texts::importCaption, QDir::homePath());
+    if (path.isEmpty())
+        return;
+    // Read whole before anything is added: a file is taken whole or not at all.
+    const store::BookmarkRead read = store::readBookmarkFile(path);
+    if (read.problem != store::BookmarkProblem::None) {
+        warn(this, "BookmarkImportRefused", texts::importCaption,
+             texts::notImported(store::nativePath(path), refusalReason(read)));
+        return;
+    }
+    const store::BookmarkMerge merge = store::mergeBookmarks(list->rows(), read);
+    if (!merge.added.isEmpty()) {
+        const int first = list->count();
+        // One insertion, saved soon as any other change to the list.
+        list->appendFavourites(merge.added);
+        list->scrollToItem(list->topLevelItem(first));
+    }
+    showStatusMessage(texts::imported(listIndex(list), merge.added.size(), merge.skipped));
+}
+
+void TForm1::pmnOkiniExportClick()
+{
+    QString path = chooseFile(FileUse::Save, texts::exportCaption,
+                              QDir::home().filePath(QStringLiteral("bookmarks.html")));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1String(".html");
+    QList<QList<store::Favourite>> lists;
+    for (const ListView *list : favouriteLists())
+        lists.append(list->rows());
+    try {
+        store::writeBookmarkFile(path, lists);
+    } catch (const Failure &failure) {
+        warn(this, "BookmarkExportFailed", texts::exportCaption,
+             texts::notExported(store::nativePath(path), failure.message()));
+        return;
+    }
+    showStatusMessage(texts::exported(store::nativePath(path)));
 }
 
 void TForm1::pmVajonClick()

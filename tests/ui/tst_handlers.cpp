@@ -1,10 +1,13 @@
 #include "../common/fakewebview.h"
 #include "../common/modalanswerer.h"
 #include "../common/wiredwindows.h"
+#include "store/bookmarkfile.h"
+#include "store/favourites.h"
 #include "ui/aboutbox.h"
 #include "ui/forms.h"
 #include "ui/listview.h"
 #include "ui/services.h"
+#include "ui/texts.h"
 #include "ui/tform1.h"
 #include "ui/tform2.h"
 
@@ -13,6 +16,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QImage>
 #include <QLineEdit>
@@ -22,6 +27,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -145,6 +151,41 @@ enum class ClipboardContent { Text, Cleared, ImageOnly };
 
 const QString CopySelection = QStringLiteral("CopySelection");
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray bookmarks(const QByteArray &entries)
+{
+    return "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+           "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+           "<DL><p>\n" +
+           entries + "</DL><p>\n";
+}
+
+// Answers the file dialogs of the window with path, noting what each asked.
+struct FileChoices
+{
+    QString path;
+    QStringList asked; // "Open|caption|proposed|filters"
+
+    void answer(TForm1 &form1)
+    {
+        form1.setFileChoice([this](TForm1::FileUse use, const QString &caption,
+                                   const QString &proposed, const QString &filters) {
+            asked << QStringList{use == TForm1::FileUse::Open ? "Open" : "Save", caption, proposed,
+                                 filters}
+                         .join('|');
+            return path;
+        });
+    }
+};
+
+const QString htmlFilters = QStringLiteral("HTML ファイル (*.html *.htm);;すべてのファイル (*)");
+
 } // namespace
 
 Q_DECLARE_METATYPE(ClipboardContent)
@@ -201,6 +242,14 @@ private slots:
     void timePageAlwaysInMainView();
     void versionBoxIsModal();
     void versionBoxIsFreshEachTime();
+    void importIntoActiveList_data();
+    void importIntoActiveList();
+    void importRefused_data();
+    void importRefused();
+    void importIntoLockedList();
+    void exportThenImport();
+    void exportFails();
+    void cancelledChoiceDoesNothing();
 };
 
 void TestHandlers::initTestCase()
@@ -1026,6 +1075,255 @@ void TestHandlers::versionBoxIsFreshEachTime()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(boxes[0].isNull());
     QVERIFY(boxes[1].isNull());
+}
+
+// ---- favourites file ------------------------------------------------------------------------
+
+void TestHandlers::importIntoActiveList_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("known, repeated and script entries skipped")
+        << bookmarks("<DT><A HREF=\"https://have.test/\">Have again</A>\n"
+                     "<DT><H3>フォルダ</H3><DL><p>\n"
+                     "<DT><A HREF=\"https://one.test/\">一つ目</A>\n"
+                     "<DT><A HREF=\"javascript:alert(1)\">Script</A>\n"
+                     "</DL><p>\n"
+                     "<DT><A HREF=\"https://two.test/\">Two</A>\n"
+                     "<DT><A HREF=\"https://one.test/\">One again</A>\n")
+        << QStringList{"Have", "フォルダ / 一つ目", "Two"}
+        << QStringLiteral(
+               "お気に入り A に 2 件を読み込みました（3 件は登録済みなどのため飛ばしました）");
+    QTest::newRow("nothing skipped")
+        << bookmarks("<DT><A HREF=\"https://one.test/\">One</A>\n") << QStringList{"Have", "One"}
+        << QStringLiteral("お気に入り A に 1 件を読み込みました");
+}
+
+// Read into the list on the shown tab, in file order, and saved soon after.
+void TestHandlers::importIntoActiveList()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, titles);
+    QFETCH(QString, status);
+    Windows w;
+    QVERIFY(w.showMain());
+    ListView *a = w.form1.ListView1;
+    a->appendFavourite(QStringLiteral("Have"), QStringLiteral("https://have.test/"));
+    w.form1.PageControl1->setCurrentIndex(0);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FileChoices choices{dir.filePath("bookmarks.html"), {}};
+    QVERIFY(writeFile(choices.path, file));
+    choices.answer(w.form1);
+    QSignalSpy inserted(a->model(), &QAbstractItemModel::rowsInserted);
+    BoxAnswerer boxes;
+
+    w.form1.pmnOkiniImport->trigger();
+
+    QCOMPARE(choices.asked,
+             QStringList{"Open|お気に入りの読み込み|" + QDir::homePath() + '|' + htmlFilters});
+    QCOMPARE(::titles(a), titles);
+    QCOMPARE(inserted.size(), 1); // one insertion, however many
+    for (int row = 1; row < a->count(); ++row)
+        QVERIFY(a->checked(row));
+    QCOMPARE(w.form1.StatusBar1->currentMessage(), status);
+    QVERIFY(boxes.seen.isEmpty());
+    for (ListView *other :
+         {w.form1.ListView2, w.form1.ListView3, w.form1.ListView4, w.form1.ListView5})
+        QCOMPARE(other->count(), 0);
+    QVERIFY(w.nothingNavigated());
+
+    // saved soon, as any other change
+    const pelmora::store::FavouriteFiles stored =
+        pelmora::store::DataFolder(w.folder.path()).favouriteFiles(0);
+    QTRY_COMPARE_WITH_TIMEOUT(pelmora::store::loadFavourites(stored), a->rows(), 5000);
+}
+
+void TestHandlers::importRefused_data()
+{
+    QTest::addColumn<QByteArray>("file"); // none: no file there
+    QTest::addColumn<QString>("reason");  // empty: any, as long as there is one
+
+    QTest::newRow("a plain page")
+        << QByteArray("<!DOCTYPE html><html><body><dl><dt><a href=\"https://x.test/\">x</a></dl>")
+        << pelmora::ui::texts::noBookmarkDeclaration;
+    QTest::newRow("empty file") << QByteArray("") << pelmora::ui::texts::noBookmarkDeclaration;
+    QTest::newRow("bytes that do not decode")
+        << bookmarks("<DT><A HREF=\"https://x.test/\">\xFF\xFE</A>\n"
+                     "<DT><A HREF=\"https://y.test/\">y</A>\n")
+        << pelmora::ui::texts::undecodableBytes;
+    QTest::newRow("no such file") << QByteArray() << QString();
+}
+
+// Nothing of a file that can't be read as bookmarks goes in, and a box says why.
+void TestHandlers::importRefused()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, reason);
+    Windows w;
+    QVERIFY(w.showMain());
+    ListView *c = w.form1.ListView3;
+    c->appendFavourite(QStringLiteral("Have"), QStringLiteral("https://have.test/"));
+    w.form1.PageControl1->setCurrentIndex(2);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FileChoices choices{dir.filePath("page.html"), {}};
+    if (!file.isNull())
+        QVERIFY(writeFile(choices.path, file));
+    choices.answer(w.form1);
+    BoxAnswerer boxes;
+
+    w.form1.pmnOkiniImport->trigger();
+
+    QCOMPARE(boxes.seen.size(), 1);
+    const BoxAnswerer::Seen &box = boxes.seen.first();
+    QCOMPARE(box.caption, QStringLiteral("お気に入りの読み込み"));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    const QStringList lines = box.text.split('\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QDir::toNativeSeparators(choices.path) +
+                           QStringLiteral(" はお気に入りの HTML ファイルとして読めませんでした。"
+                                          "何も読み込んでいません。"));
+    if (reason.isEmpty())
+        QVERIFY(!lines[1].isEmpty());
+    else
+        QCOMPARE(lines[1], reason);
+    QCOMPARE(::titles(c), QStringList{"Have"});
+    QVERIFY(w.form1.StatusBar1->currentMessage().isEmpty());
+}
+
+void TestHandlers::importIntoLockedList()
+{
+    Windows w;
+    // list A's title file has a byte that does not decode: shown, but locked
+    QVERIFY(writeFile(w.folder.filePath("okiniiri1/okini1.txt"), "Stored\r\n\x81\r\n"));
+    {
+        BoxAnswerer startBox;
+        QVERIFY(w.showMain());
+        QTRY_COMPARE(startBox.seen.size(), 1);
+    }
+    ListView *a = w.form1.ListView1;
+    QVERIFY(w.form1.isLocked(a));
+    const QStringList before = ::titles(a);
+    w.form1.PageControl1->setCurrentIndex(0);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FileChoices choices{dir.filePath("bookmarks.html"), {}};
+    QVERIFY(writeFile(choices.path, bookmarks("<DT><A HREF=\"https://one.test/\">One</A>\n")));
+    choices.answer(w.form1);
+
+    w.form1.pmnOkiniImport->trigger();
+
+    QVERIFY(choices.asked.isEmpty()); // refused before any file is asked for
+    QCOMPARE(::titles(a), before);
+    QCOMPARE(w.form1.StatusBar1->currentMessage(),
+             pelmora::ui::texts::lockedList(0, pelmora::ui::texts::undecoded));
+}
+
+// All five lists go out as one file; read back, they give the same titles
+// and addresses.
+void TestHandlers::exportThenImport()
+{
+    Windows w;
+    QVERIFY(w.showMain());
+    const QList<QList<pelmora::store::Favourite>> lists{
+        {{"「天気 / 予報」", "https://tenki.test/", true},
+         {"a & b <c> \"d\"", "https://q.test/?a=1&b=2", false}},
+        {},
+        {{"日本語の題名", "https://nihongo.test/", true}},
+        {{"Four", "ftp://four.test/", true}},
+        {{"Five", "https://five.test/", true}},
+    };
+    const auto shown = w.form1.favouriteLists();
+    for (int i = 0; i < 5; ++i)
+        shown[i]->appendFavourites(lists[i]);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FileChoices choices{dir.filePath("exported"), {}}; // no suffix typed
+    choices.answer(w.form1);
+    BoxAnswerer boxes;
+
+    w.form1.pmnOkiniExport->trigger();
+
+    const QString written = dir.filePath("exported.html");
+    QCOMPARE(choices.asked,
+             QStringList{"Save|お気に入りの書き出し|" + QDir::home().filePath("bookmarks.html") +
+                         '|' + htmlFilters});
+    QVERIFY(boxes.seen.isEmpty());
+    QCOMPARE(w.form1.StatusBar1->currentMessage(),
+             "お気に入りを " + QDir::toNativeSeparators(written) + " に書き出しました");
+    QVERIFY(!QFileInfo::exists(choices.path));
+    const pelmora::store::BookmarkRead read = pelmora::store::readBookmarkFile(written);
+    QCOMPARE(read.problem, pelmora::store::BookmarkProblem::None);
+    QStringList expected;
+    for (const auto &list : lists)
+        for (const pelmora::store::Favourite &entry : list)
+            expected << entry.title;
+    QStringList readTitles;
+    for (const pelmora::store::Favourite &entry : read.entries)
+        readTitles << entry.title;
+    QCOMPARE(readTitles, expected);
+
+    // Read back into list B, which was empty, and into list E, which has its own.
+    choices.path = written;
+    w.form1.PageControl1->setCurrentIndex(1);
+    w.form1.pmnOkiniImport->trigger();
+    QCOMPARE(::titles(w.form1.ListView2), expected);
+    QCOMPARE(w.form1.ListView2->url(1), QStringLiteral("https://q.test/?a=1&b=2"));
+    QCOMPARE(w.form1.StatusBar1->currentMessage(),
+             QStringLiteral("お気に入り B に 5 件を読み込みました"));
+    w.form1.PageControl1->setCurrentIndex(4);
+    w.form1.pmnOkiniImport->trigger();
+    QCOMPARE(::titles(w.form1.ListView5), expected.mid(4) + expected.mid(0, 4));
+    QCOMPARE(w.form1.StatusBar1->currentMessage(),
+             QStringLiteral(
+                 "お気に入り E に 4 件を読み込みました（1 件は登録済みなどのため飛ばしました）"));
+    QVERIFY(boxes.seen.isEmpty());
+}
+
+void TestHandlers::exportFails()
+{
+    Windows w;
+    QVERIFY(w.showMain());
+    w.form1.ListView1->appendFavourite(QStringLiteral("One"), QStringLiteral("https://one.test/"));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FileChoices choices{dir.filePath("missing/bookmarks.html"), {}};
+    choices.answer(w.form1);
+    BoxAnswerer boxes;
+
+    w.form1.pmnOkiniExport->trigger();
+
+    QCOMPARE(boxes.seen.size(), 1);
+    const BoxAnswerer::Seen &box = boxes.seen.first();
+    QCOMPARE(box.caption, QStringLiteral("お気に入りの書き出し"));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    const QStringList lines = box.text.split('\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], "お気に入りを " + QDir::toNativeSeparators(choices.path) +
+                           " に書き出せませんでした。");
+    QVERIFY2(lines[1].contains(QDir::toNativeSeparators(choices.path)), qPrintable(lines[1]));
+    QVERIFY(w.form1.StatusBar1->currentMessage().isEmpty());
+    QVERIFY(!QFileInfo::exists(dir.filePath("missing")));
+}
+
+void TestHandlers::cancelledChoiceDoesNothing()
+{
+    Windows w;
+    QVERIFY(w.showMain());
+    FileChoices choices; // no path: cancelled
+    choices.answer(w.form1);
+    BoxAnswerer boxes;
+
+    w.form1.pmnOkiniImport->trigger();
+    w.form1.pmnOkiniExport->trigger();
+
+    QCOMPARE(choices.asked.size(), 2);
+    QCOMPARE(w.form1.ListView1->count(), 0);
+    QVERIFY(w.form1.StatusBar1->currentMessage().isEmpty());
+    QVERIFY(boxes.seen.isEmpty());
 }
 
 QTEST_MAIN(TestHandlers)

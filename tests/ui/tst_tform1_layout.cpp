@@ -736,7 +736,10 @@ void TestTForm1Layout::menus_data()
         QStringLiteral("pmnMojisakujo=リストから削除(&X)")};
     QTest::newRow("PopupMenu3") << QStringList{
         QStringLiteral("pmnnetJikok=日本標準時のページ(&N)"),
-        QStringLiteral("pmnPasoJikok=パソコンの時刻設定パネル(&P)"), QStringLiteral("N2=-"),
+        QStringLiteral("pmnPasoJikok=パソコンの時刻設定パネル(&P)"),
+        QStringLiteral("pmnOkiniImport=お気に入りの読み込み(&I)…"),
+        QStringLiteral("pmnOkiniExport=お気に入りの書き出し(&E)…"),
+        QStringLiteral("N2=-"),
         QStringLiteral("pmVajon=バージョン情報(&V)")};
 }
 

@@ -1,0 +1,132 @@
+// How long the main window takes to read a bookmarks file of 5,000 entries
+// into a favourites list through its menu command, and how much of that is
+// the list view taking the rows (appendFavourites alone). The main window
+// runs offscreen over a stand-in web view; each round starts from an empty
+// list, and once more from a list that holds 20,000 entries already.
+//
+//     bench_listimport [entries in the file, default 5000] [rounds, default 7]
+//
+// Prints one line per round and the medians; nothing is asserted.
+
+#include "store/bookmarkfile.h"
+#include "store/datafolder.h"
+#include "ui/listview.h"
+#include "ui/tform1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+class StandInView : public pelmora::web::WebView
+{
+public:
+    using WebView::WebView;
+    void Navigate(const QString &) override {}
+    void CreateWebView() override {}
+    void CloseWebView() override {}
+    void GoBack() override {}
+    void GoForward() override {}
+    QString LocationURL() const override { return {}; }
+    QString DocumentTitle() const override { return {}; }
+    void ExecuteScript(const QString &) override {}
+    void CopySelection() override {}
+};
+
+QList<pelmora::store::Favourite> entries(int count, const QString &host)
+{
+    QList<pelmora::store::Favourite> out;
+    for (int i = 0; i < count; ++i)
+        out.append(
+            {QStringLiteral("フォルダ %1 / お気に入りのページ %2 の題名").arg(i / 100).arg(i),
+             QStringLiteral("https://%1/path/to/page%2.html").arg(host).arg(i), true});
+    return out;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+double msSince(const QElapsedTimer &clock)
+{
+    return clock.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 5000;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
+    QTemporaryDir dir;
+    const pelmora::store::DataFolder data(dir.path());
+    data.ensureFolders();
+    const QString file = dir.filePath(QStringLiteral("bookmarks.html"));
+    {
+        QList<QList<pelmora::store::Favourite>> lists(5);
+        lists[0] = entries(count, QStringLiteral("www.example.com"));
+        pelmora::store::writeBookmarkFile(file, lists);
+    }
+
+    pelmora::ui::TForm1 form(data, [](QWidget *parent) { return new StandInView(parent); });
+    form.setFileChoice([&](auto...) { return file; });
+    form.show();
+    QCoreApplication::processEvents();
+
+    std::printf("entries in the file: %d\n", count);
+    QList<double> menu, menuFull, append;
+    for (int round = 0; round < rounds; ++round) {
+        // Through the menu into an empty list, then until it has been drawn.
+        pelmora::ui::ListView *a = form.ListView1;
+        a->clear();
+        form.PageControl1->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        QElapsedTimer clock;
+        clock.start();
+        form.pmnOkiniImport->trigger();
+        QCoreApplication::processEvents();
+        menu << msSince(clock);
+
+        // Into a list of 20,000 other entries.
+        pelmora::ui::ListView *b = form.ListView2;
+        b->clear();
+        b->appendFavourites(entries(20000, QStringLiteral("other.example.com")));
+        form.PageControl1->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        clock.restart();
+        form.pmnOkiniImport->trigger();
+        QCoreApplication::processEvents();
+        menuFull << msSince(clock);
+
+        // The list view alone, shown, taking the rows in one insertion.
+        pelmora::ui::ListView *c = form.ListView3;
+        c->clear();
+        form.PageControl1->setCurrentIndex(2);
+        QCoreApplication::processEvents();
+        const QList<pelmora::store::Favourite> rows = entries(count, QStringLiteral("c.example"));
+        clock.restart();
+        c->appendFavourites(rows);
+        QCoreApplication::processEvents();
+        append << msSince(clock);
+
+        std::printf("round %d: menu import into an empty list %.1f ms, into a list of 20,000 "
+                    "%.1f ms; appendFavourites alone %.1f ms (%d, %d rows)\n",
+                    round + 1, menu.last(), menuFull.last(), append.last(), a->count(), b->count());
+        std::fflush(stdout);
+    }
+    std::printf("median of %d rounds: menu import %.1f ms (into 20,000: %.1f ms), "
+                "appendFavourites of %d rows %.1f ms\n",
+                rounds, median(menu), median(menuFull), count, median(append));
+    form.close();
+    return 0;
+}
