@@ -4,6 +4,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QStyleOptionHeader>
 #include <QToolTip>
 
@@ -88,26 +89,37 @@ void ListView::followModel()
                     inserted.append(rowAt(row));
                 m_rows.insert(first, inserted.size(), store::Favourite());
                 std::copy(inserted.cbegin(), inserted.cend(), m_rows.begin() + first);
+                m_found.insert(first, inserted.size(), Found());
             });
     connect(rowsModel, &QAbstractItemModel::rowsRemoved, this,
             [this](const QModelIndex &parent, int first, int last) {
-                if (!parent.isValid())
-                    m_rows.remove(first, last - first + 1);
+                if (parent.isValid())
+                    return;
+                m_rows.remove(first, last - first + 1);
+                m_found.remove(first, last - first + 1);
             });
     connect(rowsModel, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
                 if (topLeft.parent().isValid())
                     return;
                 for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
-                    if (row < m_rows.size())
+                    if (row < m_rows.size()) {
                         m_rows[row] = rowAt(row);
+                        m_found[row].key = QString();
+                    }
             });
     const auto reread = [this] {
         m_rows.clear();
         for (int row = 0; row < count(); ++row)
             m_rows.append(rowAt(row));
+        m_found = QList<Found>(m_rows.size());
+        for (int row = 0; row < m_found.size(); ++row)
+            m_found[row].hidden = isRowHidden(row, QModelIndex());
     };
-    connect(rowsModel, &QAbstractItemModel::modelReset, this, reread);
+    connect(rowsModel, &QAbstractItemModel::modelReset, this, [this, reread] {
+        reread();
+        emit RowsReplaced();
+    });
     connect(rowsModel, &QAbstractItemModel::layoutChanged, this, reread);
     connect(rowsModel, &QAbstractItemModel::rowsMoved, this, reread);
 }
@@ -157,6 +169,7 @@ void ListView::appendFavourites(const QList<store::Favourite> &entries)
     addTopLevelItems(items);
     m_rowsKnown = false;
     m_rows.append(entries);
+    m_found.resize(m_rows.size());
 }
 
 QString ListView::title(int row) const
@@ -198,6 +211,7 @@ void ListView::appendTexts(const QStringList &texts)
     addTopLevelItems(items);
     m_rowsKnown = false;
     m_rows.append(rows);
+    m_found.resize(m_rows.size());
 }
 
 QString ListView::text(int row) const
@@ -209,6 +223,58 @@ int ListView::selectedRow() const
 {
     const QList<QTreeWidgetItem *> selected = selectedItems();
     return selected.isEmpty() ? -1 : indexOfTopLevelItem(selected.first());
+}
+
+QString ListView::findKey(const QString &text)
+{
+    // Most addresses are ASCII, which has nothing to normalise.
+    const bool ascii =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    return ascii ? text.toLower() : text.normalized(QString::NormalizationForm_KC).toCaseFolded();
+}
+
+int ListView::filter(const QString &query)
+{
+    const QStringList words =
+        findKey(query).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    // Typing on narrows what was found: a row hidden then stays hidden, unless
+    // it changed since.
+    const bool narrower =
+        std::all_of(m_findWords.cbegin(), m_findWords.cend(), [&words](const QString &before) {
+            return std::any_of(words.cbegin(), words.cend(),
+                               [&before](const QString &word) { return word.contains(before); });
+        });
+    m_findWords = words;
+    int shown = 0;
+    for (int row = 0; row < m_found.size(); ++row) {
+        Found &found = m_found[row];
+        if (narrower && found.hidden && !found.key.isNull())
+            continue;
+        bool match = true;
+        if (!words.isEmpty()) {
+            if (found.key.isNull()) {
+                // A separator no word holds: a word never matches across the two.
+                const store::Favourite &entry = m_rows.at(row);
+                found.key = findKey(entry.title) + QChar(u'\n') + findKey(entry.url);
+            }
+            match = std::all_of(words.cbegin(), words.cend(),
+                                [&found](const QString &word) { return found.key.contains(word); });
+        }
+        shown += match;
+        // Only the rows that change: each call costs a persistent index.
+        if (found.hidden == match) {
+            found.hidden = !match;
+            setRowHidden(row, QModelIndex(), !match);
+        }
+    }
+    return shown;
+}
+
+int ListView::firstShownRow() const
+{
+    const auto shown =
+        std::find_if(m_found.cbegin(), m_found.cend(), [](const Found &f) { return !f.hidden; });
+    return shown == m_found.cend() ? -1 : int(shown - m_found.cbegin());
 }
 
 bool ListView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)

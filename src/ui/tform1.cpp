@@ -2,6 +2,7 @@
 
 #include "autosave.h"
 #include "failuredialog.h"
+#include "findfavourites.h"
 #include "listview.h"
 #include "mousenavigation.h"
 #include "pagestatus.h"
@@ -307,6 +308,11 @@ void TForm1::buildLeftColumn()
             PopupMenu1->popup(list->viewport()->mapToGlobal(pos));
         });
     }
+
+    m_find = new FindFavourites(PageControl1, favouriteLists(), Panel1);
+    layout->addWidget(m_find);
+    connect(m_find, &FindFavourites::activated, this,
+            [this](ListView *list) { runHandler([&] { myListviewClick(list); }); });
 }
 
 void TForm1::buildCentreColumn(const web::WebViewFactory &makeWebView)
@@ -485,6 +491,7 @@ void TForm1::setTabOrder()
                                     ListView3,
                                     ListView4,
                                     ListView5,
+                                    m_find->field(),
                                     ListViewMojiretu,
                                     bbtnGoogle,
                                     bbtnModoru,

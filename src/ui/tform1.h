@@ -22,6 +22,7 @@ class QToolButton;
 namespace pelmora::ui {
 
 class AutoSave;
+class FindFavourites;
 class ListView;
 class PageStatus;
 class TForm2;
@@ -178,6 +179,7 @@ private:
     QString m_startAddress;
     WindowFrame *m_frame;
     AutoSave *m_autoSave;
+    FindFavourites *m_find = nullptr;
     PageStatus *m_status;
     TForm2 *m_form2 = nullptr;
     bool m_shown = false;

@@ -256,7 +256,8 @@ void TForm1::pmnListSakujoClick()
 void TForm1::myListviewClick(ListView *selList)
 {
     const int row = selList->selectedRow();
-    if (row >= 0)
+    // A row that find hides is not what the user sees selected.
+    if (row >= 0 && !selList->topLevelItem(row)->isHidden())
         routeFavourite(selList->url(row));
 }
 
