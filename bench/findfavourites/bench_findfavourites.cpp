@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -37,6 +38,15 @@ public:
     void ExecuteScript(const QString &) override {}
     void CopySelection() override {}
 };
+
+// CPU time this thread has used, in ms: the window's own work, whatever else
+// the machine runs.
+double threadCpuMs()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 double median(QList<double> values)
 {
@@ -94,22 +104,46 @@ int main(int argc, char *argv[])
                                QStringLiteral("経費abc"), QStringLiteral("経費ab"),
                                QStringLiteral("経費a"),   QStringLiteral("経費"),
                                QStringLiteral("経"),      QString()};
+    // Each keystroke in three parts: the field's change with the rows it
+    // hides or shows, the view's layout of the rows still shown, and a paint.
+    QList<double> filtering, layout, paint, cpu;
     const auto keystroke = [&](const QString &text) {
+        const double cpuBefore = threadCpuMs();
         QElapsedTimer clock;
         clock.start();
         field->setText(text);
-        list->indexAt(QPoint(1, 1)); // lays out the rows still shown
+        const double changed = clock.nsecsElapsed() / 1e6;
+        list->indexAt(QPoint(1, 1));
+        const double laidOut = clock.nsecsElapsed() / 1e6;
         list->viewport()->repaint();
-        return clock.nsecsElapsed() / 1e6;
+        const double painted = clock.nsecsElapsed() / 1e6;
+        filtering << changed;
+        layout << laidOut - changed;
+        paint << painted - laidOut;
+        cpu << threadCpuMs() - cpuBefore;
+        return painted;
     };
 
     std::printf("entries: %d\n", entries);
     form.findChild<QWidget *>(QStringLiteral("findFavouritesBar"))->show();
     const double first = keystroke(typed.first());
     field->clear();
-    std::printf("first keystroke, comparison keys made: %.2f ms (%d shown)\n", first,
-                list->filter(typed.first()));
+    std::printf("first keystroke, comparison keys made: %.2f ms, %.2f ms CPU (%d shown)\n", first,
+                cpu.first(), list->filter(typed.first()));
     field->setText(QString());
+    // What a paint of the list costs anyway, found or not.
+    QList<double> bare;
+    for (int i = 0; i < 20; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        list->viewport()->repaint();
+        bare << clock.nsecsElapsed() / 1e6;
+    }
+    std::printf("a paint of the list alone: median %.2f ms\n", median(bare));
+    filtering.clear();
+    layout.clear();
+    paint.clear();
+    cpu.clear();
 
     QList<double> all;
     for (int round = 0; round < rounds; ++round) {
@@ -123,23 +157,15 @@ int main(int argc, char *argv[])
         std::printf("round %d, ms per keystroke: %s\n", round + 1, qPrintable(shown.join(u' ')));
         std::fflush(stdout);
     }
-    {
-        QElapsedTimer c;
-        for (const QString &text : typed) {
-            c.start();
-            list->filter(text);
-            const double f = c.nsecsElapsed() / 1e6;
-            c.start();
-            list->indexAt(QPoint(1, 1));
-            const double l = c.nsecsElapsed() / 1e6;
-            c.start();
-            list->viewport()->repaint();
-            const double p = c.nsecsElapsed() / 1e6;
-            std::printf("PROBE filter %.2f layout %.2f paint %.2f\n", f, l, p);
-        }
-    }
     std::printf("per keystroke over %d rounds: median %.2f ms, worst %.2f ms\n", rounds,
                 median(all), *std::max_element(all.begin(), all.end()));
+    std::printf("CPU time of the window's thread per keystroke: median %.2f ms, worst %.2f ms\n",
+                median(cpu), *std::max_element(cpu.begin(), cpu.end()));
+    std::printf("of which (median, worst): filter %.2f, %.2f ms; layout %.2f, %.2f ms; paint "
+                "%.2f, %.2f ms\n",
+                median(filtering), *std::max_element(filtering.begin(), filtering.end()),
+                median(layout), *std::max_element(layout.begin(), layout.end()), median(paint),
+                *std::max_element(paint.begin(), paint.end()));
     form.close();
     return 0;
 }

@@ -45,10 +45,10 @@ FindFavourites::FindFavourites(QTabWidget *tabs, const std::array<ListView *, 5>
     m_field->setPlaceholderText(texts::findFavourites);
     m_field->setAccessibleName(texts::findFavourites);
     // One button ends the search: it clears the field and shows the lists whole.
+    // No hint: the window's hints are its toolbar buttons' alone.
     QAction *closeAction = m_field->addAction(style()->standardIcon(QStyle::SP_LineEditClearButton),
                                               QLineEdit::TrailingPosition);
     closeAction->setObjectName(QStringLiteral("findFavouritesClose"));
-    closeAction->setToolTip(texts::closeFind);
     connect(closeAction, &QAction::triggered, this, &FindFavourites::close);
     layout->addWidget(m_field, 1);
     m_count->setObjectName(QStringLiteral("findFavouritesCount"));

@@ -31,7 +31,6 @@ inline const QString loading = QStringLiteral("読み込みの進み具合");
 
 // Find in the favourites lists.
 inline const QString findFavourites = QStringLiteral("お気に入りを検索");
-inline const QString closeFind = QStringLiteral("検索を閉じる");
 inline QString foundCount(int rows)
 {
     return QStringLiteral("%1 件").arg(rows);

@@ -256,8 +256,7 @@ void TForm1::pmnListSakujoClick()
 void TForm1::myListviewClick(ListView *selList)
 {
     const int row = selList->selectedRow();
-    // A row that find hides is not what the user sees selected.
-    if (row >= 0 && !selList->topLevelItem(row)->isHidden())
+    if (row >= 0)
         routeFavourite(selList->url(row));
 }
 
