@@ -13,6 +13,8 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTabWidget>
+#include <algorithm>
+#include <utility>
 
 namespace pelmora::ui {
 

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStyleOptionHeader>
 #include <QToolTip>
+#include <algorithm>
 
 namespace pelmora::ui {
 

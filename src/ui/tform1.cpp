@@ -218,7 +218,12 @@ TForm1::TForm1(store::DataFolder dataFolder, web::WebViewFactory makeWebView, QW
     });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // Find follows the tabs and the lists, which go first as the window's
+    // children are deleted: it must not follow them there.
+    delete m_find;
+}
 
 void TForm1::buildActions()
 {
