@@ -88,7 +88,18 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     const pelmora::store::DataFolder data(dir.path());
     data.ensureFolders();
-    pelmora::store::saveFavourites(data.favouriteFiles(0), mixedEntries(entries));
+    const QList<pelmora::store::Favourite> stored = mixedEntries(entries);
+    pelmora::store::saveFavourites(data.favouriteFiles(0), stored);
+    {
+        QElapsedTimer clock;
+        clock.start();
+        qsizetype length = 0;
+        for (const pelmora::store::Favourite &entry : stored)
+            length += pelmora::ui::ListView::findKey(entry.title).size() +
+                      pelmora::ui::ListView::findKey(entry.url).size();
+        std::printf("comparison keys of %d entries alone: %.2f ms (%lld characters)\n", entries,
+                    clock.nsecsElapsed() / 1e6, qlonglong(length));
+    }
 
     pelmora::ui::TForm1 form(data, [](QWidget *parent) { return new StandInView(parent); });
     form.show();
@@ -159,6 +170,16 @@ int main(int argc, char *argv[])
     }
     std::printf("per keystroke over %d rounds: median %.2f ms, worst %.2f ms\n", rounds,
                 median(all), *std::max_element(all.begin(), all.end()));
+    // Each keystroke at its best over the rounds: what it costs when nothing
+    // else runs, on a machine shared with others.
+    double heaviest = 0;
+    for (int key = 0; key < typed.size(); ++key) {
+        double best = all[key];
+        for (int round = 1; round < rounds; ++round)
+            best = std::min(best, all[round * typed.size() + key]);
+        heaviest = std::max(heaviest, best);
+    }
+    std::printf("the heaviest keystroke at its best over the rounds: %.2f ms\n", heaviest);
     std::printf("CPU time of the window's thread per keystroke: median %.2f ms, worst %.2f ms\n",
                 median(cpu), *std::max_element(cpu.begin(), cpu.end()));
     std::printf("of which (median, worst): filter %.2f, %.2f ms; layout %.2f, %.2f ms; paint "
