@@ -226,27 +226,8 @@ int ListView::selectedRow() const
     return selected.isEmpty() ? -1 : indexOfTopLevelItem(selected.first());
 }
 
-namespace {
-
-// A character that normalisation leaves as it is: ASCII, kana, ideographs.
-// Most titles and addresses hold nothing else, and normalising them costs
-// far more than comparing them.
-bool isPlain(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0x4E00 && u <= 0x9FFF))
-        return true;
-    // Kana, less the voicing marks that combine or decompose and the
-    // digraphs ゟ and ヿ.
-    return u >= 0x3041 && u <= 0x30FE && (u < 0x3099 || u > 0x309F);
-}
-
-} // namespace
-
 QString ListView::findKey(const QString &text)
 {
-    if (std::all_of(text.cbegin(), text.cend(), isPlain))
-        return text.toCaseFolded();
     return text.normalized(QString::NormalizationForm_KC).toCaseFolded();
 }
 
