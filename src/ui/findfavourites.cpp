@@ -213,8 +213,12 @@ bool FindFavourites::listEvent(ListView *list, QEvent *event)
         return true;
     }
     case QEvent::FocusOut:
-        if (m_composingOn == list)
+        // A composition left unfinished shows no more in the field.
+        if (m_composingOn == list) {
             m_composingOn = nullptr;
+            QInputMethodEvent dropped;
+            QCoreApplication::sendEvent(m_field, &dropped);
+        }
         return false;
     default:
         return false;
