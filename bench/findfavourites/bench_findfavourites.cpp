@@ -11,11 +11,13 @@
 
 #include "store/datafolder.h"
 #include "store/favourites.h"
+#include "ui/findfavourites.h"
 #include "ui/listview.h"
 #include "ui/tform1.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -136,11 +138,11 @@ int main(int argc, char *argv[])
     };
 
     std::printf("entries: %d\n", entries);
-    form.findChild<QWidget *>(QStringLiteral("findFavouritesBar"))->show();
+    form.findChild<pelmora::ui::FindFavourites *>()->open();
     const double first = keystroke(typed.first());
-    field->clear();
-    std::printf("first keystroke, comparison keys made: %.2f ms, %.2f ms CPU (%d shown)\n", first,
-                cpu.first(), list->filter(typed.first()));
+    std::printf(
+        "first keystroke, comparison keys made: %.2f ms, %.2f ms CPU (%s)\n", first, cpu.first(),
+        qPrintable(form.findChild<QLabel *>(QStringLiteral("findFavouritesCount"))->text()));
     field->setText(QString());
     // What a paint of the list costs anyway, found or not.
     QList<double> bare;
@@ -180,6 +182,21 @@ int main(int argc, char *argv[])
         heaviest = std::max(heaviest, best);
     }
     std::printf("the heaviest keystroke at its best over the rounds: %.2f ms\n", heaviest);
+    // Each keystroke's parts at their best.
+    auto *count = form.findChild<QLabel *>(QStringLiteral("findFavouritesCount"));
+    for (int key = 0; key < typed.size(); ++key) {
+        const auto best = [&](const QList<double> &times) {
+            double least = times[key];
+            for (int round = 1; round < rounds; ++round)
+                least = std::min(least, times[round * typed.size() + key]);
+            return least;
+        };
+        field->setText(typed[key]);
+        std::printf("  \"%s\" (%s): filter %.2f, layout %.2f, paint %.2f ms at best\n",
+                    qPrintable(typed[key]),
+                    qPrintable(count->isHidden() ? QStringLiteral("all") : count->text()),
+                    best(filtering), best(layout), best(paint));
+    }
     std::printf("CPU time of the window's thread per keystroke: median %.2f ms, worst %.2f ms\n",
                 median(cpu), *std::max_element(cpu.begin(), cpu.end()));
     std::printf("of which (median, worst): filter %.2f, %.2f ms; layout %.2f, %.2f ms; paint "

@@ -235,19 +235,29 @@ int ListView::filter(const QString &query)
 {
     const QStringList words =
         findKey(query).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    // Typing on narrows what was found: a row hidden then stays hidden, unless
-    // it changed since.
-    const bool narrower =
-        std::all_of(m_findWords.cbegin(), m_findWords.cend(), [&words](const QString &before) {
+    // Typing on narrows what was found: a row hidden then stays hidden.
+    // Erasing widens it: a row shown then stays shown. Either way a row that
+    // changed since is looked at again.
+    const auto holdsAll = [](const QStringList &words, const QStringList &within) {
+        return std::all_of(within.cbegin(), within.cend(), [&words](const QString &part) {
             return std::any_of(words.cbegin(), words.cend(),
-                               [&before](const QString &word) { return word.contains(before); });
+                               [&part](const QString &word) { return word.contains(part); });
         });
+    };
+    const bool narrower = holdsAll(words, m_findWords);
+    const bool wider = holdsAll(m_findWords, words);
     m_findWords = words;
     int shown = 0;
     for (int row = 0; row < m_found.size(); ++row) {
         Found &found = m_found[row];
-        if (narrower && found.hidden && !found.key.isNull())
-            continue;
+        if (!found.key.isNull()) {
+            if (narrower && found.hidden)
+                continue;
+            if (wider && !found.hidden) {
+                ++shown;
+                continue;
+            }
+        }
         bool match = true;
         if (!words.isEmpty()) {
             if (found.key.isNull()) {

@@ -456,27 +456,40 @@ void TestFindFavourites::switchingTabsFiltersShownList()
 void TestFindFavourites::followsRowChanges_data()
 {
     QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("erasing");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("renamed to match")
-        << "rename" << QStringList{fixture[0].title, fixture[1].title, QStringLiteral("abcガイド")};
-    QTest::newRow("renamed away") << "rename away" << QStringList{fixture[1].title};
-    QTest::newRow("added") << "add"
-                           << QStringList{fixture[0].title, fixture[1].title,
-                                          QStringLiteral("ABC added")};
-    QTest::newRow("removed") << "remove" << QStringList{fixture[1].title};
-    QTest::newRow("moved") << "move" << QStringList{fixture[1].title, fixture[0].title};
+    const struct
+    {
+        const char *name;
+        QString change;
+        QStringList shown;
+    } changes[] = {
+        {"renamed to match", "rename", {fixture[0].title, fixture[1].title, "abcガイド"}},
+        {"renamed away", "rename away", {fixture[1].title}},
+        {"added", "add", {fixture[0].title, fixture[1].title, "ABC added"}},
+        {"removed", "remove", {fixture[1].title}},
+        {"moved", "move", {fixture[1].title, fixture[0].title}},
+    };
+    // Typing on narrows what is shown, erasing widens it: either way by the
+    // rows as they now stand.
+    for (const auto &c : changes) {
+        QTest::addRow("%s, typing on", c.name) << c.change << false << c.shown;
+        QTest::addRow("%s, erasing", c.name) << c.change << true << c.shown;
+    }
 }
 
 void TestFindFavourites::followsRowChanges()
 {
     QFETCH(QString, change);
+    QFETCH(bool, erasing);
     QFETCH(QStringList, shown);
     Windows w;
     QVERIFY(w.showActive());
     ListView *b = w.form1.ListView2;
     fill(b);
     b->setFocus();
-    typeText(b, QStringLiteral("ab")); // every comparison key is made
+    // Every comparison key is made.
+    typeText(b, erasing ? QStringLiteral("abc") : QStringLiteral("ab"));
     QCOMPARE(shownTitles(b).size(), 2);
 
     if (change == QLatin1String("rename"))
@@ -490,8 +503,10 @@ void TestFindFavourites::followsRowChanges()
     else
         b->insertTopLevelItem(2, b->takeTopLevelItem(0));
 
-    // Typing on narrows what is shown by the rows as they now stand.
-    typeText(w.field(), QStringLiteral("c"));
+    if (erasing)
+        QTest::keyClick(w.field(), Qt::Key_Backspace);
+    else
+        typeText(w.field(), QStringLiteral("c"));
     QCOMPARE(shownTitles(b), shown);
     QCOMPARE(titlesOf(b->rows()), allTitles(b));
 }
