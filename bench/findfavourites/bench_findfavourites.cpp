@@ -2,8 +2,9 @@
 // List A holds 20,000 entries, Japanese and ASCII mixed; the find field is
 // typed in as the user would (「経費」, then "abc", then erased back to
 // nothing), and each keystroke is timed from the field's change until the
-// list has laid out and painted what it shows. The first keystroke, which
-// also makes each entry's comparison key, is given apart.
+// list has laid out and painted what it shows. The comparison keys are made
+// beforehand while the program is idle, as when the list has the focus; the
+// first keystroke is given apart, and so is making the keys.
 //
 //     bench_findfavourites [entries, default 20000] [rounds, default 7]
 //
@@ -138,10 +139,26 @@ int main(int argc, char *argv[])
     };
 
     std::printf("entries: %d\n", entries);
+    // The list has the focus: its keys are made while the program is idle,
+    // a slice at a time.
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 300) // the window's own start first
+        QCoreApplication::processEvents();
+    list->prepareFind();
+    double longestSlice = 0;
+    idle.start();
+    while (idle.elapsed() < 500) {
+        QElapsedTimer slice;
+        slice.start();
+        QCoreApplication::processEvents();
+        longestSlice = std::max(longestSlice, slice.nsecsElapsed() / 1e6);
+    }
+    std::printf("keys made while idle: longest slice of the event loop %.2f ms\n", longestSlice);
     form.findChild<pelmora::ui::FindFavourites *>()->open();
     const double first = keystroke(typed.first());
     std::printf(
-        "first keystroke, comparison keys made: %.2f ms, %.2f ms CPU (%s)\n", first, cpu.first(),
+        "first keystroke: %.2f ms, %.2f ms CPU (%s)\n", first, cpu.first(),
         qPrintable(form.findChild<QLabel *>(QStringLiteral("findFavouritesCount"))->text()));
     field->setText(QString());
     // What a paint of the list costs anyway, found or not.

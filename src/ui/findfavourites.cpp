@@ -212,6 +212,9 @@ bool FindFavourites::listEvent(ListView *list, QEvent *event)
                 query->setValue(rectangle, query->value(rectangle).toRectF().translated(offset));
         return true;
     }
+    case QEvent::FocusIn:
+        list->prepareFind();
+        return false;
     case QEvent::FocusOut:
         // A composition left unfinished shows no more in the field.
         if (m_composingOn == list) {

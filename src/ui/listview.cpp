@@ -69,6 +69,16 @@ ListView::ListView(const QString &name, const QList<Column> &columns, QColor bac
     setPalette(p);
     setContextMenuPolicy(Qt::CustomContextMenu);
     followModel();
+
+    // A slice of keys a little under a millisecond long.
+    m_keyMaker.setInterval(0);
+    connect(&m_keyMaker, &QTimer::timeout, this, [this] {
+        const int end = std::min(m_nextKey + 1000, int(m_found.size()));
+        for (; m_nextKey < end; ++m_nextKey)
+            findKeyOf(m_nextKey);
+        if (m_nextKey >= m_found.size())
+            m_keyMaker.stop();
+    });
 }
 
 ListView::~ListView()
@@ -106,7 +116,7 @@ void ListView::followModel()
                 for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
                     if (row < m_rows.size()) {
                         m_rows[row] = rowAt(row);
-                        m_found[row].key = QString();
+                        m_found[row] = {QString(), m_found[row].hidden, false};
                     }
             });
     const auto reread = [this] {
@@ -237,7 +247,7 @@ int ListView::filter(const QString &query)
         findKey(query).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     // Typing on narrows what was found: a row hidden then stays hidden.
     // Erasing widens it: a row shown then stays shown. Either way a row that
-    // changed since is looked at again.
+    // changed since is compared again.
     const auto holdsAll = [](const QStringList &words, const QStringList &within) {
         return std::all_of(within.cbegin(), within.cend(), [&words](const QString &part) {
             return std::any_of(words.cbegin(), words.cend(),
@@ -250,7 +260,7 @@ int ListView::filter(const QString &query)
     int shown = 0;
     for (int row = 0; row < m_found.size(); ++row) {
         Found &found = m_found[row];
-        if (!found.key.isNull()) {
+        if (found.compared) {
             if (narrower && found.hidden)
                 continue;
             if (wider && !found.hidden) {
@@ -260,15 +270,12 @@ int ListView::filter(const QString &query)
         }
         bool match = true;
         if (!words.isEmpty()) {
-            if (found.key.isNull()) {
-                // A separator no word holds: a word never matches across the two.
-                const store::Favourite &entry = m_rows.at(row);
-                found.key = findKey(entry.title) + QChar(u'\n') + findKey(entry.url);
-            }
+            const QString &key = findKeyOf(row);
             match = std::all_of(words.cbegin(), words.cend(),
-                                [&found](const QString &word) { return found.key.contains(word); });
+                                [&key](const QString &word) { return key.contains(word); });
         }
         shown += match;
+        found.compared = true;
         // Only the rows that change: each call costs a persistent index.
         if (found.hidden == match) {
             found.hidden = !match;
@@ -276,6 +283,25 @@ int ListView::filter(const QString &query)
         }
     }
     return shown;
+}
+
+const QString &ListView::findKeyOf(int row)
+{
+    QString &key = m_found[row].key;
+    if (key.isNull()) {
+        // A separator no word holds: a word never matches across the two.
+        const store::Favourite &entry = m_rows.at(row);
+        key = findKey(entry.title) + QChar(u'\n') + findKey(entry.url);
+    }
+    return key;
+}
+
+void ListView::prepareFind()
+{
+    if (m_keyMaker.isActive())
+        return;
+    m_nextKey = 0;
+    m_keyMaker.start();
 }
 
 int ListView::firstShownRow() const

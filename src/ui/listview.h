@@ -3,6 +3,7 @@
 #include "store/favourites.h"
 
 #include <QColor>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace pelmora::ui {
@@ -60,6 +61,9 @@ public:
     int filter(const QString &query);
     // The first row not hidden by filter, or -1.
     int firstShownRow() const;
+    // Makes the comparison keys filter needs, a slice at a time while the
+    // program is idle: the first keystroke then need not.
+    void prepareFind();
 
 signals:
     // A left click in the item area, after the selection has followed it.
@@ -90,16 +94,21 @@ private:
     void followModel();
 
     QList<store::Favourite> m_rows;
-    // Beside each row: its title and URL as findKey, made when first searched
-    // (null until then, and again once the row changes), and whether filter
-    // hides it: asking the view costs far more.
+    // Beside each row: its title and URL as findKey, made when first needed
+    // (null until then, and again once the row changes); whether filter hides
+    // it (asking the view costs far more); and whether it was compared with
+    // the words last filtered by, as it stands.
     struct Found
     {
         QString key;
         bool hidden = false;
+        bool compared = false;
     };
     QList<Found> m_found;
-    QStringList m_findWords;  // as last filtered
+    QStringList m_findWords; // as last filtered
+    const QString &findKeyOf(int row);
+    QTimer m_keyMaker;
+    int m_nextKey = 0;
     bool m_rowsKnown = false; // rows added by the list itself are not read back
 
     bool m_editable;

@@ -503,6 +503,9 @@ void TestFindFavourites::followsRowChanges()
     else
         b->insertTopLevelItem(2, b->takeTopLevelItem(0));
 
+    // The keys made while idle (the list had the focus again) change nothing.
+    b->prepareFind();
+    QCoreApplication::processEvents();
     if (erasing)
         QTest::keyClick(w.field(), Qt::Key_Backspace);
     else
