@@ -6,8 +6,10 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QStyleOptionHeader>
 #include <QToolTip>
+#include <algorithm>
 
 namespace pelmora::ui {
 
@@ -69,6 +71,16 @@ ListView::ListView(const QString &name, const QList<Column> &columns, QColor bac
     setPalette(p);
     setContextMenuPolicy(Qt::CustomContextMenu);
     followModel();
+
+    // A slice of keys a little under a millisecond long.
+    m_keyMaker.setInterval(0);
+    connect(&m_keyMaker, &QTimer::timeout, this, [this] {
+        const int end = std::min(m_nextKey + 1000, int(m_found.size()));
+        for (; m_nextKey < end; ++m_nextKey)
+            findKeyOf(m_nextKey);
+        if (m_nextKey >= m_found.size())
+            m_keyMaker.stop();
+    });
 }
 
 ListView::~ListView()
@@ -90,26 +102,37 @@ void ListView::followModel()
                     inserted.append(rowAt(row));
                 m_rows.insert(first, inserted.size(), store::Favourite());
                 std::copy(inserted.cbegin(), inserted.cend(), m_rows.begin() + first);
+                m_found.insert(first, inserted.size(), Found());
             });
     connect(rowsModel, &QAbstractItemModel::rowsRemoved, this,
             [this](const QModelIndex &parent, int first, int last) {
-                if (!parent.isValid())
-                    m_rows.remove(first, last - first + 1);
+                if (parent.isValid())
+                    return;
+                m_rows.remove(first, last - first + 1);
+                m_found.remove(first, last - first + 1);
             });
     connect(rowsModel, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
                 if (topLeft.parent().isValid())
                     return;
                 for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
-                    if (row < m_rows.size())
+                    if (row < m_rows.size()) {
                         m_rows[row] = rowAt(row);
+                        m_found[row] = {QString(), m_found[row].hidden, false};
+                    }
             });
     const auto reread = [this] {
         m_rows.clear();
         for (int row = 0; row < count(); ++row)
             m_rows.append(rowAt(row));
+        m_found = QList<Found>(m_rows.size());
+        for (int row = 0; row < m_found.size(); ++row)
+            m_found[row].hidden = isRowHidden(row, QModelIndex());
     };
-    connect(rowsModel, &QAbstractItemModel::modelReset, this, reread);
+    connect(rowsModel, &QAbstractItemModel::modelReset, this, [this, reread] {
+        reread();
+        emit RowsReplaced();
+    });
     connect(rowsModel, &QAbstractItemModel::layoutChanged, this, reread);
     connect(rowsModel, &QAbstractItemModel::rowsMoved, this, reread);
 }
@@ -162,6 +185,7 @@ void ListView::appendFavourites(const QList<store::Favourite> &entries)
     addTopLevelItems(items);
     m_rowsKnown = false;
     m_rows.append(entries);
+    m_found.resize(m_rows.size());
 }
 
 QString ListView::title(int row) const
@@ -203,6 +227,7 @@ void ListView::appendTexts(const QStringList &texts)
     addTopLevelItems(items);
     m_rowsKnown = false;
     m_rows.append(rows);
+    m_found.resize(m_rows.size());
 }
 
 QString ListView::text(int row) const
@@ -318,6 +343,81 @@ int ListView::selectedRow() const
 {
     const QList<QTreeWidgetItem *> selected = selectedItems();
     return selected.isEmpty() ? -1 : indexOfTopLevelItem(selected.first());
+}
+
+QString ListView::findKey(const QString &text)
+{
+    return text.normalized(QString::NormalizationForm_KC).toCaseFolded();
+}
+
+int ListView::filter(const QString &query)
+{
+    const QStringList words =
+        findKey(query).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    // Typing on narrows what was found: a row hidden then stays hidden.
+    // Erasing widens it: a row shown then stays shown. Either way a row that
+    // changed since is compared again.
+    const auto holdsAll = [](const QStringList &words, const QStringList &within) {
+        return std::all_of(within.cbegin(), within.cend(), [&words](const QString &part) {
+            return std::any_of(words.cbegin(), words.cend(),
+                               [&part](const QString &word) { return word.contains(part); });
+        });
+    };
+    const bool narrower = holdsAll(words, m_findWords);
+    const bool wider = holdsAll(m_findWords, words);
+    m_findWords = words;
+    int shown = 0;
+    for (int row = 0; row < m_found.size(); ++row) {
+        Found &found = m_found[row];
+        if (found.compared) {
+            if (narrower && found.hidden)
+                continue;
+            if (wider && !found.hidden) {
+                ++shown;
+                continue;
+            }
+        }
+        bool match = true;
+        if (!words.isEmpty()) {
+            const QString &key = findKeyOf(row);
+            match = std::all_of(words.cbegin(), words.cend(),
+                                [&key](const QString &word) { return key.contains(word); });
+        }
+        shown += match;
+        found.compared = true;
+        // Only the rows that change: each call costs a persistent index.
+        if (found.hidden == match) {
+            found.hidden = !match;
+            setRowHidden(row, QModelIndex(), !match);
+        }
+    }
+    return shown;
+}
+
+const QString &ListView::findKeyOf(int row)
+{
+    QString &key = m_found[row].key;
+    if (key.isNull()) {
+        // A separator no word holds: a word never matches across the two.
+        const store::Favourite &entry = m_rows.at(row);
+        key = findKey(entry.title) + QChar(u'\n') + findKey(entry.url);
+    }
+    return key;
+}
+
+void ListView::prepareFind()
+{
+    if (m_keyMaker.isActive())
+        return;
+    m_nextKey = 0;
+    m_keyMaker.start();
+}
+
+int ListView::firstShownRow() const
+{
+    const auto shown =
+        std::find_if(m_found.cbegin(), m_found.cend(), [](const Found &f) { return !f.hidden; });
+    return shown == m_found.cend() ? -1 : int(shown - m_found.cbegin());
 }
 
 bool ListView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)

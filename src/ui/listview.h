@@ -3,6 +3,7 @@
 #include "store/favourites.h"
 
 #include <QColor>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace pelmora::ui {
@@ -64,6 +65,20 @@ public:
     const QList<store::Favourite> &rows() const { return m_rows; }
     // The selected row, or -1.
     int selectedRow() const;
+    bool isEditing() const { return state() == EditingState; }
+
+    // The form in which find compares texts: width and case do not count
+    // (ＡＢＣ, abc; ｶﾞ, ガ).
+    static QString findKey(const QString &text);
+    // Shows only the rows whose title or address holds every word of query,
+    // compared as findKey; an empty query shows every row. Hides rows only:
+    // rows() and the model stay as they are. Returns the number shown.
+    int filter(const QString &query);
+    // The first row not hidden by filter, or -1.
+    int firstShownRow() const;
+    // Makes the comparison keys filter needs, a slice at a time while the
+    // program is idle: the first keystroke then need not.
+    void prepareFind();
 
 signals:
     // A left click in the item area, after the selection has followed it.
@@ -75,6 +90,8 @@ signals:
     // Delete, or the copy key, on the list while it isn't editing.
     void DeletePressed();
     void CopyPressed();
+    // Every row was replaced at once (the list emptied, or read anew).
+    void RowsReplaced();
     // The pointer is over a favourite (its address), or has left them (empty).
     void Hovered(const QString &url);
     // Alt+Up (-1) or Alt+Down (+1) on the list while it isn't editing.
@@ -102,6 +119,21 @@ private:
     void followModel();
 
     QList<store::Favourite> m_rows;
+    // Beside each row: its title and URL as findKey, made when first needed
+    // (null until then, and again once the row changes); whether filter hides
+    // it (asking the view costs far more); and whether it was compared with
+    // the words last filtered by, as it stands.
+    struct Found
+    {
+        QString key;
+        bool hidden = false;
+        bool compared = false;
+    };
+    QList<Found> m_found;
+    QStringList m_findWords; // as last filtered
+    const QString &findKeyOf(int row);
+    QTimer m_keyMaker;
+    int m_nextKey = 0;
     bool m_rowsKnown = false; // rows added by the list itself are not read back
 
     bool m_editable;

@@ -29,6 +29,13 @@ inline const QString mainPage = QStringLiteral("ページ");
 inline const QString subPage = QStringLiteral("サブウインドウのページ");
 inline const QString loading = QStringLiteral("読み込みの進み具合");
 
+// Find in the favourites lists.
+inline const QString findFavourites = QStringLiteral("お気に入りを検索");
+inline QString foundCount(int rows)
+{
+    return QStringLiteral("%1 件").arg(rows);
+}
+
 inline QString listLetter(int list)
 {
     return QString(QChar(u'A' + list));

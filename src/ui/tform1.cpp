@@ -4,6 +4,7 @@
 #include "failuredialog.h"
 #include "listedits.h"
 #include "listtabdrops.h"
+#include "findfavourites.h"
 #include "listview.h"
 #include "mousenavigation.h"
 #include "pagestatus.h"
@@ -228,7 +229,12 @@ TForm1::TForm1(store::DataFolder dataFolder, web::WebViewFactory makeWebView, QW
     });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // Find follows the tabs and the lists, which go first as the window's
+    // children are deleted: it must not follow them there.
+    delete m_find;
+}
 
 void TForm1::buildActions()
 {
@@ -326,6 +332,11 @@ void TForm1::buildLeftColumn()
         });
     }
     new ListTabDrops(PageControl1->tabBar(), favouriteLists(), m_edits);
+
+    m_find = new FindFavourites(PageControl1, favouriteLists(), Panel1);
+    layout->addWidget(m_find);
+    connect(m_find, &FindFavourites::activated, this,
+            [this](ListView *list) { runHandler([&] { myListviewClick(list); }); });
 }
 
 void TForm1::buildCentreColumn(const web::WebViewFactory &makeWebView)
@@ -523,6 +534,7 @@ void TForm1::setTabOrder()
                                     ListView3,
                                     ListView4,
                                     ListView5,
+                                    m_find->field(),
                                     ListViewMojiretu,
                                     bbtnGoogle,
                                     bbtnModoru,

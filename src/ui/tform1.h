@@ -24,6 +24,7 @@ namespace pelmora::ui {
 
 class AutoSave;
 class ListEdits;
+class FindFavourites;
 class ListView;
 class PageStatus;
 class TForm2;
@@ -198,6 +199,7 @@ private:
     WindowFrame *m_frame;
     AutoSave *m_autoSave;
     ListEdits *m_edits;
+    FindFavourites *m_find = nullptr;
     PageStatus *m_status;
     TForm2 *m_form2 = nullptr;
     bool m_shown = false;

@@ -3,6 +3,7 @@
 #include "autosave.h"
 #include "devicepixels.h"
 #include "failuredialog.h"
+#include "findfavourites.h"
 #include "listview.h"
 #include "pictures.h"
 #include "services.h"
@@ -124,6 +125,7 @@ QStringList TForm1::saveForTermination()
 void TForm1::FormShow()
 {
     QGuiApplication::clipboard()->clear();
+    m_find->close(); // it finds in the lists as read, never in what went before
     PageControl1->setCurrentIndex(0);
     m_data.ensureFolders();
     applyPlacement();

@@ -7,7 +7,9 @@
 #include "ui/tform2.h"
 #include "ui/toolkittexts.h"
 #include "web/enginewebview.h"
+#include "web/findbar.h"
 #include "web/popupwindow.h"
+#include "web/viewfeatures.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -75,6 +77,7 @@ private slots:
     void encodedFavouriteOpensAfterRestart_data();
     void encodedFavouriteOpensAfterRestart();
     void backAndForwardKeys();
+    void ctrlFFindsWhereTheFocusIs();
     void statusLineFollowsPage();
 
 private:
@@ -533,6 +536,31 @@ void TestE2eEngine::backAndForwardKeys()
     QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), QStringLiteral("Page A"), EngineTimeout);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::AltModifier);
     QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), QStringLiteral("Page B"), EngineTimeout);
+}
+
+// Ctrl+F in the page opens the page's find; in the favourites column, find
+// in the favourites. Neither takes the other's.
+void TestE2eEngine::ctrlFFindsWhereTheFocusIs()
+{
+    loadInMainView("/a", QStringLiteral("Page A"));
+    m_form1->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_form1.get()));
+    auto *pageFind = pelmora::web::ViewFeatures::of(view1()->engineView())->findBar();
+    auto *favouritesFind = m_form1->findChild<QLineEdit *>(QStringLiteral("findFavourites"));
+    QVERIFY(favouritesFind);
+    QWidget *page = view1()->engineView()->focusProxy();
+    page->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), page);
+
+    QTest::keyClick(page, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(pageFind->isVisible());
+    QVERIFY(!favouritesFind->isVisible());
+
+    m_form1->ListView1->setFocus();
+    QTest::keyClick(m_form1->ListView1, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(favouritesFind->isVisible());
+    QCOMPARE(QApplication::focusWidget(), favouritesFind);
+    QVERIFY(pageFind->isVisible()); // as the page's find was left
 }
 
 // While a slow page loads the status bar shows how far; over a link, its
