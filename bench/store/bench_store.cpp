@@ -260,7 +260,7 @@ void importBookmarks(benchmark::State &state)
                      QString("https://example.com/list?id=%1&lang=ja").arg(i * 10), true});
     qsizetype added = 0;
     for (auto _ : state) {
-        const BookmarkMerge merge = mergeBookmarks(rows, readBookmarkFile(path));
+        BookmarkMerge merge = mergeBookmarks(rows, readBookmarkFile(path));
         added = merge.added.size();
         benchmark::DoNotOptimize(merge);
     }

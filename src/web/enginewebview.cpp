@@ -212,6 +212,11 @@ void EngineWebView::onNewWindowRequested(QWebEngineNewWindowRequest &request)
     // The address is loaded afresh elsewhere; unanswered, nothing opens.
     if (!mayOpen(request.requestedUrl(), PageView::initiatorOf(m_view->page())))
         return;
+    // Nor does a blank window: opened elsewhere by its address, it would stay
+    // blank, as what its page meant to write into it needs the opener. (A
+    // script link opened in a new window asks for one on newer engines.)
+    if (request.requestedUrl().matches(QUrl(QStringLiteral("about:blank")), QUrl::RemoveFragment))
+        return;
     NewWindowRequest args(request.requestedUrl().toString(QUrl::FullyEncoded));
     emit NewWindowRequested(args);
     if (auto *target = qobject_cast<EngineWebView *>(args.newWindow())) {

@@ -55,6 +55,10 @@ StoppedPage::StoppedPage(QWebEngineView *view, QWidget *parent)
         hide();
         deleteLater();
     });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now)
+            m_viewHadFocus = now == m_view || m_view->isAncestorOf(now);
+    });
     QWebEnginePage *page = view->page();
     connect(page, &QWebEnginePage::renderProcessTerminated, this, &StoppedPage::onTerminated);
     // Any load brings a new process: the user's reload, an address, back or forward.
@@ -84,7 +88,8 @@ void StoppedPage::onTerminated(QWebEnginePage::RenderProcessTerminationStatus st
         return;
     m_reason->setText(reasonText(status, exitCode));
     QWidget *focused = QApplication::focusWidget();
-    const bool hadFocus = focused && (focused == m_view || m_view->isAncestorOf(focused));
+    const bool hadFocus =
+        focused ? focused == m_view || m_view->isAncestorOf(focused) : m_viewHadFocus;
     m_view->hide();
     show();
     // Only where the user was typing into the page: the other window keeps its focus.

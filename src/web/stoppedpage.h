@@ -32,6 +32,10 @@ private:
     void showView();
 
     QWebEngineView *m_view;
+    // Whether the page had the focus when it was last given to a widget: a
+    // newer engine deletes the page's focused widget with its process, so at
+    // the notice the focus may already be nowhere.
+    bool m_viewHadFocus = false;
     QLabel *m_reason;
     QPushButton *m_reload;
 };

@@ -570,14 +570,23 @@ void TestE2eEngine::statusLineFollowsPage()
     QStatusBar *bar = m_form1->StatusBar1;
     QStringList said;
     connect(bar, &QStatusBar::messageChanged, this, [&](const QString &text) { said << text; });
-    bool progressShown = false;
-    connect(view1(), &EngineWebView::LoadProgress, this,
-            [&] { progressShown = progressShown || m_form1->loadProgress->isVisible(); });
+    // Shown at some time during the load, whenever the engine reports progress.
+    struct ShowWatch : QObject
+    {
+        bool shown = false;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            shown = shown || event->type() == QEvent::Show;
+            return false;
+        }
+    } progress;
+    m_form1->loadProgress->installEventFilter(&progress);
     loadInMainView("/slow", QStringLiteral("Slow"));
     QVERIFY2(std::any_of(said.cbegin(), said.cend(),
                          [](const QString &s) { return s.startsWith("読み込み中"); }),
              qPrintable(said.join('|')));
-    QVERIFY(progressShown);
+    QVERIFY(progress.shown);
+    m_form1->loadProgress->removeEventFilter(&progress);
     QTRY_VERIFY(bar->currentMessage().isEmpty());
     QVERIFY(m_form1->loadProgress->isHidden());
 
