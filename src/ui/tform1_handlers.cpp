@@ -311,8 +311,13 @@ void TForm1::moveSelectedTo(int list)
 void TForm1::moveSelectedBy(ListView *list, int step)
 {
     const int row = list->selectedRow();
-    if (row >= 0)
-        m_edits->reorder(list, row, row + step);
+    if (row < 0)
+        return;
+    // Past the next row shown: rows that find has hidden are stepped over.
+    int to = row + step;
+    while (to >= 0 && to < list->count() && list->isRowHidden(to, QModelIndex()))
+        to += step;
+    m_edits->reorder(list, row, to);
 }
 
 void TForm1::undoListEdit()

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -31,6 +32,7 @@ private slots:
     void editAndUndo_data();
     void editAndUndo();
     void undoFindsAMovedEntry();
+    void reorderStepsOverHiddenRows();
     void lockedListRefusesEdits();
     void memoDeleteIsUndone();
     void dragWithinList_data();
@@ -61,8 +63,7 @@ QList<Favourite> favourites(const QString &letters)
 {
     QList<Favourite> out;
     for (const QString &title : letters.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        out.append(
-            {title, QStringLiteral("https://") + title + QStringLiteral(".test/a%20b"), true});
+        out.append({title, QStringLiteral("https://") + title + QStringLiteral(".test/%20"), true});
     return out;
 }
 
@@ -236,6 +237,24 @@ void TestListEdits::undoFindsAMovedEntry()
     QCOMPARE(titles(b), QStringLiteral("new x"));
     QTest::keyClick(a, Qt::Key_Z, Qt::ControlModifier); // nothing left: nothing happens
     QCOMPARE(titles(a), QStringLiteral("a b c"));
+}
+
+// While find shows some rows, Alt+Down moves an entry past the next row shown.
+void TestListEdits::reorderStepsOverHiddenRows()
+{
+    Fixture t(QStringLiteral("ax b cx"));
+    QVERIFY(t.show());
+    ListView *a = t.f.ListView1;
+    a->setFocus();
+    QTest::keyClick(a, Qt::Key_F, Qt::ControlModifier);
+    auto *find = t.f.findChild<QLineEdit *>(QStringLiteral("findFavourites"));
+    QVERIFY(find && find->isVisible());
+    QTest::keyClicks(find, QStringLiteral("x"));
+    QTRY_VERIFY(a->isRowHidden(1, QModelIndex()));
+    t.select(a, 0);
+    QTest::keyClick(a, Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(titles(a), QStringLiteral("b cx ax"));
+    QCOMPARE(a->title(a->selectedRow()), QStringLiteral("ax"));
 }
 
 // A list whose files could not be read refuses every edit, and its files stay.
