@@ -9,6 +9,7 @@
 //
 // Prints one line per round and a summary; nothing is asserted.
 
+#include "../common/windowbench.h"
 #include "store/datafolder.h"
 #include "store/favourites.h"
 #include "store/memos.h"
@@ -28,21 +29,9 @@
 
 namespace {
 
-// The least a web view must do here: nothing.
-class StandInView : public pelmora::web::WebView
-{
-public:
-    using WebView::WebView;
-    void Navigate(const QString &) override {}
-    void CreateWebView() override {}
-    void CloseWebView() override {}
-    void GoBack() override {}
-    void GoForward() override {}
-    QString LocationURL() const override { return QStringLiteral("https://example.com/page"); }
-    QString DocumentTitle() const override { return QStringLiteral("A page"); }
-    void ExecuteScript(const QString &) override {}
-    void CopySelection() override {}
-};
+using pelmora::bench::median;
+using pelmora::bench::StandInView;
+using pelmora::bench::threadCpuMs;
 
 // The longest gap between ticks of a 1 ms timer while it runs.
 class LoopWatch : public QObject
@@ -74,21 +63,6 @@ private:
     QElapsedTimer m_sinceTick;
     qint64 m_longest = 0;
 };
-
-// CPU time this thread has used, in ms: the window's own work, whatever else
-// the machine runs.
-double threadCpuMs()
-{
-    timespec now = {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
-}
 
 } // namespace
 

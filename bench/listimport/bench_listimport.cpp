@@ -8,6 +8,7 @@
 //
 // Prints one line per round and the medians; nothing is asserted.
 
+#include "../common/windowbench.h"
 #include "store/bookmarkfile.h"
 #include "store/datafolder.h"
 #include "ui/listview.h"
@@ -24,20 +25,8 @@
 
 namespace {
 
-class StandInView : public pelmora::web::WebView
-{
-public:
-    using WebView::WebView;
-    void Navigate(const QString &) override {}
-    void CreateWebView() override {}
-    void CloseWebView() override {}
-    void GoBack() override {}
-    void GoForward() override {}
-    QString LocationURL() const override { return {}; }
-    QString DocumentTitle() const override { return {}; }
-    void ExecuteScript(const QString &) override {}
-    void CopySelection() override {}
-};
+using pelmora::bench::median;
+using pelmora::bench::StandInView;
 
 QList<pelmora::store::Favourite> entries(int count, const QString &host)
 {
@@ -47,12 +36,6 @@ QList<pelmora::store::Favourite> entries(int count, const QString &host)
             {QStringLiteral("フォルダ %1 / お気に入りのページ %2 の題名").arg(i / 100).arg(i),
              QStringLiteral("https://%1/path/to/page%2.html").arg(host).arg(i), true});
     return out;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
 }
 
 double msSince(const QElapsedTimer &clock)
