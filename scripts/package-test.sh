@@ -3,7 +3,7 @@
 #
 #     scripts/package-test.sh [build folder, default build-test]
 #
-# 1. builds the package with CPack and checks it: lintian (no errors), the
+# 1. builds the package with CPack and checks it: lintian (no errors or warnings), the
 #    desktop entry (desktop-file-validate) and the metainfo (appstreamcli);
 # 2. as root: installs it, starts the installed program under a virtual X
 #    server with a window manager and an empty HOME: its files must appear in
@@ -41,9 +41,9 @@ echo "package: built $deb"
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb"
 
-lintian --fail-on error --display-info "$deb" | tee "$work/lintian.log" ||
-    fail "lintian reports errors"
-echo "package: lintian: no errors"
+lintian --fail-on error,warning --display-info "$deb" | tee "$work/lintian.log" ||
+    fail "lintian reports errors or warnings"
+echo "package: lintian: no errors or warnings"
 
 dpkg-deb -x "$deb" "$work/root"
 desktop="$(ls "$work"/root/usr/share/applications/*.desktop)"
