@@ -265,11 +265,6 @@ void ListView::setReorderable(bool reorderable)
     setDropIndicatorShown(reorderable);
 }
 
-QString ListView::rowFormat()
-{
-    return QStringLiteral("application/x-pelmora-list-row");
-}
-
 // The list itself moves the row when it is dropped (ReorderDropped), and so
 // does whatever else takes it: the drag never removes the row on its own.
 void ListView::startDrag(Qt::DropActions)
@@ -277,10 +272,10 @@ void ListView::startDrag(Qt::DropActions)
     const int row = selectedRow();
     if (row < 0)
         return;
+    // The model's own form lets the view place its drop indicator.
     QMimeData *data = model()->mimeData({model()->index(row, 0)});
     if (!data)
         return;
-    data->setData(rowFormat(), QByteArray::number(row));
     if (columnCount() > 1) {
         const QUrl address(url(row), QUrl::TolerantMode);
         if (address.isValid())

@@ -53,10 +53,9 @@ public:
     // Rows may be dragged: within the list to reorder it (ReorderDropped),
     // or elsewhere (the main window's tabs, a page) with their address.
     void setReorderable(bool reorderable);
-    // The row being dragged, while a drag from this list is under way; -1 otherwise.
+    // The row being dragged, while a drag from this list is under way; -1
+    // otherwise: what a drop takes from the list.
     int draggedRow() const { return m_draggedRow; }
-    // The drag's data names its list and row in this format.
-    static QString rowFormat();
 
     int count() const { return topLevelItemCount(); }
     // Every row as it stands, for saving: kept up to date with each change,
