@@ -2,9 +2,9 @@
 
 #include "autosave.h"
 #include "failuredialog.h"
+#include "findfavourites.h"
 #include "listedits.h"
 #include "listtabdrops.h"
-#include "findfavourites.h"
 #include "listview.h"
 #include "mousenavigation.h"
 #include "pagestatus.h"
@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -131,10 +132,29 @@ QAction *addSeparator(QMenu *menu, const char *name)
 
 // Tabs of a fixed width that show their letter only; a locked list's tab
 // carries a padlock in its corner.
+// The tabs are narrower than the style's padding around a tab's text: without
+// it the letter has room (newer styles draw nothing in a text area of no width).
+class NarrowTabStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace)
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 class FixedTabBar : public QTabBar
 {
 public:
-    explicit FixedTabBar(QWidget *parent) : QTabBar(parent) {}
+    explicit FixedTabBar(QWidget *parent) : QTabBar(parent)
+    {
+        auto *style = new NarrowTabStyle;
+        style->setParent(this);
+        setStyle(style);
+    }
 
 protected:
     QSize tabSizeHint(int index) const override
@@ -165,6 +185,7 @@ public:
         setTabBar(new FixedTabBar(this));
         tabBar()->setExpanding(false);
         tabBar()->setUsesScrollButtons(false);
+
         tabBar()->setDrawBase(true);
     }
 };

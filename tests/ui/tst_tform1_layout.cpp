@@ -603,6 +603,16 @@ void TestTForm1Layout::startState()
         QCOMPARE(tabs->tabRect(i).width(), 20);
         QCOMPARE(tabs->tabRect(i).y(), tabs->tabRect(0).y()); // one row
     }
+    // The letters are drawn, not elided away in the narrow tabs (as a newer
+    // toolkit's default would): a tab looks different without its letter.
+    for (int i = 0; i < 5; ++i) {
+        const QImage drawn = tabs->grab(tabs->tabRect(i)).toImage();
+        const QString letter = tabs->tabText(i);
+        tabs->setTabText(i, QString());
+        const QImage blank = tabs->grab(tabs->tabRect(i)).toImage();
+        tabs->setTabText(i, letter);
+        QVERIFY2(drawn != blank, qPrintable(QStringLiteral("tab %1 shows no letter").arg(letter)));
+    }
     QCOMPARE(f.PageControl1->currentWidget(), control(QStringLiteral("TabSheet1")));
     QCOMPARE(f.activeList(), f.ListView1);
 
