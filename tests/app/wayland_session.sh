@@ -3,8 +3,8 @@
 # with Xwayland, and the toolkit's Wayland plugin installed. The program must
 # run on X11 (on Wayland it could neither place its window nor keep the sub
 # window on top): its window is an X11 window of the stored outer size, asked
-# for at the stored place, and ending the program writes the placement back
-# byte for byte.
+# for at the stored place, and ending the program writes the stored size back
+# with the place the compositor gave it.
 #
 #     wayland_session.sh PROGRAM
 #
@@ -104,6 +104,11 @@ wait_for 30 ended || fail "the program did not end on SIGTERM"
 status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "exit code $status"
-cmp -s "$work/program/data.ini" "$work/stored.ini" ||
-    fail "data.ini changed: $(cat -A "$work/program/data.ini")"
+# The size comes back as stored. The place is where the compositor put the
+# window (it may keep the asked one or choose its own): numbers either way.
+without_place() { grep -v -e '^left=' -e '^top=' "$1"; }
+cmp -s <(without_place "$work/program/data.ini") <(without_place "$work/stored.ini") &&
+    grep -qE $'^left=-?[0-9]+\r$' "$work/program/data.ini" &&
+    grep -qE $'^top=-?[0-9]+\r$' "$work/program/data.ini" ||
+    fail "data.ini is not the stored size with a place: $(cat -A "$work/program/data.ini")"
 echo "wayland_session: passed on X display $DISPLAY"
