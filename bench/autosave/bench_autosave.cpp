@@ -10,10 +10,10 @@
 // Prints one line per round and a summary; nothing is asserted.
 
 #include "../common/windowbench.h"
+#include "store/autosave.h"
 #include "store/datafolder.h"
 #include "store/favourites.h"
 #include "store/memos.h"
-#include "ui/autosave.h"
 #include "ui/listview.h"
 #include "ui/tform1.h"
 
@@ -90,7 +90,7 @@ int main(int argc, char *argv[])
 
     pelmora::ui::TForm1 form(data, [](QWidget *parent) { return new StandInView(parent); });
     form.show();
-    auto *saves = form.findChild<pelmora::ui::AutoSave *>(QStringLiteral("autoSave"));
+    auto *saves = form.findChild<pelmora::store::AutoSave *>(QStringLiteral("autoSave"));
 
     std::printf("entries per list: %d (5 favourites lists and the memo list)\n", entries);
     QList<double> blocked;
@@ -104,7 +104,7 @@ int main(int argc, char *argv[])
             LoopWatch quiet;
             quiet.start();
             QEventLoop wait;
-            QTimer::singleShot(pelmora::ui::AutoSave::QuietMs + 500, &wait, &QEventLoop::quit);
+            QTimer::singleShot(pelmora::store::AutoSave::QuietMs + 500, &wait, &QEventLoop::quit);
             wait.exec();
             idle << quiet.stopMs();
         }
@@ -124,11 +124,11 @@ int main(int argc, char *argv[])
         watch.start();
         const double cpuBefore = threadCpuMs();
         QEventLoop loop;
-        QObject::connect(saves, &pelmora::ui::AutoSave::idle, &loop, &QEventLoop::quit);
+        QObject::connect(saves, &pelmora::store::AutoSave::idle, &loop, &QEventLoop::quit);
         loop.exec();
         const double longest = watch.stopMs();
         const double cpu = threadCpuMs() - cpuBefore;
-        const double total = clock.nsecsElapsed() / 1e6 - pelmora::ui::AutoSave::QuietMs;
+        const double total = clock.nsecsElapsed() / 1e6 - pelmora::store::AutoSave::QuietMs;
 
         // The same six saves (entries read, encoded, written) on this thread.
         QElapsedTimer inline_;

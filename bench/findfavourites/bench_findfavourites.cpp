@@ -12,6 +12,7 @@
 
 #include "../common/windowbench.h"
 #include "store/datafolder.h"
+#include "store/entryfilter.h"
 #include "store/favourites.h"
 #include "ui/findfavourites.h"
 #include "ui/listview.h"
@@ -73,8 +74,8 @@ int main(int argc, char *argv[])
         clock.start();
         qsizetype length = 0;
         for (const pelmora::store::Favourite &entry : stored)
-            length += pelmora::ui::ListView::findKey(entry.title).size() +
-                      pelmora::ui::ListView::findKey(entry.url).size();
+            length += pelmora::store::EntryFilter::key(entry.title).size() +
+                      pelmora::store::EntryFilter::key(entry.url).size();
         std::printf("comparison keys of %d entries alone: %.2f ms (%lld characters)\n", entries,
                     clock.nsecsElapsed() / 1e6, qlonglong(length));
     }
@@ -85,7 +86,7 @@ int main(int argc, char *argv[])
     pelmora::ui::ListView *list = form.ListView1;
     auto *field = form.findChild<QLineEdit *>(QStringLiteral("findFavourites"));
     list->setFocus();
-    list->setCurrentItem(list->topLevelItem(entries / 2));
+    list->setCurrentRow(entries / 2);
 
     // The field's text after each keystroke.
     const QStringList typed = {QStringLiteral("経"),      QStringLiteral("経費"),

@@ -110,9 +110,11 @@ void FindFavourites::close()
     if (!list)
         return;
     list->filter(QString());
-    const QList<QTreeWidgetItem *> selected = list->selectedItems();
-    if (QTreeWidgetItem *item = selected.isEmpty() ? list->currentItem() : selected.first())
-        list->scrollToItem(item);
+    const int selected = list->selectedRow();
+    if (const QModelIndex shown =
+            selected < 0 ? list->currentIndex() : list->model()->index(selected, 0);
+        shown.isValid())
+        list->scrollTo(shown);
     if (hadFocus)
         list->setFocus(Qt::OtherFocusReason);
 }
@@ -146,9 +148,7 @@ bool FindFavourites::fieldKey(int key)
         const int row = list ? list->firstShownRow() : -1;
         if (row < 0)
             return true;
-        QTreeWidgetItem *item = list->topLevelItem(row);
-        list->setCurrentItem(item);
-        list->scrollToItem(item);
+        list->selectRow(row);
         if (key == Qt::Key_Down)
             list->setFocus(Qt::OtherFocusReason);
         else

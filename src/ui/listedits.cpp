@@ -1,6 +1,7 @@
 #include "listedits.h"
 
 #include "listview.h"
+#include "store/entrylist.h"
 #include "texts.h"
 
 namespace pelmora::ui {
@@ -49,8 +50,8 @@ bool ListEdits::reorder(ListView *list, int from, int to)
     const int last = list->count() - 1;
     if (from < 0 || from > last || to < 0 || to > last || from == to || refused(list))
         return false;
-    const store::Favourite entry = list->takeEntry(from);
-    list->insertEntry(to, entry);
+    const store::Favourite entry = list->entry(from);
+    list->entries()->move(from, to);
     list->selectRow(to);
     record({Kind::Reordered, list, from, list, to, entry});
     return true;
@@ -87,6 +88,8 @@ bool ListEdits::undo()
             edit.from->insertEntry(std::min(edit.fromRow, edit.from->count()), edit.entry);
             break;
         case Kind::Reordered:
+            edit.from->entries()->move(now, std::min(edit.fromRow, edit.from->count() - 1));
+            break;
         case Kind::Moved:
             edit.to->takeEntry(now);
             edit.from->insertEntry(std::min(edit.fromRow, edit.from->count()), edit.entry);

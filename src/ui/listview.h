@@ -3,14 +3,21 @@
 #include "store/favourites.h"
 
 #include <QColor>
-#include <QTimer>
-#include <QTreeWidget>
+#include <QIcon>
+#include <QTreeView>
+
+namespace pelmora::store {
+class EntryFilter;
+class EntryList;
+} // namespace pelmora::store
 
 namespace pelmora::ui {
 
-// A report-style list: column headers, single selection, no sorting, and
-// in-place editing of the first column only where allowed.
-class ListView : public QTreeWidget
+// A report-style view of one stored list: column headers, single selection,
+// no sorting, and in-place editing of the first column only where allowed.
+// The rows are the list's own (store::EntryList); this class shows them and
+// turns what the user does into signals for the window to act on.
+class ListView : public QTreeView
 {
     Q_OBJECT
 
@@ -21,14 +28,19 @@ public:
         int width;
     };
 
-    ListView(const QString &name, const QList<Column> &columns, QColor background, bool editable,
-             QWidget *parent = nullptr);
+    ListView(const QString &name, store::EntryList *entries, const QList<Column> &columns,
+             QColor background, bool editable, QWidget *parent = nullptr);
     ~ListView() override;
 
+    using QTreeView::edit; // as a user starts it; the override decides
+
+    store::EntryList *entries() const { return m_entries; }
     bool isEditable() const { return m_editable; }
     // A locked list takes no edit in place; an attempt says so through EditRefused.
-    void setLocked(bool locked) { m_locked = locked; }
-    bool isLocked() const { return m_locked; }
+    void setLocked(bool locked);
+    bool isLocked() const;
+    // A mark beside the first column's caption (a padlock), or none.
+    void setCaptionIcon(const QIcon &icon);
 
     // Favourites rows: title, URL and a check flag that nothing shows.
     void appendFavourite(const QString &title, const QString &url, bool checked = true);
@@ -37,6 +49,7 @@ public:
     QString url(int row) const;
     bool checked(int row) const;
     void setChecked(int row, bool checked);
+    void setTitle(int row, const QString &title);
 
     // Memo rows: a single text.
     void appendText(const QString &text);
@@ -44,11 +57,15 @@ public:
     QString text(int row) const;
 
     // Any row as it stands, and a row put in or taken out with its flag.
-    store::Favourite entry(int row) const { return rowAt(row); }
+    store::Favourite entry(int row) const;
     void insertEntry(int row, const store::Favourite &entry);
     store::Favourite takeEntry(int row);
+    // Makes a row the current and selected one (the view follows it).
+    void setCurrentRow(int row);
     // Selects a row and brings it into view.
     void selectRow(int row);
+    // Where a row is drawn, all its columns, in the viewport.
+    QRect rowRect(int row) const;
 
     // Rows may be dragged: within the list to reorder it (ReorderDropped),
     // or elsewhere (the main window's tabs, a page) with their address.
@@ -57,26 +74,23 @@ public:
     // otherwise: what a drop takes from the list.
     int draggedRow() const { return m_draggedRow; }
 
-    int count() const { return topLevelItemCount(); }
-    // Every row as it stands, for saving: kept up to date with each change,
-    // so taking it costs nothing however long the list. A memo row's text is
-    // its title.
-    const QList<store::Favourite> &rows() const { return m_rows; }
+    int count() const;
+    // Empties the list.
+    void clear();
+    // Every row as it stands: the list's own, shared however long it is. A
+    // memo row's text is its title.
+    const QList<store::Favourite> &rows() const;
     // The selected row, or -1.
     int selectedRow() const;
     bool isEditing() const { return state() == EditingState; }
 
-    // The form in which find compares texts: width and case do not count
-    // (ＡＢＣ, abc; ｶﾞ, ガ).
-    static QString findKey(const QString &text);
-    // Shows only the rows whose title or address holds every word of query,
-    // compared as findKey; an empty query shows every row. Hides rows only:
-    // rows() and the model stay as they are. Returns the number shown.
+    // Shows only the rows whose title or address holds every word of query
+    // (store::EntryFilter); an empty query shows every row. Hides rows only:
+    // the list stays as it is. Returns the number shown.
     int filter(const QString &query);
     // The first row not hidden by filter, or -1.
     int firstShownRow() const;
-    // Makes the comparison keys filter needs, a slice at a time while the
-    // program is idle: the first keystroke then need not.
+    // Makes the comparison keys filter needs while the program is idle.
     void prepareFind();
 
 signals:
@@ -112,32 +126,13 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    QTreeWidgetItem *makeRow(const QStringList &texts) const;
-    QTreeWidgetItem *appendRow(const QStringList &texts);
-    store::Favourite rowAt(int row) const;
-    void followModel();
+    store::EntryFilter *finder();
+    int rowAt(const QPoint &pos) const;
 
-    QList<store::Favourite> m_rows;
-    // Beside each row: its title and URL as findKey, made when first needed
-    // (null until then, and again once the row changes); whether filter hides
-    // it (asking the view costs far more); and whether it was compared with
-    // the words last filtered by, as it stands.
-    struct Found
-    {
-        QString key;
-        bool hidden = false;
-        bool compared = false;
-    };
-    QList<Found> m_found;
-    QStringList m_findWords; // as last filtered
-    const QString &findKeyOf(int row);
-    QTimer m_keyMaker;
-    int m_nextKey = 0;
-    bool m_rowsKnown = false; // rows added by the list itself are not read back
-
+    store::EntryList *m_entries;
+    // Made when find is first used: most lists are never searched.
+    store::EntryFilter *m_finder = nullptr;
     bool m_editable;
-    bool m_reorderable = false;
-    bool m_locked = false;
     bool m_leftPressed = false;
     int m_draggedRow = -1;
     QString m_hovered;

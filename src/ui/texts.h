@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/storagetexts.h"
+
 #include <QString>
 
 // The windows' own texts. The program speaks Japanese only and has no
@@ -50,10 +52,10 @@ inline QString listOrMemos(int list)
     return list < 0 ? memoList : listName(list);
 }
 
-// Why a list is locked for the run (its stored files are then never written).
-inline const QString notRead = QStringLiteral("起動時に読み込めなかったため");
-inline const QString undecoded = QStringLiteral("起動時に読み取れない文字があったため");
-inline const QString readOnly = QStringLiteral("フォルダーに書き込めないため");
+// Why a list is locked for the run: the storage session's words.
+using store::texts::notRead;
+using store::texts::readOnly;
+using store::texts::undecoded;
 
 // The status bar's messages.
 inline QString lockedList(int list, const QString &why)
@@ -70,15 +72,7 @@ inline QString readOnlyFolder(const QString &folder)
     return QStringLiteral("データフォルダー「%1」に書き込めないため、変更は保存されません。")
         .arg(folder);
 }
-// Named in the start-up box: the list shows what could be read.
-inline QString undecodedFile(const QString &path, qsizetype line)
-{
-    return QStringLiteral("ファイル \"%1\" の %2 行目に読み取れない文字があります。"
-                          "読み取れた内容を表示しますが、このリストは変更できず、"
-                          "ファイルはそのまま残ります。")
-        .arg(path)
-        .arg(line);
-}
+using store::texts::undecodedFile;
 inline QString addedTo(int list)
 {
     return QStringLiteral("%1 に追加しました").arg(listName(list));

@@ -1,6 +1,5 @@
 #include "tform1.h"
 
-#include "autosave.h"
 #include "failuredialog.h"
 #include "findfavourites.h"
 #include "listedits.h"
@@ -193,8 +192,8 @@ public:
 } // namespace
 
 TForm1::TForm1(store::DataFolder dataFolder, web::WebViewFactory makeWebView, QWidget *parent)
-    : QWidget(parent), m_data(std::move(dataFolder)), m_frame(new WindowFrame(this)),
-      m_autoSave(new AutoSave(this)),
+    : QWidget(parent), m_storage(new store::StorageSession(std::move(dataFolder), this)),
+      m_frame(new WindowFrame(this)),
       m_edits(new ListEdits(
           {[this](const ListView *list) { return refusedAsLocked(list); },
            [this](ListView *list) {
@@ -206,9 +205,6 @@ TForm1::TForm1(store::DataFolder dataFolder, web::WebViewFactory makeWebView, QW
           this))
 {
     setObjectName(QStringLiteral("Form1"));
-    // Nothing is saved before the show sequence has read the lists.
-    m_lockReasons.fill(texts::notRead);
-    m_memoLockReason = texts::notRead;
     setWindowTitle(QStringLiteral("Pelmora-Main"));
     setWindowIcon(programIcon());
     QFont font;
@@ -245,9 +241,10 @@ TForm1::TForm1(store::DataFolder dataFolder, web::WebViewFactory makeWebView, QW
     setTabOrder();
     resize(1061, 666);
 
-    connect(m_autoSave, &AutoSave::failed, this, [this](int list, const QString &message) {
-        showStatusMessage(texts::notSaved(list, message));
-    });
+    connect(m_storage, &store::StorageSession::saveFailed, this,
+            [this](int list, const QString &message) {
+                showStatusMessage(texts::notSaved(list, message));
+            });
 }
 
 TForm1::~TForm1()
@@ -317,8 +314,8 @@ void TForm1::buildLeftColumn()
         sheet->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
         TabSheets[i] = sheet;
         auto *sheetLayout = tightLayout<QVBoxLayout>(sheet);
-        auto *list = new ListView(QStringLiteral("ListView%1").arg(i + 1), columnsOfList,
-                                  colours[i], i > 0, sheet);
+        auto *list = new ListView(QStringLiteral("ListView%1").arg(i + 1), m_storage->list(i),
+                                  columnsOfList, colours[i], i > 0, sheet);
         list->setAccessibleName(texts::listName(i));
         sheetLayout->addWidget(list);
         *lists[i] = list;
@@ -451,9 +448,9 @@ void TForm1::buildRightColumn()
     Panel6 = makePanel("Panel6", Panel2, true);
     layout->addWidget(Panel6, 1);
     auto *listLayout = tightLayout<QVBoxLayout>(Panel6);
-    ListViewMojiretu =
-        new ListView(QStringLiteral("ListViewMojiretu"), {{QStringLiteral("文字列"), 90}},
-                     QColor(0xFF, 0xE6, 0xCC), true, Panel6);
+    ListViewMojiretu = new ListView(
+        QStringLiteral("ListViewMojiretu"), m_storage->list(store::StorageSession::MemoList),
+        {{QStringLiteral("文字列"), 90}}, QColor(0xFF, 0xE6, 0xCC), true, Panel6);
     ListViewMojiretu->setAccessibleName(texts::memoList);
     listLayout->addWidget(ListViewMojiretu);
     connect(ListViewMojiretu, &ListView::EditRefused, this,

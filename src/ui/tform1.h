@@ -3,6 +3,7 @@
 #include "routing.h"
 #include "store/datafolder.h"
 #include "store/favourites.h"
+#include "store/storagesession.h"
 #include "web/webview.h"
 
 #include <QWidget>
@@ -22,7 +23,6 @@ class QToolButton;
 
 namespace pelmora::ui {
 
-class AutoSave;
 class ListEdits;
 class FindFavourites;
 class ListView;
@@ -86,11 +86,8 @@ public:
     void FormShow();
     void FormCloseQuery();
 
-    // Stored lists.
-    void okiniiriYom(const QString &f1, const QString &f2, const QString &f3, ListView *LV);
-    void okiniiriKak(const QString &f1, const QString &f2, const QString &f3, ListView *LV);
-    void oboeYom();
-    void oboeKak();
+    // The stored lists the views show, and their files.
+    store::StorageSession *storage() const { return m_storage; }
 
     // Navigation.
     void bbtnYomuClick();
@@ -181,8 +178,6 @@ private:
     void showSubWindow();
     // Index of a favourites list (0..4), or -1 for the memo list.
     int listIndex(const ListView *list) const;
-    // Watches a loaded list for changes and saves it soon after each.
-    void saveSoon(ListView *list);
     // Refuses a change to a locked list, saying why; true when refused.
     bool refusedAsLocked(const ListView *list);
     void lockLists();
@@ -190,28 +185,16 @@ private:
     enum class CloseChoice { Retry, WithoutSaving, KeepOpen };
     CloseChoice askAfterFailedClose(const QString &message);
     QString chooseFile(FileUse use, const QString &caption, const QString &proposed);
-    // Whether the close may write list 0..4 (-1: the memo list).
-    bool mayBeSaved(int list) const;
 
-    store::DataFolder m_data;
+    store::StorageSession *m_storage;
     FileChoice m_chooseFile;
     QString m_startAddress;
     WindowFrame *m_frame;
-    AutoSave *m_autoSave;
     ListEdits *m_edits;
     FindFavourites *m_find = nullptr;
     PageStatus *m_status;
     TForm2 *m_form2 = nullptr;
     bool m_shown = false;
-    // Why each list is locked for the run, empty when it is not: only lists
-    // read whole at start, in a folder that can be written, are ever saved,
-    // so a list that failed to load keeps its files.
-    std::array<QString, 5> m_lockReasons;
-    QString m_memoLockReason;
-    QList<store::UndecodedFile> m_undecoded;
-    // Each list as loaded (lists A..E, then the memo list): a list locked for
-    // its read-only folder is saved only when it differs.
-    std::array<QList<store::Favourite>, 6> m_loadedRows;
     // The stored placement in device pixels, and the bounds it gave the window.
     QRect m_placedDevice;
     QRect m_placedLogical;

@@ -287,9 +287,7 @@ void TForm1::tbtnListTuikaClick()
         return;
     list->appendFavourite(EdgeBrowser1->DocumentTitle(), EdgeBrowser1->LocationURL(), true);
     // Seen where it went, so that nobody adds it twice.
-    QTreeWidgetItem *added = list->topLevelItem(list->count() - 1);
-    list->setCurrentItem(added);
-    list->scrollToItem(added);
+    list->selectRow(list->count() - 1);
     showStatusMessage(texts::addedTo(listIndex(list)));
 }
 
@@ -342,7 +340,7 @@ void TForm1::tbtnClipHaritukeClick()
     // One entry stays one entry across restarts: the file holds one a line,
     // so the list shows from the start what is stored.
     const QString text = store::asOneLine(clipboardText());
-    ListViewMojiretu->topLevelItem(ListViewMojiretu->count() - 1)->setText(0, text);
+    ListViewMojiretu->setTitle(ListViewMojiretu->count() - 1, text);
 }
 
 void TForm1::oboegakiKensak(int syu)
@@ -430,7 +428,7 @@ void TForm1::pmnOkiniImportClick()
         const int first = list->count();
         // One insertion, saved soon as any other change to the list.
         list->appendFavourites(merge.added);
-        list->scrollToItem(list->topLevelItem(first));
+        list->scrollTo(list->model()->index(first, 0));
     }
     showStatusMessage(texts::imported(listIndex(list), merge.added.size(), merge.skipped));
 }

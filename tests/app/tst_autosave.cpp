@@ -1,7 +1,7 @@
 #include "../common/fakewebview.h"
 #include "../common/modalanswerer.h"
+#include "store/autosave.h"
 #include "store/datafolder.h"
-#include "ui/autosave.h"
 #include "ui/listview.h"
 #include "ui/services.h"
 #include "ui/tform1.h"
@@ -18,8 +18,8 @@
 #include <memory>
 #include <sys/stat.h>
 
+using pelmora::store::AutoSave;
 using pelmora::store::DataFolder;
-using pelmora::ui::AutoSave;
 using pelmora::ui::TForm1;
 
 // Favourites and memos reach the disk within about a second of each change,
@@ -150,17 +150,17 @@ void TestAutoSave::savedSoonAfterAChange()
         f.acListTuika->trigger();
     } else if (change == "delete") {
         f.PageControl1->setCurrentIndex(1);
-        f.ListView2->setCurrentItem(f.ListView2->topLevelItem(0));
+        f.ListView2->setCurrentRow(0);
         f.pmnListSakujo->trigger();
     } else if (change == "rename") {
-        f.ListView2->topLevelItem(0)->setText(0, "Renamed"); // as the editor commits it
+        f.ListView2->setTitle(0, "Renamed"); // as the editor commits it
     } else if (change == "flag") {
         f.ListView2->setChecked(0, false);
     } else if (change == "memo") {
         QGuiApplication::clipboard()->setText("from the clipboard");
         f.acClipHarituke->trigger();
     } else {
-        f.ListViewMojiretu->setCurrentItem(f.ListViewMojiretu->topLevelItem(0));
+        f.ListViewMojiretu->setCurrentRow(0);
         f.pmnMojisakujo->trigger();
     }
     // Not at once: the lists must be quiet first.

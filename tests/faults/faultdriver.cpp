@@ -23,7 +23,7 @@
 
 #include "../common/fakewebview.h"
 #include "../common/modalanswerer.h"
-#include "ui/autosave.h"
+#include "store/autosave.h"
 #include "ui/listview.h"
 #include "ui/services.h"
 #include "ui/tform1.h"
@@ -85,8 +85,8 @@ pelmora::web::WebView *makeFake(QWidget *parent)
 // Waits until every save after a change has ended.
 void waitForSaves(TForm1 &form)
 {
-    auto *saves = form.findChild<pelmora::ui::AutoSave *>(QStringLiteral("autoSave"));
-    QTest::qWait(pelmora::ui::AutoSave::MaxDelayMs);
+    auto *saves = form.findChild<pelmora::store::AutoSave *>(QStringLiteral("autoSave"));
+    QTest::qWait(pelmora::store::AutoSave::MaxDelayMs);
     while (saves && saves->isBusy())
         QTest::qWait(20);
 }

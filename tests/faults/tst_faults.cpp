@@ -1050,8 +1050,7 @@ Outcome TestFaults::runProgram(const QString &folder, const std::optional<Fault>
         }
     }
     // It may have ended already, while a box was waited for.
-    outcome.finished =
-        process.state() == QProcess::NotRunning || process.waitForFinished(waitMs);
+    outcome.finished = process.state() == QProcess::NotRunning || process.waitForFinished(waitMs);
     outcome.output = QString::fromLocal8Bit(process.readAll());
     outcome.crashed = process.exitStatus() == QProcess::CrashExit;
     outcome.exitCode = process.exitCode();

@@ -180,11 +180,11 @@ void TestBrowsing::listsAtHand()
     f.acListTuika->trigger();
     QCOMPARE(list->count(), 61);
     QCOMPARE(list->selectedRow(), 60);
-    QVERIFY(list->viewport()->rect().intersects(list->visualItemRect(list->topLevelItem(60))));
+    QVERIFY(list->viewport()->rect().intersects(list->rowRect(60)));
     QCOMPARE(f.StatusBar1->currentMessage(), QStringLiteral("お気に入り A に追加しました"));
 
     // Hovering a row: its address in the status line, its full texts in a tip.
-    const QPoint onRow = list->visualItemRect(list->topLevelItem(60)).center();
+    const QPoint onRow = list->rowRect(60).center();
     QTest::mouseMove(list->viewport(), onRow);
     QTRY_COMPARE(f.StatusBar1->currentMessage(),
                  QStringLiteral("https://a.test/added?q=%E6%97%A5"));
@@ -196,7 +196,7 @@ void TestBrowsing::listsAtHand()
 
     // Delete removes the selected favourite, as the menu item does.
     list->setFocus();
-    list->setCurrentItem(list->topLevelItem(0));
+    list->setCurrentRow(0);
     QTest::keyClick(list, Qt::Key_Delete);
     QCOMPARE(list->count(), 60);
     QCOMPARE(list->title(0), QStringLiteral("経費精算システム 1"));
@@ -205,7 +205,7 @@ void TestBrowsing::listsAtHand()
     ListView *memos = f.ListViewMojiretu;
     memos->appendText(QStringLiteral("メモ"));
     memos->setFocus();
-    memos->setCurrentItem(memos->topLevelItem(0));
+    memos->setCurrentRow(0);
     QTest::keyClick(memos, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("メモ"));
     QTest::keyClick(memos, Qt::Key_Delete);

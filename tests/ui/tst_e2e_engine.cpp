@@ -507,7 +507,7 @@ void TestE2eEngine::encodedFavouriteOpensAfterRestart()
     m_form1->tbtnOkiniBetu->setChecked(inMainView);
     auto *list = m_form1->ListView1;
     QCOMPARE(list->count(), 1);
-    list->setCurrentItem(list->topLevelItem(0));
+    list->setCurrentRow(0);
     m_form1->myListviewClick(list);
     EngineWebView *view = inMainView ? view1() : view2();
     QTRY_COMPARE_WITH_TIMEOUT(view->DocumentTitle(), QStringLiteral("/b%20c"), EngineTimeout);

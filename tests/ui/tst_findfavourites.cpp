@@ -1,6 +1,7 @@
 #include "../common/fakewebview.h"
 #include "../common/wiredwindows.h"
 #include "store/datafolder.h"
+#include "store/entrylist.h"
 #include "store/favourites.h"
 #include "ui/listview.h"
 #include "ui/services.h"
@@ -74,7 +75,7 @@ QStringList shownTitles(const ListView *list)
 {
     QStringList out;
     for (int i = 0; i < list->count(); ++i)
-        if (!list->topLevelItem(i)->isHidden())
+        if (!list->isRowHidden(i, QModelIndex()))
             out << list->title(i);
     return out;
 }
@@ -261,7 +262,7 @@ void TestFindFavourites::listKeysKeepTheirMeaning()
     QVERIFY(w.showActive());
     ListView *b = w.form1.ListView2;
     fill(b);
-    b->setCurrentItem(b->topLevelItem(1));
+    b->setCurrentRow(1);
     b->setFocus();
     QSignalSpy copies(b, &ListView::CopyPressed);
     QTest::keyClick(b, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -345,7 +346,7 @@ void TestFindFavourites::enterOpensFirstMatch()
     w.form1.tbtnOkiniBetu->setChecked(true); // favourites open in the main view
     ListView *b = w.form1.ListView2;
     fill(b);
-    b->setCurrentItem(b->topLevelItem(0));
+    b->setCurrentRow(0);
     b->setFocus();
     typeText(b, query);
     QTest::keyClick(w.field(), Qt::Key_Return);
@@ -398,9 +399,7 @@ void TestFindFavourites::closing()
         many.append(
             {QStringLiteral("Page %1").arg(i), QStringLiteral("https://p%1.test/").arg(i), true});
     fill(b, many);
-    QTreeWidgetItem *selected = b->topLevelItem(250);
-    b->setCurrentItem(selected);
-    b->scrollToItem(selected);
+    b->selectRow(250);
     b->setFocus();
     typeText(b, QStringLiteral("カタカナ"));
     QCOMPARE(shownTitles(b), QStringList{fixture[2].title});
@@ -419,7 +418,7 @@ void TestFindFavourites::closing()
     QVERIFY(w.field()->text().isEmpty());
     QCOMPARE(shownTitles(b), titlesOf(many));
     QCOMPARE(b->selectedRow(), 250);
-    const QRect row = b->visualItemRect(selected);
+    const QRect row = b->rowRect(250);
     QVERIFY(row.top() >= 0 && row.bottom() < b->viewport()->height());
     if (how != QLatin1String("button"))
         QCOMPARE(QApplication::focusWidget(), b);
@@ -493,15 +492,15 @@ void TestFindFavourites::followsRowChanges()
     QCOMPARE(shownTitles(b).size(), 2);
 
     if (change == QLatin1String("rename"))
-        b->topLevelItem(3)->setText(0, QStringLiteral("abcガイド"));
+        b->setTitle(3, QStringLiteral("abcガイド"));
     else if (change == QLatin1String("rename away"))
-        b->topLevelItem(0)->setText(0, QStringLiteral("Pelmora News"));
+        b->setTitle(0, QStringLiteral("Pelmora News"));
     else if (change == QLatin1String("add"))
         b->appendFavourite(QStringLiteral("ABC added"), QStringLiteral("https://added.test/"));
     else if (change == QLatin1String("remove"))
-        delete b->takeTopLevelItem(0);
+        b->takeEntry(0);
     else
-        b->insertTopLevelItem(2, b->takeTopLevelItem(0));
+        b->entries()->move(0, 2);
 
     // The keys made while idle (the list had the focus again) change nothing.
     b->prepareFind();

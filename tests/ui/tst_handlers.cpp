@@ -77,16 +77,15 @@ struct Windows : WiredWindows<ScriptProbe>
     }
 };
 
-QTreeWidgetItem *select(ListView *list, int row)
+QModelIndex select(ListView *list, int row)
 {
-    QTreeWidgetItem *item = list->topLevelItem(row);
-    list->setCurrentItem(item);
-    return item;
+    list->setCurrentRow(row);
+    return list->model()->index(row, 0);
 }
 
 QPoint centreOf(ListView *list, int row)
 {
-    return list->visualItemRect(list->topLevelItem(row)).center();
+    return list->rowRect(row).center();
 }
 
 // Types any text, one key event per character (keyClicks takes Latin-1 only).
@@ -502,7 +501,7 @@ void TestHandlers::otherGesturesOpenNothing()
     ListView *a = w.form1.ListView1;
     for (const char *name : {"one", "two", "three"})
         a->appendFavourite(QString::fromLatin1(name), QStringLiteral("https://a.test/") + name);
-    const QPoint below(centreOf(a, 2).x(), a->visualItemRect(a->topLevelItem(2)).bottom() + 30);
+    const QPoint below(centreOf(a, 2).x(), a->rowRect(2).bottom() + 30);
     QVERIFY(a->viewport()->rect().contains(below));
     QVERIFY(!a->indexAt(below).isValid());
 
@@ -556,13 +555,13 @@ void TestHandlers::renameInPlace()
     ListView *b = w.form1.ListView2;
     b->appendFavourite(QStringLiteral("Other"), QStringLiteral("https://other.test/"));
     b->appendFavourite(QStringLiteral("Old title"), QStringLiteral("https://old.test/"), false);
-    QTreeWidgetItem *item = select(b, 1);
+    const QModelIndex item = select(b, 1);
     b->setFocus();
 
     if (byKey)
         QTest::keyClick(b, Qt::Key_F2);
     else
-        b->editItem(item, 0);
+        b->edit(item);
     const QModelIndex titleIndex = b->model()->index(1, 0);
     auto *editor = qobject_cast<QLineEdit *>(b->indexWidget(titleIndex));
     QVERIFY(editor);
@@ -588,12 +587,12 @@ void TestHandlers::listACannotBeEdited()
     QVERIFY(w.showMain());
     ListView *a = w.form1.ListView1;
     a->appendFavourite(QStringLiteral("Fixed"), QStringLiteral("https://fixed.test/"));
-    QTreeWidgetItem *item = select(a, 0);
+    const QModelIndex item = select(a, 0);
     a->setFocus();
 
     QTest::keyClick(a, Qt::Key_F2);
-    a->editItem(item, 0);
-    a->editItem(item, 1);
+    a->edit(item);
+    a->edit(item.siblingAtColumn(1));
     QVERIFY(!a->indexWidget(a->model()->index(0, 0)));
     QVERIFY(!a->indexWidget(a->model()->index(0, 1)));
     QVERIFY(!a->viewport()->findChild<QLineEdit *>());

@@ -110,7 +110,7 @@ struct Fixture
 // drag runs its own event loop: the drop is sent from inside it.
 void drag(ListView *list, int row, QWidget *target, QPoint at, Qt::KeyboardModifiers held = {})
 {
-    const QPoint from = list->visualItemRect(list->topLevelItem(row)).center();
+    const QPoint from = list->rowRect(row).center();
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
     auto *dropper = new QTimer(list);
     QObject::connect(dropper, &QTimer::timeout, list, [=] {
@@ -328,10 +328,10 @@ void TestListEdits::dragWithinList()
     QVERIFY(t.show());
     ListView *a = t.f.ListView1;
     t.select(a, row);
-    const QRect last = a->visualItemRect(a->topLevelItem(2));
+    const QRect last = a->rowRect(2);
     QPoint at = last.bottomLeft() + QPoint(20, last.height());
     if (ontoRow >= 0) {
-        const QRect onto = a->visualItemRect(a->topLevelItem(ontoRow));
+        const QRect onto = a->rowRect(ontoRow);
         at = upperEdge ? onto.topLeft() + QPoint(20, 1) : onto.center() + QPoint(0, 2);
     }
     drag(a, row, a->viewport(), at);

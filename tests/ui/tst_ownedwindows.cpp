@@ -238,11 +238,11 @@ void TestOwnedWindows::minimisedSubWindowComesBack()
 
     if (request == "favourite") {
         w.form1.ListView1->appendFavourite("Fav", "https://fav.test/");
-        w.form1.ListView1->setCurrentItem(w.form1.ListView1->topLevelItem(0));
+        w.form1.ListView1->setCurrentRow(0);
         w.form1.myListviewClick(w.form1.ListView1);
     } else if (request == "memo search") {
         w.form1.ListViewMojiretu->appendText("rice");
-        w.form1.ListViewMojiretu->setCurrentItem(w.form1.ListViewMojiretu->topLevelItem(0));
+        w.form1.ListViewMojiretu->setCurrentRow(0);
         w.form1.omnGoogleWeb->trigger();
     } else {
         pelmora::web::NewWindowRequest args(QStringLiteral("https://new.test/"));

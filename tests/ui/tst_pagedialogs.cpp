@@ -158,11 +158,9 @@ void TestPageDialogs::boxesBlockOnlyTheirPage()
             address->clear();
             address->setFocus();
             typeInto(&w.form1, QStringLiteral("typed"));
-            QTreeWidgetItem *item = w.form1.ListView1->topLevelItem(0);
-            clickAt(w.form1.ListView1->viewport(),
-                    w.form1.ListView1->visualItemRect(item).center());
+            clickAt(w.form1.ListView1->viewport(), w.form1.ListView1->rowRect(0).center());
             windowWorked = address->text() == QLatin1String("typed") &&
-                           w.form1.ListView1->currentItem() == item && box->isVisible();
+                           w.form1.ListView1->currentIndex().row() == 0 && box->isVisible();
             box->okButton()->click();
         } else if (index == 1) {
             // The next box at once: it offers to stop the page's boxes.

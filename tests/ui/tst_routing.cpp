@@ -111,15 +111,13 @@ NewWindowRequest deliver(Windows &w, Source source)
     switch (source) {
     case Source::Favourite: {
         form1.ListView2->appendFavourite(QStringLiteral("Fav"), urlFor(source));
-        form1.ListView2->setCurrentItem(
-            form1.ListView2->topLevelItem(form1.ListView2->count() - 1));
+        form1.ListView2->setCurrentRow(form1.ListView2->count() - 1);
         form1.myListviewClick(form1.ListView2);
         break;
     }
     case Source::MemoSearch:
         form1.ListViewMojiretu->appendText(QStringLiteral("memo"));
-        form1.ListViewMojiretu->setCurrentItem(
-            form1.ListViewMojiretu->topLevelItem(form1.ListViewMojiretu->count() - 1));
+        form1.ListViewMojiretu->setCurrentRow(form1.ListViewMojiretu->count() - 1);
         form1.oboegakiKensak(pelmora::ui::WebSearch);
         break;
     case Source::SelectedTextSearch: {

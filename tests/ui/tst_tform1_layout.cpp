@@ -431,10 +431,10 @@ void TestTForm1Layout::lists()
     QTRY_VERIFY(list->isVisible());
 
     // Header: captions and widths.
-    QCOMPARE(list->columnCount(), captions.size());
+    QCOMPARE(list->model()->columnCount(), captions.size());
     QVERIFY(!list->header()->isHidden());
     for (int i = 0; i < captions.size(); ++i) {
-        QCOMPARE(list->headerItem()->text(i), captions[i]);
+        QCOMPARE(list->model()->headerData(i, Qt::Horizontal).toString(), captions[i]);
         QCOMPARE(list->columnWidth(i), widths[i]);
     }
     // Captions are drawn at the left of their sections, not centred.
@@ -463,14 +463,14 @@ void TestTForm1Layout::lists()
     const auto texts = [list] {
         QStringList t;
         for (int i = 0; i < list->count(); ++i)
-            t << list->topLevelItem(i)->text(0);
+            t << list->title(i);
         return t;
     };
     const QStringList order = {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")};
 
     // Report style: rows start at the left edge and show no check boxes.
     QCOMPARE(list->visualRect(list->model()->index(0, 0)).left(), 0);
-    QVERIFY(!list->topLevelItem(0)->data(0, Qt::CheckStateRole).isValid());
+    QVERIFY(!list->model()->index(0, 0).data(Qt::CheckStateRole).isValid());
 
     // Single selection whatever the modifier keys.
     const auto rowCentre = [list](int row) {
@@ -478,16 +478,16 @@ void TestTForm1Layout::lists()
         return QPoint(r.left() + 10, r.center().y());
     };
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowCentre(0));
-    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
     QCOMPARE(list->selectedRow(), 0);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(1));
-    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
     QCOMPARE(list->selectedRow(), 1);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowCentre(2));
-    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
     QCOMPARE(list->selectedRow(), 2);
     QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
 
     // A click on a column header does nothing.
     QHeaderView *header = list->header();
@@ -581,7 +581,7 @@ void TestTForm1Layout::inPlaceEditing()
     QTest::keyClicks(editor, QStringLiteral("Neu"));
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(!list->indexWidget(title));
-    QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("Neu"));
+    QCOMPARE(list->title(0), QStringLiteral("Neu"));
     if (!isMemo)
         QCOMPARE(list->url(0), QStringLiteral("http://a.example/"));
 }
@@ -802,7 +802,7 @@ void TestTForm1Layout::listContextMenus()
             list->appendText(QStringLiteral("memo"));
         else
             list->appendFavourite(QStringLiteral("Title"), QStringLiteral("http://a.example/"));
-        list->setCurrentItem(list->topLevelItem(0));
+        list->setCurrentRow(0);
         QCOMPARE(list->selectedRow(), 0);
         at = list->visualRect(list->model()->index(0, 0)).center();
     } else {

@@ -3,7 +3,7 @@
 #include <QAbstractItemModel>
 #include <algorithm>
 
-namespace pelmora::ui {
+namespace pelmora::store {
 
 AutoSave::AutoSave(QObject *parent) : QObject(parent)
 {
@@ -92,4 +92,4 @@ void AutoSave::onFinished(int target, const QString &error)
         emit idle();
 }
 
-} // namespace pelmora::ui
+} // namespace pelmora::store

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/savequeue.h"
+#include "savequeue.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -11,7 +11,7 @@
 
 class QAbstractItemModel;
 
-namespace pelmora::ui {
+namespace pelmora::store {
 
 // Saves each watched list soon after it changed: once the lists have been
 // quiet for QuietMs, and at the latest MaxDelayMs after the first change not
@@ -67,4 +67,4 @@ private:
     store::SaveQueue m_queue;
 };
 
-} // namespace pelmora::ui
+} // namespace pelmora::store

@@ -1,0 +1,139 @@
+#include "entrylist.h"
+
+namespace pelmora::store {
+
+EntryList::EntryList(Kind kind, QObject *parent) : QAbstractTableModel(parent), m_kind(kind) {}
+
+QStringList EntryList::textsOf(const QList<Favourite> &rows)
+{
+    QStringList texts;
+    texts.reserve(rows.size());
+    for (const Favourite &row : rows)
+        texts.append(row.title);
+    return texts;
+}
+
+void EntryList::append(const QList<Favourite> &entries)
+{
+    if (entries.isEmpty())
+        return;
+    beginInsertRows({}, count(), count() + int(entries.size()) - 1);
+    m_rows.append(entries);
+    endInsertRows();
+}
+
+void EntryList::appendTexts(const QStringList &texts)
+{
+    QList<Favourite> rows;
+    rows.reserve(texts.size());
+    for (const QString &text : texts)
+        rows.append({text, QString(), true});
+    append(rows);
+}
+
+void EntryList::insert(int row, const Favourite &entry)
+{
+    beginInsertRows({}, row, row);
+    m_rows.insert(row, entry);
+    endInsertRows();
+}
+
+Favourite EntryList::take(int row)
+{
+    beginRemoveRows({}, row, row);
+    const Favourite taken = m_rows.takeAt(row);
+    endRemoveRows();
+    return taken;
+}
+
+void EntryList::move(int from, int to)
+{
+    if (from == to)
+        return;
+    // The model's rule counts the destination before the row leaves.
+    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    m_rows.move(from, to);
+    endMoveRows();
+}
+
+void EntryList::setTitle(int row, const QString &title)
+{
+    if (m_rows[row].title == title)
+        return;
+    m_rows[row].title = title;
+    emit dataChanged(index(row, 0), index(row, 0), {Qt::DisplayRole, Qt::EditRole});
+}
+
+void EntryList::setChecked(int row, bool checked)
+{
+    if (m_rows[row].checked == checked)
+        return;
+    m_rows[row].checked = checked;
+    emit dataChanged(index(row, 0), index(row, 0), {CheckedRole});
+}
+
+void EntryList::clear()
+{
+    if (m_rows.isEmpty())
+        return;
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+int EntryList::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+int EntryList::columnCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return m_kind == Kind::Favourites ? 2 : 1;
+}
+
+QVariant EntryList::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Favourite &row = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return index.column() == 0 ? row.title : row.url;
+    case CheckedRole:
+        return row.checked;
+    default:
+        return {};
+    }
+}
+
+bool EntryList::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    // Only a title (or a memo's text) is edited in place; addresses never change.
+    if (m_locked || role != Qt::EditRole || index.column() != 0 ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return false;
+    setTitle(index.row(), value.toString());
+    return true;
+}
+
+Qt::ItemFlags EntryList::flags(const QModelIndex &index) const
+{
+    // Rows are dropped between rows (on the list), never on a row. Views
+    // decide which may be edited and dragged.
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsEditable;
+}
+
+QVariant EntryList::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= m_captions.size())
+        return {};
+    return m_captions.at(section);
+}
+
+} // namespace pelmora::store

@@ -1,0 +1,188 @@
+#include "storagesession.h"
+
+#include "autosave.h"
+#include "failure.h"
+#include "memos.h"
+#include "storagetexts.h"
+
+#include <QDir>
+#include <QScopeGuard>
+#include <functional>
+
+namespace pelmora::store {
+
+namespace {
+
+// A failure's message as the user is to read it.
+QString messageOf(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Failure &f) {
+        return f.message();
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+}
+
+// Runs step; its failure's message, or empty.
+QString attempt(const std::function<void()> &step)
+{
+    try {
+        step();
+        return {};
+    } catch (const std::exception &) {
+        return messageOf(std::current_exception());
+    }
+}
+
+} // namespace
+
+StorageSession::StorageSession(DataFolder folder, QObject *parent)
+    : QObject(parent), m_folder(std::move(folder)), m_autoSave(new AutoSave(this))
+{
+    setObjectName(QStringLiteral("storageSession"));
+    for (int i = 0; i < FavouriteListCount; ++i)
+        m_lists[i] = new EntryList(EntryList::Kind::Favourites, this);
+    m_lists[FavouriteListCount] = new EntryList(EntryList::Kind::Memos, this);
+    // Nothing is saved before the lists have been read.
+    m_lockReasons.fill(texts::notRead);
+    connect(m_autoSave, &AutoSave::failed, this, &StorageSession::saveFailed);
+}
+
+StorageSession::~StorageSession() = default;
+
+EntryList *StorageSession::list(int list) const
+{
+    return m_lists.at(slot(list));
+}
+
+std::array<EntryList *, StorageSession::FavouriteListCount> StorageSession::favourites() const
+{
+    std::array<EntryList *, FavouriteListCount> lists{};
+    std::copy_n(m_lists.cbegin(), FavouriteListCount, lists.begin());
+    return lists;
+}
+
+QString StorageSession::lockReason(int list) const
+{
+    return m_lockReasons.at(slot(list));
+}
+
+QStringList StorageSession::load()
+{
+    QStringList problems;
+    for (int list = 0; list < FavouriteListCount; ++list)
+        if (const QString problem = attempt([&] { loadList(list); }); !problem.isEmpty())
+            problems << problem;
+    if (const QString problem = attempt([&] { loadList(MemoList); }); !problem.isEmpty())
+        problems << problem;
+    for (const UndecodedFile &file : std::exchange(m_undecoded, {}))
+        problems << texts::undecodedFile(QDir::toNativeSeparators(file.path), file.line + 1);
+    return problems;
+}
+
+void StorageSession::loadList(int list)
+{
+    const int i = slot(list);
+    if (m_lockReasons[i] != texts::notRead)
+        return; // read already
+    const qsizetype undecodedBefore = m_undecoded.size();
+    EntryList *entries = m_lists[i];
+    if (list == MemoList)
+        entries->appendTexts(loadMemos(m_folder.memoFile(), &m_undecoded));
+    else
+        entries->append(loadFavourites(m_folder.favouriteFiles(list), &m_undecoded));
+    m_loaded[i] = entries->rows();
+    // Shown as read, but never written back over the bytes that did not decode.
+    m_lockReasons[i] = m_undecoded.size() > undecodedBefore ? texts::undecoded : QString();
+    if (m_lockReasons[i].isEmpty())
+        saveSoon(list);
+}
+
+bool StorageSession::lockUnwritable()
+{
+    bool readOnly = false;
+    for (int list = MemoList; list < FavouriteListCount; ++list) {
+        QString &reason = m_lockReasons[slot(list)];
+        if (reason.isEmpty() && !m_folder.canWriteIn(list))
+            reason = texts::readOnly;
+        readOnly |= reason == texts::readOnly;
+    }
+    for (int i = 0; i <= FavouriteListCount; ++i)
+        m_lists[i]->setLocked(!m_lockReasons[i].isEmpty());
+    return readOnly;
+}
+
+bool StorageSession::mayBeSaved(int list) const
+{
+    const int i = slot(list);
+    const QString &reason = m_lockReasons[i];
+    if (reason.isEmpty())
+        return true;
+    // A list locked only because its folder could not be written at start
+    // holds what it was loaded with, unless changed by other means than the
+    // user's (who is refused): then the save is tried, and fails or not.
+    return reason == texts::readOnly && m_lists[i]->rows() != m_loaded[i];
+}
+
+void StorageSession::save(int list)
+{
+    if (!mayBeSaved(list))
+        return; // its stored files were never read whole, or nothing changed that could be kept
+    if (list == MemoList)
+        saveMemosIfChanged(m_folder.memoFile(), m_lists[slot(list)]->texts());
+    else
+        saveFavouritesIfChanged(m_folder.favouriteFiles(list), m_lists[list]->rows());
+}
+
+void StorageSession::saveAll()
+{
+    pauseSaves();
+    const auto resume = qScopeGuard([this] { resumeSaves(); });
+    for (int list = 0; list < FavouriteListCount; ++list)
+        save(list);
+    save(MemoList);
+}
+
+QStringList StorageSession::saveEach()
+{
+    pauseSaves();
+    QStringList failures;
+    for (int list = 0; list < FavouriteListCount; ++list)
+        if (const QString failure = attempt([&] { save(list); }); !failure.isEmpty())
+            failures << failure;
+    if (const QString failure = attempt([&] { save(MemoList); }); !failure.isEmpty())
+        failures << failure;
+    return failures;
+}
+
+void StorageSession::pauseSaves()
+{
+    m_autoSave->pause();
+}
+
+void StorageSession::resumeSaves()
+{
+    m_autoSave->resume();
+}
+
+// The rows are taken on this thread as they stand (a shared copy, however
+// long the list) and encoded and written on the save queue's.
+void StorageSession::saveSoon(int list)
+{
+    EntryList *entries = m_lists[slot(list)];
+    if (list == MemoList) {
+        m_autoSave->watch(MemoList, entries, [file = m_folder.memoFile(), entries] {
+            return [file, rows = entries->rows()] {
+                saveMemosIfChanged(file, EntryList::textsOf(rows));
+            };
+        });
+        return;
+    }
+    m_autoSave->watch(list, entries, [files = m_folder.favouriteFiles(list), entries] {
+        return [files, rows = entries->rows()] { saveFavouritesIfChanged(files, rows); };
+    });
+}
+
+} // namespace pelmora::store

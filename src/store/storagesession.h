@@ -1,0 +1,85 @@
+#pragma once
+
+#include "datafolder.h"
+#include "entrylist.h"
+
+#include <QObject>
+#include <QStringList>
+#include <array>
+
+namespace pelmora::store {
+
+class AutoSave;
+
+// The lists the program keeps while it runs, and their stored files: loads
+// them, locks those that must not be written, saves each soon after it
+// changes and all of them at the close, and words what went wrong.
+//
+// A list is named by its number: 0..4 for favourites lists A..E, MemoList
+// for the memo list.
+class StorageSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MemoList = -1;
+    static constexpr int FavouriteListCount = DataFolder::FavouriteListCount;
+
+    explicit StorageSession(DataFolder folder, QObject *parent = nullptr);
+    ~StorageSession() override;
+
+    const DataFolder &folder() const { return m_folder; }
+    EntryList *list(int list) const;
+    // The favourites lists A..E.
+    std::array<EntryList *, FavouriteListCount> favourites() const;
+
+    // Reads every list that was not read yet, each on its own: one that
+    // cannot be read costs that list alone and stays locked. Returns what
+    // went wrong, a message for each file, in order. Lists read whole are
+    // saved soon after each change from now on.
+    QStringList load();
+    // Locks the lists whose folder cannot be written. Returns whether any is.
+    bool lockUnwritable();
+    bool isLocked(int list) const { return !lockReason(list).isEmpty(); }
+    // Why a list is locked (storagetexts.h), empty when it is not.
+    QString lockReason(int list) const;
+
+    // Saves every list that may be saved and changed, throwing
+    // pelmora::Failure at the first that fails. The saves soon after a
+    // change are held while it runs.
+    void saveAll();
+    // As saveAll, but each list on its own; the messages of those that failed.
+    QStringList saveEach();
+
+    // The saves soon after a change: held (the saves under way have ended
+    // when pauseSaves returns) and let go again.
+    void pauseSaves();
+    void resumeSaves();
+    AutoSave *autoSave() const { return m_autoSave; }
+
+signals:
+    // A save soon after a change failed; said once until it succeeds again.
+    void saveFailed(int list, const QString &message);
+
+private:
+    int slot(int list) const { return list == MemoList ? FavouriteListCount : list; }
+    void loadList(int list);
+    void save(int list);
+    bool mayBeSaved(int list) const;
+    void saveSoon(int list);
+
+    DataFolder m_folder;
+    // Lists A..E, then the memo list.
+    std::array<EntryList *, FavouriteListCount + 1> m_lists{};
+    // Why each list is locked for the run, empty when it is not: only lists
+    // read whole at start, in a folder that can be written, are ever saved,
+    // so a list that failed to load keeps its files.
+    std::array<QString, FavouriteListCount + 1> m_lockReasons;
+    // Each list as loaded: a list locked for its read-only folder is saved
+    // only when it differs.
+    std::array<QList<Favourite>, FavouriteListCount + 1> m_loaded;
+    QList<UndecodedFile> m_undecoded;
+    AutoSave *m_autoSave;
+};
+
+} // namespace pelmora::store
