@@ -1,12 +1,11 @@
-// Writes the program's icon as the desktop's icon theme wants it, from the
-// same drawing the windows use: PNGs of the given sizes and one SVG.
+// Writes the program's icon as PNGs for the desktop's icon theme, from the
+// same SVG files the windows use (the small variant where they use it):
 //
 //     pelmora_icon_render <output folder> <icon name> <size>...
 //
-// The files go to <output folder>/hicolor/<size>x<size>/apps/<icon name>.png
-// and <output folder>/hicolor/scalable/apps/<icon name>.svg.
+// The files go to <output folder>/hicolor/<size>x<size>/apps/<icon name>.png.
+// The scalable icon is the SVG file itself, which the build copies.
 
-#include "clippingdevice.h"
 #include "ui/pictures.h"
 
 #include <QDir>
@@ -14,12 +13,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QSvgGenerator>
 #include <cstdio>
 
 namespace {
-
-constexpr int kSvgSide = 256;
 
 bool writePng(const QString &folder, const QString &name, int side)
 {
@@ -32,26 +28,6 @@ bool writePng(const QString &folder, const QString &name, int side)
     pelmora::ui::paintProgramIcon(painter, QRectF(0, 0, side, side));
     painter.end();
     return image.save(path, "PNG");
-}
-
-bool writeSvg(const QString &folder, const QString &name)
-{
-    const QString path = QStringLiteral("%1/hicolor/scalable/apps/%2.svg").arg(folder, name);
-    QDir().mkpath(QFileInfo(path).path());
-    QSvgGenerator svg;
-    svg.setFileName(path);
-    svg.setSize(QSize(kSvgSide, kSvgSide));
-    svg.setViewBox(QRect(0, 0, kSvgSide, kSvgSide));
-    svg.setTitle(name);
-    QPainter svgPainter;
-    if (!svgPainter.begin(&svg))
-        return false;
-    // The generator drops clipping, which the picture uses.
-    ClippingDevice clipped(svgPainter, QSize(kSvgSide, kSvgSide));
-    QPainter painter(&clipped);
-    pelmora::ui::paintProgramIcon(painter, QRectF(0, 0, kSvgSide, kSvgSide));
-    painter.end();
-    return svgPainter.end();
 }
 
 } // namespace
@@ -75,10 +51,6 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "cannot write the %s pixel icon\n", qPrintable(size));
             return 1;
         }
-    }
-    if (!writeSvg(folder, name)) {
-        std::fprintf(stderr, "cannot write the scalable icon\n");
-        return 1;
     }
     return 0;
 }

@@ -7,7 +7,7 @@ set -euo pipefail
 pelmora_packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
-    libgl-dev libxcb1-dev qt6-svg-dev
+    libgl-dev libxcb1-dev qt6-svg-dev libqt6svg6
     fonts-noto-cjk qt6-translations-l10n
     dpkg-dev file
 )

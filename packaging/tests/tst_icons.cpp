@@ -61,13 +61,6 @@ int largestDifference(const QImage &a, const QImage &b)
     return all.isEmpty() ? 0 : *std::max_element(all.cbegin(), all.cend());
 }
 
-// How many pixels differ by more than a tolerance in any channel.
-int pixelsApart(const QImage &a, const QImage &b, int tolerance)
-{
-    const QList<int> all = differences(a, b);
-    return int(std::count_if(all.cbegin(), all.cend(), [=](int d) { return d > tolerance; }));
-}
-
 // Pixels that one image covers clearly where the other is wholly transparent.
 int coveredOutside(const QImage &drawn, const QImage &reference)
 {
@@ -178,25 +171,22 @@ void TestIcons::svgFile_data()
         QTest::addRow("%d", side) << side;
 }
 
-// The scalable file draws the same picture: shapes, colours, clipping.
+// The scalable file is the windows' own picture: drawn, it is the same.
 void TestIcons::svgFile()
 {
     QFETCH(int, side);
     const QString path = QStringLiteral("%1/scalable/apps/%2.svg").arg(kFolder, kName);
     QSvgRenderer svg(path);
     QVERIFY2(svg.isValid(), qPrintable(path));
-    QCOMPARE(svg.viewBox(), QRect(0, 0, 256, 256));
+    QCOMPARE(svg.viewBox(), QRect(0, 0, 32, 32));
     QImage rendered = blank(side);
     {
         QPainter painter(&rendered);
         svg.render(&painter, QRectF(0, 0, side, side));
     }
     const QImage reference = painted(side);
-    // Nothing drawn outside the picture, e.g. lines its clipping cuts off.
     QCOMPARE(coveredOutside(rendered, reference), 0);
-    // The two renderers' antialiasing differs along edges only.
-    const int apart = pixelsApart(rendered, reference, 24);
-    QVERIFY2(apart <= side * side / 50, qPrintable(QStringLiteral("%1 pixels differ").arg(apart)));
+    QCOMPARE(largestDifference(rendered, reference), 0);
 }
 
 QTEST_MAIN(TestIcons)

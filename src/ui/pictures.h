@@ -9,7 +9,7 @@ class QPainter;
 namespace pelmora::ui {
 
 // The small pictures shown by menus, the toolbar and the favourites list.
-// They are drawn in code, so they stay sharp at any size and pixel ratio.
+// They are SVG files in the resources, so they stay sharp at any size and pixel ratio.
 class ImageList
 {
 public:

@@ -5,12 +5,16 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
 #include <algorithm>
 
 using pelmora::ui::ImageList;
+using pelmora::ui::padlockIcon;
+using pelmora::ui::paintPadlock;
+using pelmora::ui::paintProgramIcon;
 using pelmora::ui::programIcon;
 using pelmora::ui::TAboutBox;
 
@@ -36,6 +40,19 @@ Coverage coverage(const QImage &image)
     return c;
 }
 
+// Whether anything is drawn outside the given rectangle.
+bool drawnOutside(const QImage &image, const QRect &inside)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        for (int x = 0; x < argb.width(); ++x) {
+            if (!inside.contains(x, y) && qAlpha(argb.pixel(x, y)) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 int lightness(const QImage &image, int x, int y)
 {
     return QColor(image.pixel(x, y)).lightness();
@@ -59,6 +76,10 @@ private slots:
     void disabledIconIsGreyed();
     void programIconSizes_data();
     void programIconSizes();
+    void padlockIcon_data();
+    void padlockIcon();
+    void painted_data();
+    void painted();
 
     void window();
     void controls_data();
@@ -147,6 +168,65 @@ void TestPicturesAboutBox::programIconSizes()
     const Coverage c = coverage(pm.toImage());
     QVERIFY(c.transparent);
     QVERIFY(c.opaque);
+}
+
+void TestPicturesAboutBox::padlockIcon_data()
+{
+    QTest::addColumn<qreal>("dpr");
+    QTest::newRow("1x") << 1.0;
+    QTest::newRow("2x") << 2.0;
+}
+
+void TestPicturesAboutBox::padlockIcon()
+{
+    QFETCH(qreal, dpr);
+    const QPixmap pm = ::padlockIcon().pixmap(QSize(16, 16), dpr);
+    QCOMPARE(pm.size(), QSize(16, 16) * dpr);
+    const Coverage c = coverage(pm.toImage());
+    QVERIFY(c.transparent);
+    QVERIFY(c.opaque);
+}
+
+// The padlock and the program's icon painted straight onto a window: each of
+// their files for small sizes is there, and draws inside the bounds only.
+void TestPicturesAboutBox::painted_data()
+{
+    QTest::addColumn<bool>("padlock");
+    QTest::addColumn<QRect>("target");
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<QRect>("bounds"); // in device pixels
+    QTest::newRow("padlock in a tab") << true << QRect(3, 2, 7, 8) << 1.0 << QRect(3, 2, 7, 8);
+    QTest::newRow("padlock in a tab at 2x")
+        << true << QRect(3, 2, 7, 8) << 2.0 << QRect(6, 4, 14, 16);
+    QTest::newRow("padlock 16") << true << QRect(0, 0, 16, 16) << 1.0 << QRect(0, 0, 16, 16);
+    for (int side : {16, 20, 24, 30, 32, 48, 64}) {
+        QTest::addRow("program %d", side)
+            << false << QRect(1, 2, side, side) << 1.0 << QRect(1, 2, side, side);
+    }
+    QTest::newRow("program 16 at 2x") << false << QRect(1, 2, 16, 16) << 2.0 << QRect(2, 4, 32, 32);
+}
+
+void TestPicturesAboutBox::painted()
+{
+    QFETCH(bool, padlock);
+    QFETCH(QRect, target);
+    QFETCH(qreal, scale);
+    QFETCH(QRect, bounds);
+
+    QImage canvas(80, 80, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        painter.scale(scale, scale);
+        if (padlock)
+            paintPadlock(painter, target);
+        else
+            paintProgramIcon(painter, target);
+    }
+    const Coverage c = coverage(canvas.copy(bounds));
+    QVERIFY2(c.transparent, "nothing transparent around the subject");
+    QVERIFY2(c.opaque, "no solid pixels in the subject");
+    QVERIFY(!drawnOutside(canvas, bounds));
 }
 
 void TestPicturesAboutBox::window()
