@@ -3,9 +3,9 @@
 // The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
 
 #include "downloadmanager.h"
+#include "engine.h"
 #include "openrule.h"
 #include "pageview.h"
-#include "profile.h"
 #include "stoppedpage.h"
 #include "viewfeatures.h"
 #include "webpage.h"
@@ -25,7 +25,7 @@
 
 namespace pelmora::web {
 
-EngineWebView::EngineWebView(QWidget *parent) : WebView(parent)
+EngineWebView::EngineWebView(Engine &engine, QWidget *parent) : WebView(parent), m_engine(engine)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -44,7 +44,7 @@ EngineWebView::EngineWebView(QWidget *parent) : WebView(parent)
 
 EngineWebView::~EngineWebView()
 {
-    // The page must go before the shared profile does.
+    // The page must go before the engine's profile does.
     delete m_view;
 }
 
@@ -91,7 +91,7 @@ void EngineWebView::finishCreation()
 {
     if (m_state != State::Creating)
         return;
-    auto *view = PageView::create(this);
+    auto *view = PageView::create(m_engine, this);
     QWebEnginePage *page = view->page();
     m_view = view;
     m_state = State::Live;
@@ -130,7 +130,7 @@ void EngineWebView::finishCreation()
 // how it ended.
 void EngineWebView::reportDownloads()
 {
-    DownloadManager *downloads = DownloadManager::of(sharedProfile());
+    DownloadManager *downloads = m_engine.downloads();
     // Once for the view's life: its later pages are matched as they come.
     if (!downloads || std::exchange(m_reportingDownloads, true))
         return;

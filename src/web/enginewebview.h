@@ -8,6 +8,8 @@ class QWebEngineNewWindowRequest;
 
 namespace pelmora::web {
 
+class Engine;
+
 // The web view over Qt WebEngine.
 class EngineWebView : public WebView
 {
@@ -16,7 +18,8 @@ class EngineWebView : public WebView
 public:
     enum class State { NeverUsed, Creating, Live, Closed };
 
-    explicit EngineWebView(QWidget *parent = nullptr);
+    // Its pages belong to engine, which must outlive the view.
+    explicit EngineWebView(Engine &engine, QWidget *parent = nullptr);
     ~EngineWebView() override;
 
     void Navigate(const QString &url) override;
@@ -47,6 +50,7 @@ private:
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);
     void reportDownloads();
 
+    Engine &m_engine;
     State m_state = State::NeverUsed;
     QString m_keptAddress;
     bool m_reportingDownloads = false;

@@ -4,7 +4,6 @@
 #include "openrule.h"
 #include "pagetexts.h"
 #include "popupwindow.h"
-#include "profile.h"
 #include "viewfeatures.h"
 #include "webpage.h"
 
@@ -16,14 +15,14 @@
 
 namespace pelmora::web {
 
-PageView *PageView::create(QWidget *parent)
+PageView *PageView::create(Engine &engine, QWidget *parent)
 {
     auto *view = new PageView(parent);
-    auto *page = new WebPage(sharedProfile(), view);
+    auto *page = new WebPage(engine, view);
     view->setPage(page);
     nameActionsInJapanese(page);
     page->downloadGate()->watch(view);
-    new ViewFeatures(view);
+    view->m_features = new ViewFeatures(view);
     return view;
 }
 
@@ -37,7 +36,10 @@ void PageView::openInPopup(QWebEngineNewWindowRequest &request, const QWebEngine
 {
     if (!mayOpen(request.requestedUrl(), initiatorOf(asking)))
         return;
-    auto *popup = new PopupWindow();
+    const auto *page = qobject_cast<const WebPage *>(asking);
+    if (!page)
+        return;
+    auto *popup = new PopupWindow(page->engine());
     request.openIn(popup->page());
     popup->show();
 }
@@ -56,10 +58,7 @@ void PageView::contextMenuEvent(QContextMenuEvent *event)
             menu->addSeparator();
         QAction *open = menu->addAction(inspect->text());
         open->setObjectName(QStringLiteral("inspectAction"));
-        connect(open, &QAction::triggered, this, [this] {
-            if (ViewFeatures *features = ViewFeatures::of(this))
-                features->inspectElement();
-        });
+        connect(open, &QAction::triggered, this, [this] { m_features->inspectElement(); });
     }
     menu->popup(event->globalPos());
 }

@@ -8,6 +8,9 @@ class QUrl;
 
 namespace pelmora::web {
 
+class Engine;
+class ViewFeatures;
+
 // The engine's view as every window of the program shows it: a page of the
 // shared profile, what a browser gives around it (ViewFeatures), and the
 // engine's context menu with "inspect" always there.
@@ -16,8 +19,8 @@ class PageView : public QWebEngineView
     Q_OBJECT
 
 public:
-    // The one way views are made.
-    static PageView *create(QWidget *parent = nullptr);
+    // The one way views are made: over a page of engine's profile.
+    static PageView *create(Engine &engine, QWidget *parent = nullptr);
 
     // Serves a new-window request that nobody routes in a plain window of its
     // own, if the page that asked may open it (mayOpen).
@@ -26,9 +29,14 @@ public:
     // would stand for the user.
     static QUrl initiatorOf(const QWebEnginePage *page);
 
+    ViewFeatures *features() const { return m_features; }
+
 protected:
     using QWebEngineView::QWebEngineView;
     void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    ViewFeatures *m_features = nullptr;
 };
 
 } // namespace pelmora::web

@@ -8,7 +8,7 @@
 
 namespace pelmora::web {
 
-PopupWindow::PopupWindow() : m_view(PageView::create(this))
+PopupWindow::PopupWindow(Engine &engine) : m_view(PageView::create(engine, this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("PopupWindow"));

@@ -6,7 +6,7 @@
 #include "devtoolswindow.h"
 #include "downloadname.h"
 #include "findbar.h"
-#include "permissionprompt.h"
+#include "pageview.h"
 
 #include <QAuthenticator>
 #include <QBoxLayout>
@@ -52,10 +52,6 @@ ViewFeatures::ViewFeatures(QWebEngineView *view)
             [this](const QUrl &, QAuthenticator *authenticator, const QString &proxyHost) {
                 AuthDialog::askForProxy(m_view, proxyHost, authenticator);
             });
-    watchPermissionRequests(
-        m_page, this,
-        [this](const PermissionRequest &request) { PermissionPrompt::handle(m_view, request); },
-        &PermissionPrompt::withdraw);
     connect(m_page, &QWebEnginePage::fullScreenRequested, this,
             &ViewFeatures::onFullScreenRequested);
     // window.print() from the page takes the same way as Ctrl+P.
@@ -71,7 +67,8 @@ ViewFeatures::~ViewFeatures()
 
 ViewFeatures *ViewFeatures::of(const QWebEngineView *view)
 {
-    return view ? view->findChild<ViewFeatures *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    const auto *own = qobject_cast<const PageView *>(view);
+    return own ? own->features() : nullptr;
 }
 
 DevToolsWindow *ViewFeatures::devTools() const

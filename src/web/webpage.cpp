@@ -1,10 +1,11 @@
 #include "webpage.h"
 
-#include "pagetexts.h"
-
 #include "downloadgate.h"
+#include "engine.h"
 #include "pagebox.h"
 #include "pagedialog.h"
+#include "pagetexts.h"
+#include "permissionprompt.h"
 
 #include <QCoreApplication>
 #include <QWebEngineLoadingInfo>
@@ -13,8 +14,9 @@
 
 namespace pelmora::web {
 
-WebPage::WebPage(QWebEngineProfile *profile, QObject *parent)
-    : QWebEnginePage(profile, parent), m_gate(new DownloadGate(this))
+WebPage::WebPage(Engine &engine, QObject *parent)
+    : QWebEnginePage(engine.profile(), parent), m_engine(engine),
+      m_gate(new DownloadGate(this, engine.downloads()))
 {
     connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
         // A new document may open boxes again; the end of the load the boxes
@@ -25,6 +27,13 @@ WebPage::WebPage(QWebEngineProfile *profile, QObject *parent)
                  std::exchange(m_newDocumentComing, false))
             m_stopped = false;
     });
+    watchPermissionRequests(
+        this, this,
+        [this](const PermissionRequest &request) {
+            PermissionPrompt::handle(QWebEngineView::forPage(this), request,
+                                     m_engine.permissionAnswers());
+        },
+        &PermissionPrompt::withdraw);
 }
 
 bool WebPage::isLeaveQuestion(const QString &message)
@@ -82,8 +91,7 @@ bool WebPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
     if (m_stopped)
         return isLeaveQuestion(msg);
     // The engine's own question before leaving a page comes in English.
-    return ask(int(PageDialog::Kind::Confirm), securityOrigin, leavePageQuestion(msg), {})
-        .accepted;
+    return ask(int(PageDialog::Kind::Confirm), securityOrigin, leavePageQuestion(msg), {}).accepted;
 }
 
 bool WebPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,

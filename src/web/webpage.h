@@ -10,6 +10,7 @@ class QWebEngineView;
 namespace pelmora::web {
 
 class DownloadGate;
+class Engine;
 class PageDialog;
 
 // The program's page: its JavaScript boxes block only the page itself, and
@@ -23,8 +24,10 @@ public:
     // A box that follows the page's last one within this time offers to stop them.
     static constexpr qint64 RepeatMs = 3000;
 
-    WebPage(QWebEngineProfile *profile, QObject *parent);
+    // A page of engine's profile.
+    WebPage(Engine &engine, QObject *parent);
 
+    Engine &engine() const { return m_engine; }
     DownloadGate *downloadGate() const { return m_gate; }
     // Whether the user stopped the boxes of the page's current document.
     bool boxesStopped() const { return m_stopped; }
@@ -53,6 +56,7 @@ private:
     Answer ask(int kind, const QUrl &origin, const QString &message, const QString &defaultText);
     static bool isLeaveQuestion(const QString &message);
 
+    Engine &m_engine;
     DownloadGate *m_gate;
     QList<QPointer<PageDialog>> m_boxes;
     QElapsedTimer m_sinceLastBox;

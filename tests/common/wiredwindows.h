@@ -2,18 +2,21 @@
 
 #include "ui/tform1.h"
 #include "ui/tform2.h"
+#include "web/engine.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <type_traits>
 
 // The main and the sub window as the entry wires them, each over a web view
 // of type View (a FakeWebView, or the engine's view), on a program folder of
-// their own.
+// their own (the engine's views on an engine of their own too).
 template <typename View> struct WiredWindows
 {
     QTemporaryDir folder;
-    pelmora::ui::TForm1 form1{pelmora::store::DataFolder(folder.path()), makeView};
-    pelmora::ui::TForm2 form2{makeView, &form1};
+    pelmora::web::Engine engine;
+    pelmora::ui::TForm1 form1{pelmora::store::DataFolder(folder.path()), makeView()};
+    pelmora::ui::TForm2 form2{makeView(), &form1};
 
     WiredWindows() { form1.setSubWindow(&form2); }
 
@@ -31,5 +34,13 @@ template <typename View> struct WiredWindows
     }
 
 private:
-    static pelmora::web::WebView *makeView(QWidget *parent) { return new View(parent); }
+    pelmora::web::WebViewFactory makeView()
+    {
+        return [this](QWidget *parent) -> pelmora::web::WebView * {
+            if constexpr (std::is_constructible_v<View, pelmora::web::Engine &, QWidget *>)
+                return new View(engine, parent);
+            else
+                return new View(parent);
+        };
+    }
 };

@@ -6,6 +6,7 @@
 #include "ui/tform1.h"
 #include "ui/tform2.h"
 #include "ui/toolkittexts.h"
+#include "web/engine.h"
 #include "web/enginewebview.h"
 #include "web/findbar.h"
 #include "web/popupwindow.h"
@@ -44,11 +45,6 @@ constexpr int EngineTimeout = 30000;
 // The selection the search tests make, and how it reaches the server.
 const QString kSelection = QStringLiteral("C# & AT&T 漢字");
 const QByteArray kSearchTarget = "/search?q=C%23%20%26%20AT%26T%20%E6%BC%A2%E5%AD%97";
-
-pelmora::web::WebView *makeEngineView(QWidget *parent)
-{
-    return new EngineWebView(parent);
-}
 
 } // namespace
 
@@ -89,6 +85,13 @@ private:
     void openWindows();
     void clickInPage(QPoint point, Qt::MouseButton button = Qt::LeftButton);
 
+    pelmora::web::WebViewFactory makeEngineView()
+    {
+        return [this](QWidget *parent) { return new EngineWebView(m_engine, parent); };
+    }
+
+    // Declared first: it goes after every view of its profile.
+    pelmora::web::Engine m_engine;
     HttpServer m_server;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<TForm1> m_form1;
@@ -143,8 +146,8 @@ void TestE2eEngine::init()
 void TestE2eEngine::openWindows()
 {
     m_form1 =
-        std::make_unique<TForm1>(pelmora::store::DataFolder(m_folder->path()), makeEngineView);
-    m_form2 = new TForm2(makeEngineView, m_form1.get());
+        std::make_unique<TForm1>(pelmora::store::DataFolder(m_folder->path()), makeEngineView());
+    m_form2 = new TForm2(makeEngineView(), m_form1.get());
     m_form1->setSubWindow(m_form2);
     m_form1->show();
     // The show sequence ends by opening the home page.

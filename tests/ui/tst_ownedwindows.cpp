@@ -175,7 +175,8 @@ void TestOwnedWindows::boxOverSubWindow()
         pelmora::web::PermissionRequest request;
         request.origin = QUrl("https://a.test");
         request.kind = pelmora::web::PermissionRequest::Kind::Geolocation;
-        pelmora::web::PermissionPrompt::handle(w.form1.EdgeBrowser1, request);
+        pelmora::web::PermissionPrompt::handle(w.form1.EdgeBrowser1, request,
+                                               w.engine.permissionAnswers());
     }
     QTRY_VERIFY_WITH_TIMEOUT(watcher.answered() && check.answeredByKey, Wait);
     QVERIFY2(check.aboveSub, "the box opened under the sub window");

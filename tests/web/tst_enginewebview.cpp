@@ -1,14 +1,16 @@
 #include "../common/httpserver.h"
 #include "../common/pageready.h"
+#include "web/engine.h"
 #include "web/enginewebview.h"
 #include "web/popupwindow.h"
-#include "web/profile.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
@@ -48,11 +50,14 @@ private slots:
     void newWindowRequest();
     void copySelectionReachesClipboard();
     void pagesCannotTouchClipboard();
-    void sharedProfileIsPersistent();
+    void profileIsPersistent();
 
 private:
     std::unique_ptr<EngineWebView> makeView();
 
+    // Declared first: they go after every view of the profile.
+    QTemporaryDir m_profileFolder;
+    pelmora::web::Engine m_engine{m_profileFolder.path()};
     HttpServer m_server;
 };
 
@@ -100,7 +105,7 @@ void TestEngineWebView::cleanup()
 
 std::unique_ptr<EngineWebView> TestEngineWebView::makeView()
 {
-    auto view = std::make_unique<EngineWebView>();
+    auto view = std::make_unique<EngineWebView>(m_engine);
     view->resize(640, 480);
     view->show();
     return view;
@@ -314,7 +319,7 @@ void TestEngineWebView::backAndForwardStepThroughHistory()
 
 void TestEngineWebView::withoutViewEverythingIsEmptyAndHarmless()
 {
-    EngineWebView view;
+    EngineWebView view(m_engine);
     view.GoBack();
     view.GoForward();
     view.ExecuteScript(QStringLiteral("document.title"));
@@ -408,11 +413,14 @@ void TestEngineWebView::pagesCannotTouchClipboard()
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("the user's own"));
 }
 
-void TestEngineWebView::sharedProfileIsPersistent()
+// Cookies and storage survive a restart, in the folder the engine was given.
+void TestEngineWebView::profileIsPersistent()
 {
-    QWebEngineProfile *profile = pelmora::web::sharedProfile();
+    QWebEngineProfile *profile = m_engine.profile();
     QVERIFY(!profile->isOffTheRecord());
-    QCOMPARE(profile, pelmora::web::sharedProfile());
+    QCOMPARE(profile, m_engine.profile());
+    QCOMPARE(QDir(profile->persistentStoragePath()), QDir(m_profileFolder.path()));
+    QCOMPARE(QDir(profile->cachePath()), QDir(m_profileFolder.filePath(QStringLiteral("cache"))));
     auto view = makeView();
     view->CreateWebView();
     QTRY_COMPARE(view->state(), State::Live);
