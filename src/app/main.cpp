@@ -83,7 +83,7 @@ int main(int argc, char *argv[])
 
     app.setStyle(new pelmora::app::ToolTipStyle);
     pelmora::ui::useJapaneseToolkitTexts();
-    pelmora::app::saveAndEndOnTermination();
+    pelmora::app::TerminationSignals termination;
     // Goes before the application object, once run() has deleted the windows
     // and so every view and page of its profile.
     pelmora::web::Engine engine(folder.engineProfileFolder());
@@ -92,6 +92,7 @@ int main(int argc, char *argv[])
     options.dataFolder = folder.path();
     options.startAddress = address;
     options.instance = &instance;
+    options.termination = &termination;
     options.makeWebView = [&engine](QWidget *parent) {
         return new pelmora::web::EngineWebView(engine, parent);
     };

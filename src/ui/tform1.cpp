@@ -192,9 +192,10 @@ public:
 
 } // namespace
 
-TForm1::TForm1(store::DataFolder dataFolder, web::WebViewFactory makeWebView, QWidget *parent)
-    : QWidget(parent), m_data(std::move(dataFolder)), m_frame(new WindowFrame(this)),
-      m_autoSave(new AutoSave(this)),
+TForm1::TForm1(store::DataFolder dataFolder, web::WebViewFactory makeWebView, Services services,
+               QWidget *parent)
+    : QWidget(parent), m_data(std::move(dataFolder)), m_services(std::move(services)),
+      m_frame(new WindowFrame(this)), m_autoSave(new AutoSave(this)),
       m_edits(new ListEdits(
           {[this](const ListView *list) { return refusedAsLocked(list); },
            [this](ListView *list) {

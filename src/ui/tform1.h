@@ -1,6 +1,7 @@
 #pragma once
 
 #include "routing.h"
+#include "services.h"
 #include "store/datafolder.h"
 #include "store/favourites.h"
 #include "web/webview.h"
@@ -40,7 +41,7 @@ class TForm1 : public QWidget
     Q_OBJECT
 
 public:
-    TForm1(store::DataFolder dataFolder, web::WebViewFactory makeWebView,
+    TForm1(store::DataFolder dataFolder, web::WebViewFactory makeWebView, Services services = {},
            QWidget *parent = nullptr);
     ~TForm1() override;
 
@@ -194,6 +195,8 @@ private:
     bool mayBeSaved(int list) const;
 
     store::DataFolder m_data;
+    // The home page, the searches and the time page.
+    Services m_services;
     FileChoice m_chooseFile;
     QString m_startAddress;
     WindowFrame *m_frame;

@@ -145,7 +145,7 @@ void TForm1::FormShow()
         load([&] { okiniiriYom(files.flagPath, files.titlePath, files.urlPath, lists[i]); });
     }
     load([this] { oboeYom(); });
-    EdgeBrowser1->Navigate(m_startAddress.isEmpty() ? services().homePage : m_startAddress);
+    EdgeBrowser1->Navigate(m_startAddress.isEmpty() ? m_services.homePage : m_startAddress);
     for (const store::UndecodedFile &file : std::exchange(m_undecoded, {}))
         problems << texts::undecodedFile(QDir::toNativeSeparators(file.path), file.line + 1);
     if (!problems.isEmpty())

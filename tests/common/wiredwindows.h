@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/services.h"
 #include "ui/tform1.h"
 #include "ui/tform2.h"
 #include "web/engine.h"
@@ -15,10 +16,26 @@ template <typename View> struct WiredWindows
 {
     QTemporaryDir folder;
     pelmora::web::Engine engine;
-    pelmora::ui::TForm1 form1{pelmora::store::DataFolder(folder.path()), makeView()};
-    pelmora::ui::TForm2 form2{makeView(), &form1};
+    pelmora::ui::TForm1 form1;
+    pelmora::ui::TForm2 form2;
 
-    WiredWindows() { form1.setSubWindow(&form2); }
+    // The outside services at addresses of the tests' own, unless given.
+    static pelmora::ui::Services testServices()
+    {
+        pelmora::ui::Services services;
+        services.homePage = QStringLiteral("https://web.test");
+        services.imageSearch = QStringLiteral("https://img.test");
+        services.mapSearch = QStringLiteral("https://map.test");
+        services.timePage = QStringLiteral("https://time.test/JST/JST5.html");
+        return services;
+    }
+
+    explicit WiredWindows(const pelmora::ui::Services &services = testServices())
+        : form1(pelmora::store::DataFolder(folder.path()), makeView(), services),
+          form2(makeView(), &form1)
+    {
+        form1.setSubWindow(&form2);
+    }
 
     View *main() const { return static_cast<View *>(form1.EdgeBrowser1); }
     View *sub() const { return static_cast<View *>(form2.EdgeBrowser2); }

@@ -93,6 +93,7 @@ private:
     // Declared first: it goes after every view of its profile.
     pelmora::web::Engine m_engine;
     HttpServer m_server;
+    pelmora::ui::Services m_services;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<TForm1> m_form1;
     TForm2 *m_form2 = nullptr;
@@ -103,7 +104,7 @@ void TestE2eEngine::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY2(pelmora::ui::useJapaneseToolkitTexts(), "Qt's Japanese catalogue is not installed");
     QVERIFY(m_server.isListening());
-    pelmora::ui::services().homePage = m_server.address(QString());
+    m_services.homePage = m_server.address(QString());
     m_server.page("/", "<html><head><title>Home</title></head><body>home</body></html>");
     for (const char *name : {"a", "b", "c"}) {
         const QByteArray page = QByteArray("Page ") + QByteArray(name).toUpper();
@@ -145,8 +146,8 @@ void TestE2eEngine::init()
 // The windows over the data folder as it stands, shown: a start of the program.
 void TestE2eEngine::openWindows()
 {
-    m_form1 =
-        std::make_unique<TForm1>(pelmora::store::DataFolder(m_folder->path()), makeEngineView());
+    m_form1 = std::make_unique<TForm1>(pelmora::store::DataFolder(m_folder->path()),
+                                       makeEngineView(), m_services);
     m_form2 = new TForm2(makeEngineView(), m_form1.get());
     m_form1->setSubWindow(m_form2);
     m_form1->show();

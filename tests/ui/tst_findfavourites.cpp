@@ -20,7 +20,6 @@
 #include <QtTest>
 
 using pelmora::ui::ListView;
-using pelmora::ui::services;
 
 namespace {
 
@@ -136,7 +135,6 @@ private slots:
 void TestFindFavourites::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    services().homePage = QStringLiteral("https://web.test");
 }
 
 void TestFindFavourites::hiddenUntilUsed()

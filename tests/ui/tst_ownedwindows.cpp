@@ -113,7 +113,6 @@ void TestOwnedWindows::initTestCase()
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         QSKIP("needs xdotool");
     QStandardPaths::setTestModeEnabled(true);
-    pelmora::ui::services().homePage = QStringLiteral("https://web.test");
 }
 
 // No task bar entry of its own, minimised and restored with the main window,
