@@ -18,7 +18,6 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
-#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <utility>
@@ -67,8 +66,11 @@ bool EngineWebView::isNavigable(const QString &url)
 void EngineWebView::Navigate(const QString &url)
 {
     if (m_state == State::Live) {
-        // The engine drops what it cannot take as an address, without a message.
-        if (const QUrl address = addressOf(url); !address.isEmpty())
+        // What is given here comes from the user (typed, stored, handed over
+        // by another start): it opens by the rule for the user's addresses.
+        // The rest is dropped without a message, as the engine drops what it
+        // cannot take as an address.
+        if (const QUrl address = addressOf(url); !address.isEmpty() && mayOpen(address, QUrl()))
             m_view->load(address);
         return;
     }
@@ -115,7 +117,8 @@ void EngineWebView::finishCreation()
             emit LoadProgress(percent);
     });
     connect(page, &QWebEnginePage::linkHovered, this, &WebView::LinkHovered);
-    connect(page, &QWebEnginePage::newWindowRequested, this, &EngineWebView::onNewWindowRequested);
+    static_cast<WebPage *>(page)->setWindowRouter(
+        [this](const QUrl &url) { return routeNewWindow(url); });
     reportDownloads();
     layout()->addWidget(view);
     layout()->addWidget(new StoppedPage(view, this));
@@ -207,27 +210,13 @@ void EngineWebView::CopySelection()
         QGuiApplication::clipboard()->setText(text);
 }
 
-void EngineWebView::onNewWindowRequested(QWebEngineNewWindowRequest &request)
+WebPage::WindowRoute EngineWebView::routeNewWindow(const QUrl &url)
 {
-    // The address is loaded afresh elsewhere; unanswered, nothing opens.
-    if (!mayOpen(request.requestedUrl(), PageView::initiatorOf(m_view->page())))
-        return;
-    // Nor does a blank window: opened elsewhere by its address, it would stay
-    // blank, as what its page meant to write into it needs the opener. (A
-    // script link opened in a new window asks for one on newer engines.)
-    if (request.requestedUrl().matches(QUrl(QStringLiteral("about:blank")), QUrl::RemoveFragment))
-        return;
-    NewWindowRequest args(request.requestedUrl().toString(QUrl::FullyEncoded));
+    NewWindowRequest args(url.toString(QUrl::FullyEncoded));
     emit NewWindowRequested(args);
-    if (auto *target = qobject_cast<EngineWebView *>(args.newWindow())) {
-        if (target->m_view)
-            request.openIn(target->m_view->page());
-        return;
-    }
-    if (args.handled())
-        return;
-    // Nobody routed it: the page gets a plain window of its own.
-    PageView::openInPopup(request, m_view->page());
+    if (auto *target = qobject_cast<EngineWebView *>(args.newWindow()))
+        return {true, target->m_view ? target->m_view->page() : nullptr};
+    return {args.handled(), nullptr};
 }
 
 } // namespace pelmora::web

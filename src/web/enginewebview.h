@@ -1,10 +1,10 @@
 #pragma once
 
+#include "webpage.h"
 #include "webview.h"
 
 #include <QUrl>
 class QWebEngineView;
-class QWebEngineNewWindowRequest;
 
 namespace pelmora::web {
 
@@ -47,7 +47,8 @@ public:
 
 private:
     void finishCreation();
-    void onNewWindowRequested(QWebEngineNewWindowRequest &request);
+    // Offers a new window of the page to the window around the view.
+    WebPage::WindowRoute routeNewWindow(const QUrl &url);
     void reportDownloads();
 
     Engine &m_engine;

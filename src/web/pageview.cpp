@@ -1,16 +1,12 @@
 #include "pageview.h"
 
 #include "downloadgate.h"
-#include "openrule.h"
 #include "pagetexts.h"
-#include "popupwindow.h"
 #include "viewfeatures.h"
 #include "webpage.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QUrl>
-#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 
 namespace pelmora::web {
@@ -24,24 +20,6 @@ PageView *PageView::create(Engine &engine, QWidget *parent)
     page->downloadGate()->watch(view);
     view->m_features = new ViewFeatures(view);
     return view;
-}
-
-QUrl PageView::initiatorOf(const QWebEnginePage *page)
-{
-    const QUrl url = page ? page->url() : QUrl();
-    return url.isEmpty() ? QUrl(QStringLiteral("about:blank")) : url;
-}
-
-void PageView::openInPopup(QWebEngineNewWindowRequest &request, const QWebEnginePage *asking)
-{
-    if (!mayOpen(request.requestedUrl(), initiatorOf(asking)))
-        return;
-    const auto *page = qobject_cast<const WebPage *>(asking);
-    if (!page)
-        return;
-    auto *popup = new PopupWindow(page->engine());
-    request.openIn(popup->page());
-    popup->show();
 }
 
 void PageView::contextMenuEvent(QContextMenuEvent *event)

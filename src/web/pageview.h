@@ -2,9 +2,7 @@
 
 #include <QWebEngineView>
 
-class QWebEngineNewWindowRequest;
 class QWebEnginePage;
-class QUrl;
 
 namespace pelmora::web {
 
@@ -21,13 +19,6 @@ class PageView : public QWebEngineView
 public:
     // The one way views are made: over a page of engine's profile.
     static PageView *create(Engine &engine, QWidget *parent = nullptr);
-
-    // Serves a new-window request that nobody routes in a plain window of its
-    // own, if the page that asked may open it (mayOpen).
-    static void openInPopup(QWebEngineNewWindowRequest &request, const QWebEnginePage *asking);
-    // The page as the initiator of what it asks to open: never empty, which
-    // would stand for the user.
-    static QUrl initiatorOf(const QWebEnginePage *page);
 
     ViewFeatures *features() const { return m_features; }
 

@@ -2,20 +2,17 @@
 
 // The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
 
-#include "authdialog.h"
 #include "devtoolswindow.h"
 #include "downloadname.h"
 #include "findbar.h"
 #include "pageview.h"
 
-#include <QAuthenticator>
 #include <QBoxLayout>
 #include <QChildEvent>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QShortcut>
-#include <QWebEngineFullScreenRequest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWheelEvent>
@@ -44,16 +41,6 @@ ViewFeatures::ViewFeatures(QWebEngineView *view)
         if (child->isWidgetType() && child != m_findBar)
             child->installEventFilter(this);
 
-    connect(m_page, &QWebEnginePage::authenticationRequired, this,
-            [this](const QUrl &url, QAuthenticator *authenticator) {
-                AuthDialog::askForSite(m_view, url, authenticator);
-            });
-    connect(m_page, &QWebEnginePage::proxyAuthenticationRequired, this,
-            [this](const QUrl &, QAuthenticator *authenticator, const QString &proxyHost) {
-                AuthDialog::askForProxy(m_view, proxyHost, authenticator);
-            });
-    connect(m_page, &QWebEnginePage::fullScreenRequested, this,
-            &ViewFeatures::onFullScreenRequested);
     // window.print() from the page takes the same way as Ctrl+P.
     connect(m_page, &QWebEnginePage::printRequested, this, &ViewFeatures::print);
 }
@@ -204,15 +191,6 @@ void ViewFeatures::inspectElement()
 {
     openDevTools();
     m_page->triggerAction(QWebEnginePage::InspectElement);
-}
-
-void ViewFeatures::onFullScreenRequested(QWebEngineFullScreenRequest request)
-{
-    if (request.toggleOn() && !m_fullScreen)
-        enterFullScreen();
-    else if (!request.toggleOn() && m_fullScreen)
-        leaveFullScreen();
-    request.accept();
 }
 
 void ViewFeatures::enterFullScreen()

@@ -251,6 +251,10 @@ void TestEngineWebView::refusedTextIsDropped()
     WAIT_COMPLETED(completed, 1);
     view->Navigate(QStringLiteral("not an address"));
     view->Navigate(QStringLiteral("127.0.0.1/b"));
+    // Addresses the user may not open (mayOpen), typed or stored.
+    view->Navigate(QStringLiteral("data:text/html,<title>data</title>"));
+    view->Navigate(QStringLiteral("javascript:document.title='script'"));
+    view->Navigate(QStringLiteral("view-source:") + m_server.address("/a"));
     view->Navigate(m_server.address("/b"));
     WAIT_COMPLETED(completed, 2);
     QCOMPARE(view->LocationURL(), m_server.address("/b"));
