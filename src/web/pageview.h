@@ -10,7 +10,7 @@ class Engine;
 class ViewFeatures;
 
 // The engine's view as every window of the program shows it: a page of the
-// shared profile, what a browser gives around it (ViewFeatures), and the
+// engine's profile, what a browser gives around it (ViewFeatures), and the
 // engine's context menu with "inspect" always there.
 class PageView : public QWebEngineView
 {
