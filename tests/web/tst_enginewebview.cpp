@@ -42,6 +42,8 @@ private slots:
     void createWebViewIsAsynchronousAndIdempotent();
     void failedNavigationStillCompletes();
     void refusedTextIsDropped();
+    void userMayNotOpen_data();
+    void userMayNotOpen();
     void addressesRoundTrip_data();
     void addressesRoundTrip();
     void backAndForwardStepThroughHistory();
@@ -251,14 +253,37 @@ void TestEngineWebView::refusedTextIsDropped()
     WAIT_COMPLETED(completed, 1);
     view->Navigate(QStringLiteral("not an address"));
     view->Navigate(QStringLiteral("127.0.0.1/b"));
-    // Addresses the user may not open (mayOpen), typed or stored.
-    view->Navigate(QStringLiteral("data:text/html,<title>data</title>"));
-    view->Navigate(QStringLiteral("javascript:document.title='script'"));
-    view->Navigate(QStringLiteral("view-source:") + m_server.address("/a"));
     view->Navigate(m_server.address("/b"));
     WAIT_COMPLETED(completed, 2);
     QCOMPARE(view->LocationURL(), m_server.address("/b"));
     QCOMPARE(completed.count(), 2);
+}
+
+// What the user may not open (mayOpen with no initiator), typed or stored,
+// the view does not load: the page shown stays as it was.
+void TestEngineWebView::userMayNotOpen_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("data") << "data:text/html,<title>data</title>";
+    QTest::newRow("javascript") << "javascript:document.title='script'";
+    QTest::newRow("view-source") << "view-source:%1";
+    QTest::newRow("internal page") << "chrome://version";
+}
+
+void TestEngineWebView::userMayNotOpen()
+{
+    QFETCH(QString, address);
+    auto view = makeView();
+    QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
+    view->Navigate(m_server.address("/a"));
+    WAIT_COMPLETED(completed, 1);
+    if (address.contains(QLatin1String("%1")))
+        address = address.arg(m_server.address("/a"));
+    view->Navigate(address);
+    QTest::qWait(1000); // a page loaded from memory would have come by now
+    QCOMPARE(completed.count(), 1);
+    QCOMPARE(view->LocationURL(), m_server.address("/a"));
+    QCOMPARE(view->DocumentTitle(), QStringLiteral("Page A"));
 }
 
 // What is given to a view is requested as the engine takes a typed address,
