@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "web/openrule.h"
+
 #include <QUrl>
 
 namespace pelmora::app {
@@ -15,16 +17,9 @@ QString startAddress(const QStringList &arguments)
 QString acceptedAddress(const QString &text)
 {
     const QUrl url(text, QUrl::TolerantMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.isRelative())
+    // Opened as any address of the user's is; a blank page is no start page.
+    if (!web::mayOpen(url, QUrl()) || url.scheme() == QLatin1String("about"))
         return {};
-    if (scheme == QLatin1String("file")) {
-        if (url.path().isEmpty())
-            return {};
-    } else if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-               url.host().isEmpty()) {
-        return {};
-    }
     return url.toString(QUrl::FullyEncoded);
 }
 

@@ -2,15 +2,16 @@
 
 #include "platformchoice.h"
 #include "singleinstance.h"
+#include "terminationsignals.h"
 #include "ui/aboutbox.h"
 #include "ui/failuredialog.h"
-#include "ui/forms.h"
 #include "ui/tform1.h"
 #include "ui/tform2.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QSessionManager>
+#include <cstdio>
 #include <memory>
 
 namespace pelmora::app {
@@ -47,14 +48,11 @@ int run(QApplication &app, const StartOptions &options)
     try {
         before("TForm1");
         form1 = std::make_unique<ui::TForm1>(store::DataFolder(options.dataFolder),
-                                             options.makeWebView);
-        ui::Form1 = form1.get();
+                                             options.makeWebView, options.services);
         before("TAboutBox");
         aboutBox = std::make_unique<ui::TAboutBox>(form1.get());
-        ui::AboutBox = aboutBox.get();
         before("TForm2");
         form2 = std::make_unique<ui::TForm2>(options.makeWebView, form1.get());
-        ui::Form2 = form2.get();
     } catch (...) {
         const QString message = ui::failureMessage(std::current_exception());
         form2.reset();
@@ -75,6 +73,14 @@ int run(QApplication &app, const StartOptions &options)
                          if (!form1->saveBeforeSessionEnds())
                              manager.cancel();
                      });
+
+    // The system ends the program: what can be saved is saved, what could not
+    // be is named on standard error.
+    if (options.termination)
+        QObject::connect(options.termination, &TerminationSignals::received, form1.get(), [&] {
+            for (const QString &failure : form1->saveForTermination())
+                std::fprintf(stderr, "Pelmora: not saved: %s\n", qPrintable(failure));
+        });
 
     if (options.instance) {
         QObject::connect(options.instance, &SingleInstance::activationRequested, form1.get(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/services.h"
 #include "web/webview.h"
 
 #include <QString>
@@ -10,6 +11,7 @@ class QApplication;
 namespace pelmora::app {
 
 class SingleInstance;
+class TerminationSignals;
 
 struct StartOptions
 {
@@ -18,8 +20,12 @@ struct StartOptions
     // Opened in place of the home page when not empty.
     QString startAddress;
     web::WebViewFactory makeWebView;
+    // The outside services the main window reaches (its home page, ...).
+    ui::Services services;
     // The claim on the data folder: later starts come to this run's main window.
     SingleInstance *instance = nullptr;
+    // The system's request to end: the main window saves what it can first.
+    TerminationSignals *termination = nullptr;
     // Called between creating the windows; lets tests make creation fail.
     std::function<void(const char *window)> beforeCreating;
 };

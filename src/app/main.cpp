@@ -9,8 +9,8 @@
 #include "tooltipstyle.h"
 #include "ui/failuredialog.h"
 #include "ui/toolkittexts.h"
+#include "web/engine.h"
 #include "web/enginewebview.h"
-#include "web/profile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -83,13 +83,18 @@ int main(int argc, char *argv[])
 
     app.setStyle(new pelmora::app::ToolTipStyle);
     pelmora::ui::useJapaneseToolkitTexts();
-    pelmora::app::saveAndEndOnTermination();
-    pelmora::web::setProfileFolder(folder.engineProfileFolder());
+    pelmora::app::TerminationSignals termination;
+    // Goes before the application object, once run() has deleted the windows
+    // and so every view and page of its profile.
+    pelmora::web::Engine engine(folder.engineProfileFolder());
 
     pelmora::app::StartOptions options;
     options.dataFolder = folder.path();
     options.startAddress = address;
     options.instance = &instance;
-    options.makeWebView = [](QWidget *parent) { return new pelmora::web::EngineWebView(parent); };
+    options.termination = &termination;
+    options.makeWebView = [&engine](QWidget *parent) {
+        return new pelmora::web::EngineWebView(engine, parent);
+    };
     return pelmora::app::run(app, options);
 }

@@ -1,10 +1,6 @@
 #include "terminationsignals.h"
 
-#include "ui/forms.h"
-#include "ui/tform1.h"
-
-#include <QApplication>
-#include <cstdio>
+#include <QCoreApplication>
 
 #ifdef Q_OS_UNIX
 #include <QSocketNotifier>
@@ -25,30 +21,21 @@ void onSignal(int)
     [[maybe_unused]] const auto written = ::write(wakeFds[0], &byte, 1);
 }
 
-// The system ends the program: nobody is there to answer a box, so nothing
-// waits for one (a failure box, a page's box): what can be saved is saved,
-// what could not be is named on standard error, and the program ends with 0.
-void endProgram()
-{
-    if (ui::Form1) {
-        for (const QString &failure : ui::Form1->saveForTermination())
-            std::fprintf(stderr, "Pelmora: not saved: %s\n", qPrintable(failure));
-    }
-    // exit() also ends the event loops of boxes that are open.
-    QCoreApplication::exit(0);
-}
 } // namespace
 
-void saveAndEndOnTermination()
+TerminationSignals::TerminationSignals()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, wakeFds) != 0)
         return;
-    auto *notifier =
-        new QSocketNotifier(wakeFds[1], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+    auto *notifier = new QSocketNotifier(wakeFds[1], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
         char byte;
         [[maybe_unused]] const auto got = ::read(wakeFds[1], &byte, 1);
-        endProgram();
+        // The system ends the program: nothing waits for a box (a failure
+        // box, a page's box).
+        emit received();
+        // exit() also ends the event loops of boxes that are open.
+        QCoreApplication::exit(0);
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -58,7 +45,9 @@ void saveAndEndOnTermination()
     ::sigaction(SIGHUP, &action, nullptr);
 }
 #else
-void saveAndEndOnTermination() {}
+TerminationSignals::TerminationSignals() = default;
 #endif
+
+TerminationSignals::~TerminationSignals() = default;
 
 } // namespace pelmora::app

@@ -4,15 +4,8 @@
 
 namespace pelmora::ui {
 
-Services &services()
+QString searchAddress(const Services &s, int kind, const QString &text)
 {
-    static Services instance;
-    return instance;
-}
-
-QString searchAddress(int kind, const QString &text)
-{
-    const Services &s = services();
     QString base;
     switch (kind) {
     case ImageSearch:

@@ -5,7 +5,8 @@
 namespace pelmora::ui {
 
 // Addresses of the outside services the program reaches. Fixed in the
-// program; tests point them at a local server.
+// program; the main window is given them, so tests can point them at a local
+// server.
 struct Services
 {
     QString homePage = QStringLiteral("https://www.google.co.jp");
@@ -14,13 +15,11 @@ struct Services
     QString timePage = QStringLiteral("https://www.nict.go.jp/JST/JST5.html");
 };
 
-Services &services();
-
 // The search kinds of the memo list's menu.
 enum SearchKind { WebSearch = 8, ImageSearch = 9, MapSearch = 12 };
 
 // The site's address, the kind's path and query key, then the text encoded as
 // a query value, so "C#", "AT&T" and "a+b" reach the service as written.
-QString searchAddress(int kind, const QString &text);
+QString searchAddress(const Services &services, int kind, const QString &text);
 
 } // namespace pelmora::ui

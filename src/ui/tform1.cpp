@@ -191,9 +191,10 @@ public:
 
 } // namespace
 
-TForm1::TForm1(store::DataFolder dataFolder, web::WebViewFactory makeWebView, QWidget *parent)
+TForm1::TForm1(store::DataFolder dataFolder, web::WebViewFactory makeWebView, Services services,
+               QWidget *parent)
     : QWidget(parent), m_storage(new store::StorageSession(std::move(dataFolder), this)),
-      m_frame(new WindowFrame(this)),
+      m_services(std::move(services)), m_frame(new WindowFrame(this)),
       m_edits(new ListEdits(
           {[this](const ListView *list) { return refusedAsLocked(list); },
            [this](ListView *list) {

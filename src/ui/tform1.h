@@ -1,6 +1,7 @@
 #pragma once
 
 #include "routing.h"
+#include "services.h"
 #include "store/datafolder.h"
 #include "store/favourites.h"
 #include "store/storagesession.h"
@@ -40,7 +41,7 @@ class TForm1 : public QWidget
     Q_OBJECT
 
 public:
-    TForm1(store::DataFolder dataFolder, web::WebViewFactory makeWebView,
+    TForm1(store::DataFolder dataFolder, web::WebViewFactory makeWebView, Services services = {},
            QWidget *parent = nullptr);
     ~TForm1() override;
 
@@ -187,6 +188,8 @@ private:
     QString chooseFile(FileUse use, const QString &caption, const QString &proposed);
 
     store::StorageSession *m_storage;
+    // The home page, the searches and the time page.
+    Services m_services;
     FileChoice m_chooseFile;
     QString m_startAddress;
     WindowFrame *m_frame;

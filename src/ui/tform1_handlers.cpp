@@ -4,7 +4,6 @@
 #include "aboutbox.h"
 #include "address.h"
 #include "failuredialog.h"
-#include "forms.h"
 #include "listedits.h"
 #include "listview.h"
 #include "services.h"
@@ -145,7 +144,7 @@ void TForm1::bbtnYomuClick()
     if (!typed.url.isEmpty())
         EdgeBrowser1->Navigate(typed.url);
     else if (!typed.refusal.isEmpty())
-        EdgeBrowser1->Navigate(searchAddress(WebSearch, text.trimmed()));
+        EdgeBrowser1->Navigate(searchAddress(m_services, WebSearch, text.trimmed()));
 }
 
 void TForm1::bbtnModoruClick()
@@ -253,7 +252,7 @@ void TForm1::bbtnGoogleMouseUp(Qt::MouseButton button)
     if (button == Qt::LeftButton)
         copyGoogle();
     else if (button == Qt::RightButton)
-        EdgeBrowser1->Navigate(services().homePage);
+        EdgeBrowser1->Navigate(m_services.homePage);
 }
 
 void TForm1::copyGoogle()
@@ -275,7 +274,7 @@ void TForm1::copyGoogle()
             return;
         searchText = clipboardText();
     }
-    routeSearch(searchAddress(WebSearch, searchText));
+    routeSearch(searchAddress(m_services, WebSearch, searchText));
 }
 
 // ---- favourites --------------------------------------------------------------------------
@@ -353,7 +352,7 @@ void TForm1::oboegakiKensak(int syu)
         const QString text = ListViewMojiretu->text(row);
         if (text.isEmpty())
             return;
-        routeSearch(searchAddress(syu, text));
+        routeSearch(searchAddress(m_services, syu, text));
     } catch (...) {
     }
 }
@@ -374,7 +373,7 @@ void TForm1::pmnMojisakujoClick()
 
 void TForm1::pmnnetJikokClick()
 {
-    EdgeBrowser1->Navigate(services().timePage);
+    EdgeBrowser1->Navigate(m_services.timePage);
 }
 
 void TForm1::pmnPasoJikokClick()
@@ -457,7 +456,6 @@ void TForm1::pmnOkiniExportClick()
 void TForm1::pmVajonClick()
 {
     auto *box = new TAboutBox(this);
-    AboutBox = box;
     box->exec();
     box->deleteLater();
 }

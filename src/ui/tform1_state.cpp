@@ -116,7 +116,7 @@ void TForm1::FormShow()
     // A list that cannot be read costs that list alone: the others load, the
     // home page is requested, and one box at the end names every such file.
     QStringList problems = m_storage->load();
-    EdgeBrowser1->Navigate(m_startAddress.isEmpty() ? services().homePage : m_startAddress);
+    EdgeBrowser1->Navigate(m_startAddress.isEmpty() ? m_services.homePage : m_startAddress);
     if (!problems.isEmpty()) {
         for (QString &problem : problems)
             problem = failureText(problem);

@@ -1,10 +1,13 @@
 #include "downloadgate.h"
 
+#include "downloadmanager.h"
+#include "webpage.h"
+
 #include <QChildEvent>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QWebEngineLoadingInfo>
 #include <QWidget>
+#include <chrono>
 #include <utility>
 
 namespace pelmora::web {
@@ -34,18 +37,13 @@ bool isUserAct(const QEvent *event)
     }
 }
 
-QList<DownloadGate *> &gates()
-{
-    static QList<DownloadGate *> all;
-    return all;
-}
-
 } // namespace
 
-DownloadGate::DownloadGate(QWebEnginePage *page) : QObject(page)
+DownloadGate::DownloadGate(QWebEnginePage *page, DownloadManager *downloads) : QObject(page)
 {
     setObjectName(QStringLiteral("DownloadGate"));
-    gates().append(this);
+    if (downloads)
+        downloads->addGate(this);
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
         switch (info.status()) {
         case QWebEngineLoadingInfo::LoadStartedStatus:
@@ -64,11 +62,6 @@ DownloadGate::DownloadGate(QWebEnginePage *page) : QObject(page)
     connect(page, &QWebEnginePage::urlChanged, this, [this] { m_lastNavigationVouched = false; });
 }
 
-DownloadGate::~DownloadGate()
-{
-    gates().removeAll(this);
-}
-
 QWebEnginePage *DownloadGate::page() const
 {
     return static_cast<QWebEnginePage *>(parent());
@@ -84,14 +77,14 @@ bool DownloadGate::knows(const QUrl &url) const
     return false;
 }
 
-DownloadGate *DownloadGate::forDownload(const QUrl &url)
+DownloadGate *DownloadGate::forDownload(const QList<DownloadGate *> &gates, const QUrl &url)
 {
     const QUrl wanted = withoutFragment(url);
-    for (DownloadGate *gate : std::as_const(gates()))
+    for (DownloadGate *gate : gates)
         if (gate->knows(wanted))
             return gate;
     DownloadGate *latest = nullptr;
-    for (DownloadGate *gate : std::as_const(gates()))
+    for (DownloadGate *gate : gates)
         if (gate->userActedRecently() && (!latest || gate->m_actedAt > latest->m_actedAt))
             latest = gate;
     return latest;
@@ -99,15 +92,14 @@ DownloadGate *DownloadGate::forDownload(const QUrl &url)
 
 DownloadGate *DownloadGate::of(const QWebEnginePage *page)
 {
-    return page ? page->findChild<DownloadGate *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    const auto *own = qobject_cast<const WebPage *>(page);
+    return own ? own->downloadGate() : nullptr;
 }
 
 qint64 DownloadGate::now()
 {
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    return clock.elapsed();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 void DownloadGate::watch(QWidget *view)

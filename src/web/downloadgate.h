@@ -9,6 +9,8 @@ class QWidget;
 
 namespace pelmora::web {
 
+class DownloadManager;
+
 // Tells, for one page, a download the user started from one the page started
 // by itself. The engine does not say which is which, so the gate watches the
 // user: a mouse button or key pressed in the page's view, an address the
@@ -26,15 +28,16 @@ public:
     // How long a navigation the user started may take to turn into a download.
     static constexpr qint64 NavigationMs = 60000;
 
-    explicit DownloadGate(QWebEnginePage *page);
-    ~DownloadGate() override;
+    // Made by the page; known to the manager that takes the page's downloads.
+    DownloadGate(QWebEnginePage *page, DownloadManager *downloads);
 
+    // The gate of a page of the program, else null.
     static DownloadGate *of(const QWebEnginePage *page);
-    // The gate of the page a download of url came from, as far as it can be
-    // told without asking the download (whose page() fails once the page has
-    // gone): the page that navigated to url lately, else the one the user
-    // acted on just now; null when there is none.
-    static DownloadGate *forDownload(const QUrl &url);
+    // The gate among gates of the page a download of url came from, as far
+    // as it can be told without asking the download (whose page() fails once
+    // the page has gone): the page that navigated to url lately, else the one
+    // the user acted on just now; null when there is none.
+    static DownloadGate *forDownload(const QList<DownloadGate *> &gates, const QUrl &url);
 
     QWebEnginePage *page() const;
 

@@ -31,10 +31,10 @@ DownloadManager::~DownloadManager()
     closeWindow();
 }
 
-DownloadManager *DownloadManager::of(QWebEngineProfile *profile)
+void DownloadManager::addGate(DownloadGate *gate)
 {
-    return profile ? profile->findChild<DownloadManager *>(QString(), Qt::FindDirectChildrenOnly)
-                   : nullptr;
+    m_gates.append(gate);
+    connect(gate, &QObject::destroyed, this, [this, gate] { m_gates.removeAll(gate); });
 }
 
 DownloadsWindow *DownloadManager::window() const
@@ -61,7 +61,7 @@ bool DownloadManager::mayStart(QWebEngineDownloadRequest *download)
         m_pages.insert(download, download->page());
         return true;
     }
-    DownloadGate *gate = DownloadGate::forDownload(download->url());
+    DownloadGate *gate = DownloadGate::forDownload(m_gates, download->url());
     m_pages.insert(download, gate ? gate->page() : nullptr);
     if (gate && gate->takeUserStart(download->url()))
         return true;

@@ -12,6 +12,7 @@ class QWebEngineProfile;
 
 namespace pelmora::web {
 
+class DownloadGate;
 class DownloadsWindow;
 
 // Takes every download of one profile: saves it under a safe, unused name in
@@ -28,8 +29,8 @@ public:
     explicit DownloadManager(QWebEngineProfile *profile);
     ~DownloadManager() override;
 
-    // The manager of a profile, if one was installed.
-    static DownloadManager *of(QWebEngineProfile *profile);
+    // A page of the profile tells through its gate which downloads the user started.
+    void addGate(DownloadGate *gate);
 
     // The page a download came from, while it lives; null for one that came
     // from no page known. (The download's own page() fails once its page has gone.)
@@ -53,6 +54,7 @@ private:
     QSet<QString> m_reserved;
     QPointer<DownloadsWindow> m_window;
     QHash<QWebEngineDownloadRequest *, QPointer<QWebEnginePage>> m_pages;
+    QList<DownloadGate *> m_gates;
     // A question about a download of no known page is open.
     bool m_askingForNoPage = false;
 };

@@ -3,9 +3,9 @@
 // The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
 
 #include "downloadmanager.h"
+#include "engine.h"
 #include "openrule.h"
 #include "pageview.h"
-#include "profile.h"
 #include "stoppedpage.h"
 #include "viewfeatures.h"
 #include "webpage.h"
@@ -18,14 +18,13 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
-#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <utility>
 
 namespace pelmora::web {
 
-EngineWebView::EngineWebView(QWidget *parent) : WebView(parent)
+EngineWebView::EngineWebView(Engine &engine, QWidget *parent) : WebView(parent), m_engine(engine)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -44,7 +43,7 @@ EngineWebView::EngineWebView(QWidget *parent) : WebView(parent)
 
 EngineWebView::~EngineWebView()
 {
-    // The page must go before the shared profile does.
+    // The page must go before the engine's profile does.
     delete m_view;
 }
 
@@ -67,8 +66,11 @@ bool EngineWebView::isNavigable(const QString &url)
 void EngineWebView::Navigate(const QString &url)
 {
     if (m_state == State::Live) {
-        // The engine drops what it cannot take as an address, without a message.
-        if (const QUrl address = addressOf(url); !address.isEmpty())
+        // What is given here comes from the user (typed, stored, handed over
+        // by another start): it opens by the rule for the user's addresses.
+        // The rest is dropped without a message, as the engine drops what it
+        // cannot take as an address.
+        if (const QUrl address = addressOf(url); !address.isEmpty() && mayOpen(address, QUrl()))
             m_view->load(address);
         return;
     }
@@ -91,7 +93,7 @@ void EngineWebView::finishCreation()
 {
     if (m_state != State::Creating)
         return;
-    auto *view = PageView::create(this);
+    auto *view = PageView::create(m_engine, this);
     QWebEnginePage *page = view->page();
     m_view = view;
     m_state = State::Live;
@@ -115,7 +117,8 @@ void EngineWebView::finishCreation()
             emit LoadProgress(percent);
     });
     connect(page, &QWebEnginePage::linkHovered, this, &WebView::LinkHovered);
-    connect(page, &QWebEnginePage::newWindowRequested, this, &EngineWebView::onNewWindowRequested);
+    static_cast<WebPage *>(page)->setWindowRouter(
+        [this](const QUrl &url) { return routeNewWindow(url); });
     reportDownloads();
     layout()->addWidget(view);
     layout()->addWidget(new StoppedPage(view, this));
@@ -130,7 +133,7 @@ void EngineWebView::finishCreation()
 // how it ended.
 void EngineWebView::reportDownloads()
 {
-    DownloadManager *downloads = DownloadManager::of(sharedProfile());
+    DownloadManager *downloads = m_engine.downloads();
     // Once for the view's life: its later pages are matched as they come.
     if (!downloads || std::exchange(m_reportingDownloads, true))
         return;
@@ -207,27 +210,13 @@ void EngineWebView::CopySelection()
         QGuiApplication::clipboard()->setText(text);
 }
 
-void EngineWebView::onNewWindowRequested(QWebEngineNewWindowRequest &request)
+WebPage::WindowRoute EngineWebView::routeNewWindow(const QUrl &url)
 {
-    // The address is loaded afresh elsewhere; unanswered, nothing opens.
-    if (!mayOpen(request.requestedUrl(), PageView::initiatorOf(m_view->page())))
-        return;
-    // Nor does a blank window: opened elsewhere by its address, it would stay
-    // blank, as what its page meant to write into it needs the opener. (A
-    // script link opened in a new window asks for one on newer engines.)
-    if (request.requestedUrl().matches(QUrl(QStringLiteral("about:blank")), QUrl::RemoveFragment))
-        return;
-    NewWindowRequest args(request.requestedUrl().toString(QUrl::FullyEncoded));
+    NewWindowRequest args(url.toString(QUrl::FullyEncoded));
     emit NewWindowRequested(args);
-    if (auto *target = qobject_cast<EngineWebView *>(args.newWindow())) {
-        if (target->m_view)
-            request.openIn(target->m_view->page());
-        return;
-    }
-    if (args.handled())
-        return;
-    // Nobody routed it: the page gets a plain window of its own.
-    PageView::openInPopup(request, m_view->page());
+    if (auto *target = qobject_cast<EngineWebView *>(args.newWindow()))
+        return {true, target->m_view ? target->m_view->page() : nullptr};
+    return {args.handled(), nullptr};
 }
 
 } // namespace pelmora::web

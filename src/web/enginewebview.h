@@ -1,12 +1,14 @@
 #pragma once
 
+#include "webpage.h"
 #include "webview.h"
 
 #include <QUrl>
 class QWebEngineView;
-class QWebEngineNewWindowRequest;
 
 namespace pelmora::web {
+
+class Engine;
 
 // The web view over Qt WebEngine.
 class EngineWebView : public WebView
@@ -16,7 +18,8 @@ class EngineWebView : public WebView
 public:
     enum class State { NeverUsed, Creating, Live, Closed };
 
-    explicit EngineWebView(QWidget *parent = nullptr);
+    // Its pages belong to engine, which must outlive the view.
+    explicit EngineWebView(Engine &engine, QWidget *parent = nullptr);
     ~EngineWebView() override;
 
     void Navigate(const QString &url) override;
@@ -44,9 +47,11 @@ public:
 
 private:
     void finishCreation();
-    void onNewWindowRequested(QWebEngineNewWindowRequest &request);
+    // Offers a new window of the page to the window around the view.
+    WebPage::WindowRoute routeNewWindow(const QUrl &url);
     void reportDownloads();
 
+    Engine &m_engine;
     State m_state = State::NeverUsed;
     QString m_keptAddress;
     bool m_reportingDownloads = false;

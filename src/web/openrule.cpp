@@ -23,7 +23,8 @@ bool mayOpen(const QUrl &target, const QUrl &initiator)
         return target.path() == QLatin1String("blank") &&
                target.fragment() != QLatin1String("blocked");
     if (scheme == QLatin1String("file"))
-        return initiator.isEmpty() || initiator.scheme() == QLatin1String("file");
+        return !target.path().isEmpty() &&
+               (initiator.isEmpty() || initiator.scheme() == QLatin1String("file"));
     if (scheme == QLatin1String("blob")) {
         // A page may open its own blobs: the inner address names their origin.
         const QUrl inner(target.path());

@@ -1,45 +1,25 @@
 #include "pageview.h"
 
 #include "downloadgate.h"
-#include "openrule.h"
 #include "pagetexts.h"
-#include "popupwindow.h"
-#include "profile.h"
 #include "viewfeatures.h"
 #include "webpage.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QUrl>
-#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 
 namespace pelmora::web {
 
-PageView *PageView::create(QWidget *parent)
+PageView *PageView::create(Engine &engine, QWidget *parent)
 {
     auto *view = new PageView(parent);
-    auto *page = new WebPage(sharedProfile(), view);
+    auto *page = new WebPage(engine, view);
     view->setPage(page);
     nameActionsInJapanese(page);
     page->downloadGate()->watch(view);
-    new ViewFeatures(view);
+    view->m_features = new ViewFeatures(view);
     return view;
-}
-
-QUrl PageView::initiatorOf(const QWebEnginePage *page)
-{
-    const QUrl url = page ? page->url() : QUrl();
-    return url.isEmpty() ? QUrl(QStringLiteral("about:blank")) : url;
-}
-
-void PageView::openInPopup(QWebEngineNewWindowRequest &request, const QWebEnginePage *asking)
-{
-    if (!mayOpen(request.requestedUrl(), initiatorOf(asking)))
-        return;
-    auto *popup = new PopupWindow();
-    request.openIn(popup->page());
-    popup->show();
 }
 
 void PageView::contextMenuEvent(QContextMenuEvent *event)
@@ -56,10 +36,7 @@ void PageView::contextMenuEvent(QContextMenuEvent *event)
             menu->addSeparator();
         QAction *open = menu->addAction(inspect->text());
         open->setObjectName(QStringLiteral("inspectAction"));
-        connect(open, &QAction::triggered, this, [this] {
-            if (ViewFeatures *features = ViewFeatures::of(this))
-                features->inspectElement();
-        });
+        connect(open, &QAction::triggered, this, [this] { m_features->inspectElement(); });
     }
     menu->popup(event->globalPos());
 }

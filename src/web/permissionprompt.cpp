@@ -11,13 +11,6 @@ namespace pelmora::web {
 
 namespace {
 
-// This run's answers, by origin and feature.
-QHash<QPair<QString, int>, bool> &answers()
-{
-    static QHash<QPair<QString, int>, bool> map;
-    return map;
-}
-
 QString siteOf(const QUrl &origin)
 {
     return origin.toString(QUrl::RemovePath | QUrl::StripTrailingSlash);
@@ -37,6 +30,19 @@ void reply(const PermissionRequest &request, bool allowed)
 }
 
 } // namespace
+
+std::optional<bool> PermissionAnswers::find(const PermissionRequest &request) const
+{
+    const auto known = m_answers.constFind(keyOf(request));
+    if (known == m_answers.cend())
+        return std::nullopt;
+    return known.value();
+}
+
+void PermissionAnswers::remember(const PermissionRequest &request, bool allowed)
+{
+    m_answers.insert(keyOf(request), allowed);
+}
 
 QString PermissionPrompt::featureText(const PermissionRequest &request)
 {
@@ -68,14 +74,14 @@ QString PermissionPrompt::featureText(const PermissionRequest &request)
     return QStringLiteral("不明な機能 (%1)").arg(request.engineCode);
 }
 
-void PermissionPrompt::handle(QWidget *parent, const PermissionRequest &request)
+void PermissionPrompt::handle(QWidget *parent, const PermissionRequest &request,
+                              PermissionAnswers &answers)
 {
-    const auto known = answers().constFind(keyOf(request));
-    if (known != answers().cend()) {
-        reply(request, known.value());
+    if (const std::optional<bool> known = answers.find(request)) {
+        reply(request, *known);
         return;
     }
-    auto *prompt = new PermissionPrompt(parent, request);
+    auto *prompt = new PermissionPrompt(parent, request, answers);
     prompt->open();
 }
 
@@ -89,8 +95,9 @@ void PermissionPrompt::withdraw(const PermissionRequest &request)
     }
 }
 
-PermissionPrompt::PermissionPrompt(QWidget *parent, const PermissionRequest &request)
-    : QMessageBox(parent), m_request(request)
+PermissionPrompt::PermissionPrompt(QWidget *parent, const PermissionRequest &request,
+                                   PermissionAnswers &answers)
+    : QMessageBox(parent), m_request(request), m_answers(answers)
 {
     setObjectName(QStringLiteral("PermissionPrompt"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -120,7 +127,7 @@ void PermissionPrompt::decide(bool allowed)
     if (m_answered)
         return;
     m_answered = true;
-    answers().insert(keyOf(m_request), allowed);
+    m_answers.remember(m_request, allowed);
     reply(m_request, allowed);
 }
 

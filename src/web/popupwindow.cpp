@@ -3,12 +3,11 @@
 #include "pageview.h"
 
 #include <QVBoxLayout>
-#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 
 namespace pelmora::web {
 
-PopupWindow::PopupWindow() : m_view(PageView::create(this))
+PopupWindow::PopupWindow(Engine &engine) : m_view(PageView::create(engine, this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("PopupWindow"));
@@ -19,8 +18,6 @@ PopupWindow::PopupWindow() : m_view(PageView::create(this))
     QWebEnginePage *page = m_view->page();
     connect(page, &QWebEnginePage::titleChanged, this, &QWidget::setWindowTitle);
     connect(page, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
-    connect(page, &QWebEnginePage::newWindowRequested, this,
-            [page](QWebEngineNewWindowRequest &request) { PageView::openInPopup(request, page); });
 }
 
 PopupWindow::~PopupWindow()

@@ -7,6 +7,8 @@ class QWebEngineView;
 
 namespace pelmora::web {
 
+class Engine;
+
 // A plain browser window for pages that open a window nobody routes.
 // Deletes itself when closed, by the user or by the page.
 class PopupWindow : public QWidget
@@ -14,7 +16,7 @@ class PopupWindow : public QWidget
     Q_OBJECT
 
 public:
-    PopupWindow();
+    explicit PopupWindow(Engine &engine);
     ~PopupWindow() override;
 
     QWebEnginePage *page() const;

@@ -2,20 +2,17 @@
 
 // The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
 
-#include "authdialog.h"
 #include "devtoolswindow.h"
 #include "downloadname.h"
 #include "findbar.h"
-#include "permissionprompt.h"
+#include "pageview.h"
 
-#include <QAuthenticator>
 #include <QBoxLayout>
 #include <QChildEvent>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QShortcut>
-#include <QWebEngineFullScreenRequest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWheelEvent>
@@ -44,20 +41,6 @@ ViewFeatures::ViewFeatures(QWebEngineView *view)
         if (child->isWidgetType() && child != m_findBar)
             child->installEventFilter(this);
 
-    connect(m_page, &QWebEnginePage::authenticationRequired, this,
-            [this](const QUrl &url, QAuthenticator *authenticator) {
-                AuthDialog::askForSite(m_view, url, authenticator);
-            });
-    connect(m_page, &QWebEnginePage::proxyAuthenticationRequired, this,
-            [this](const QUrl &, QAuthenticator *authenticator, const QString &proxyHost) {
-                AuthDialog::askForProxy(m_view, proxyHost, authenticator);
-            });
-    watchPermissionRequests(
-        m_page, this,
-        [this](const PermissionRequest &request) { PermissionPrompt::handle(m_view, request); },
-        &PermissionPrompt::withdraw);
-    connect(m_page, &QWebEnginePage::fullScreenRequested, this,
-            &ViewFeatures::onFullScreenRequested);
     // window.print() from the page takes the same way as Ctrl+P.
     connect(m_page, &QWebEnginePage::printRequested, this, &ViewFeatures::print);
 }
@@ -71,7 +54,8 @@ ViewFeatures::~ViewFeatures()
 
 ViewFeatures *ViewFeatures::of(const QWebEngineView *view)
 {
-    return view ? view->findChild<ViewFeatures *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    const auto *own = qobject_cast<const PageView *>(view);
+    return own ? own->features() : nullptr;
 }
 
 DevToolsWindow *ViewFeatures::devTools() const
@@ -207,15 +191,6 @@ void ViewFeatures::inspectElement()
 {
     openDevTools();
     m_page->triggerAction(QWebEnginePage::InspectElement);
-}
-
-void ViewFeatures::onFullScreenRequested(QWebEngineFullScreenRequest request)
-{
-    if (request.toggleOn() && !m_fullScreen)
-        enterFullScreen();
-    else if (!request.toggleOn() && m_fullScreen)
-        leaveFullScreen();
-    request.accept();
 }
 
 void ViewFeatures::enterFullScreen()

@@ -4,7 +4,6 @@
 #include <QPointer>
 
 class QShortcut;
-class QWebEngineFullScreenRequest;
 class QWebEnginePage;
 class QWebEngineView;
 
@@ -14,8 +13,9 @@ class DevToolsWindow;
 class FindBar;
 
 // What a browser gives the user around a page, for one engine view: find in
-// page, zoom, reload and stop keys, printing, developer tools, full screen,
-// sign-in and permission prompts. Lives as long as the view it equips.
+// page, zoom, reload and stop keys, printing, developer tools, and the full
+// screen window the page asks for (the page decides: WebPage). Lives as long
+// as the view it equips.
 class ViewFeatures : public QObject
 {
     Q_OBJECT
@@ -44,6 +44,9 @@ public:
     void inspectElement();
     // Escape: leaves full screen, else closes the find bar, else stops loading.
     void escape();
+    // Moves the view into a full-screen window of its own, and back.
+    void enterFullScreen();
+    void leaveFullScreen();
 
     // The zoom step after current, up (+1) or down (-1), within 25 % to 500 %.
     static qreal nextZoom(qreal current, int direction);
@@ -59,9 +62,6 @@ private:
     void addShortcuts();
     // Escape belongs to the page unless there is something for it to end.
     void updateEscape();
-    void onFullScreenRequested(QWebEngineFullScreenRequest request);
-    void enterFullScreen();
-    void leaveFullScreen();
 
     QWebEngineView *m_view;
     QWebEnginePage *m_page;

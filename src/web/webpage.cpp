@@ -1,20 +1,29 @@
 #include "webpage.h"
 
-#include "pagetexts.h"
-
+#include "authdialog.h"
 #include "downloadgate.h"
+#include "engine.h"
+#include "openrule.h"
 #include "pagebox.h"
 #include "pagedialog.h"
+#include "pagetexts.h"
+#include "permissionprompt.h"
+#include "popupwindow.h"
+#include "viewfeatures.h"
 
+#include <QAuthenticator>
 #include <QCoreApplication>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEngineView>
 #include <utility>
 
 namespace pelmora::web {
 
-WebPage::WebPage(QWebEngineProfile *profile, QObject *parent)
-    : QWebEnginePage(profile, parent), m_gate(new DownloadGate(this))
+WebPage::WebPage(Engine &engine, QObject *parent)
+    : QWebEnginePage(engine.profile(), parent), m_engine(engine),
+      m_gate(new DownloadGate(this, engine.downloads()))
 {
     connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
         // A new document may open boxes again; the end of the load the boxes
@@ -25,6 +34,73 @@ WebPage::WebPage(QWebEngineProfile *profile, QObject *parent)
                  std::exchange(m_newDocumentComing, false))
             m_stopped = false;
     });
+    watchPermissionRequests(
+        this, this,
+        [this](const PermissionRequest &request) {
+            PermissionPrompt::handle(QWebEngineView::forPage(this), request,
+                                     m_engine.permissionAnswers());
+        },
+        &PermissionPrompt::withdraw);
+    connect(this, &QWebEnginePage::authenticationRequired, this,
+            [this](const QUrl &url, QAuthenticator *authenticator) {
+                AuthDialog::askForSite(QWebEngineView::forPage(this), url, authenticator);
+            });
+    connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
+            [this](const QUrl &, QAuthenticator *authenticator, const QString &proxyHost) {
+                AuthDialog::askForProxy(QWebEngineView::forPage(this), proxyHost, authenticator);
+            });
+    connect(this, &QWebEnginePage::newWindowRequested, this, &WebPage::onNewWindowRequested);
+    connect(this, &QWebEnginePage::fullScreenRequested, this, &WebPage::onFullScreenRequested);
+}
+
+QUrl WebPage::initiator() const
+{
+    return url().isEmpty() ? QUrl(QStringLiteral("about:blank")) : url();
+}
+
+ViewFeatures *WebPage::viewFeatures() const
+{
+    return ViewFeatures::of(QWebEngineView::forPage(this));
+}
+
+void WebPage::onNewWindowRequested(QWebEngineNewWindowRequest &request)
+{
+    // The address is loaded afresh elsewhere; unanswered, nothing opens.
+    const QUrl url = request.requestedUrl();
+    if (!mayOpen(url, initiator()))
+        return;
+    if (m_router) {
+        // Nor does a blank window: opened elsewhere by its address, it would
+        // stay blank, as what its page meant to write into it needs the
+        // opener. (A script link opened in a new window asks for one on
+        // newer engines.)
+        if (url.matches(QUrl(QStringLiteral("about:blank")), QUrl::RemoveFragment))
+            return;
+        if (const WindowRoute route = m_router(url); route.handled) {
+            if (route.page)
+                request.openIn(route.page);
+            return;
+        }
+    }
+    // Nobody routed it: the page gets a plain window of its own.
+    auto *popup = new PopupWindow(m_engine);
+    request.openIn(popup->page());
+    popup->show();
+}
+
+void WebPage::onFullScreenRequested(QWebEngineFullScreenRequest request)
+{
+    ViewFeatures *features = viewFeatures();
+    if (!features) {
+        request.reject(); // no view to show full screen
+        return;
+    }
+    const bool fullScreen = features->fullScreenWindow() != nullptr;
+    if (request.toggleOn() && !fullScreen)
+        features->enterFullScreen();
+    else if (!request.toggleOn() && fullScreen)
+        features->leaveFullScreen();
+    request.accept();
 }
 
 bool WebPage::isLeaveQuestion(const QString &message)
@@ -82,8 +158,7 @@ bool WebPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
     if (m_stopped)
         return isLeaveQuestion(msg);
     // The engine's own question before leaving a page comes in English.
-    return ask(int(PageDialog::Kind::Confirm), securityOrigin, leavePageQuestion(msg), {})
-        .accepted;
+    return ask(int(PageDialog::Kind::Confirm), securityOrigin, leavePageQuestion(msg), {}).accepted;
 }
 
 bool WebPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,

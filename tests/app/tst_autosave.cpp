@@ -81,20 +81,21 @@ QList<ino_t> inodesOf(const DataFolder &data)
 void TestAutoSave::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    pelmora::ui::services().homePage = QStringLiteral("http://home.test.invalid");
 }
 
 void TestAutoSave::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_data = DataFolder(m_dir->path());
+    pelmora::ui::Services services;
+    services.homePage = QStringLiteral("http://home.test.invalid");
     // Every list stored once, as after a first run.
     {
-        TForm1 first(m_data, makeFake);
+        TForm1 first(m_data, makeFake, services);
         first.show();
         QVERIFY(first.close());
     }
-    m_form = std::make_unique<TForm1>(m_data, makeFake);
+    m_form = std::make_unique<TForm1>(m_data, makeFake, services);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     view()->complete("https://page.test/", "Page");

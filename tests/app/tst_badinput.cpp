@@ -163,7 +163,6 @@ private slots:
 void TestBadInput::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    pelmora::ui::services().homePage = kHome;
 }
 
 void TestBadInput::damagedFile_data()
@@ -297,7 +296,9 @@ void TestBadInput::damagedFile()
 
     BoxAnswerer boxes;
     {
-        TForm1 form(pelmora::store::DataFolder(folder), makeFake);
+        pelmora::ui::Services services;
+        services.homePage = kHome;
+        TForm1 form(pelmora::store::DataFolder(folder), makeFake, services);
         form.show();
         QVERIFY(form.isVisible());
         auto *view = static_cast<FakeWebView *>(form.EdgeBrowser1);

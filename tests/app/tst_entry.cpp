@@ -3,7 +3,6 @@
 #include "app/entry.h"
 #include "store/failure.h"
 #include "ui/aboutbox.h"
-#include "ui/forms.h"
 #include "ui/tform1.h"
 #include "ui/tform2.h"
 
@@ -39,10 +38,22 @@ pelmora::web::WebView *makeFake(QWidget *parent)
     return new LoggedFakeView(parent);
 }
 
+// The window of type T, while there is one.
+template <typename T> T *windowOf()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<T *>(w))
+            return window;
+    return nullptr;
+}
+
+bool isShown(const QWidget *window)
+{
+    return window && window->isVisible();
+}
+
 bool noWindowsLeft()
 {
-    if (ui::Form1 || ui::Form2 || ui::AboutBox)
-        return false;
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (qobject_cast<ui::TForm1 *>(w) || qobject_cast<ui::TForm2 *>(w) ||
             qobject_cast<ui::TAboutBox *>(w))
@@ -96,8 +107,10 @@ void TestEntry::normalRun()
             return w ? QLatin1String(tag) + QLatin1String(w->isVisible() ? "v" : "h")
                      : QStringLiteral("-");
         };
-        stateBefore << QString::fromLatin1(window) + QLatin1Char(':') + state(ui::Form1, "F1") +
-                           state(ui::AboutBox, "A") + state(ui::Form2, "F2");
+        stateBefore << QString::fromLatin1(window) + QLatin1Char(':') +
+                           state(windowOf<ui::TForm1>(), "F1") +
+                           state(windowOf<ui::TAboutBox>(), "A") +
+                           state(windowOf<ui::TForm2>(), "F2");
     };
 
     // Observations made inside the loop, checked once run() has returned.
@@ -108,26 +121,28 @@ void TestEntry::normalRun()
     bool subWindowVisible = false;
     QStringList destroyed;
     QTimer::singleShot(0, this, [&] {
-        form1Shown = QTest::qWaitFor([] { return ui::Form1 && ui::Form1->isVisible(); }, 10000);
-        if (!form1Shown || !ui::Form2 || !ui::AboutBox) {
+        form1Shown = QTest::qWaitFor([] { return isShown(windowOf<ui::TForm1>()); }, 10000);
+        ui::TForm1 *form1 = windowOf<ui::TForm1>();
+        ui::TForm2 *form2 = windowOf<ui::TForm2>();
+        ui::TAboutBox *aboutBox = windowOf<ui::TAboutBox>();
+        if (!form1Shown || !form2 || !aboutBox) {
             QCoreApplication::quit();
             return;
         }
-        form1IsMainWindow = ui::Form1->isWindow() && !ui::Form1->parentWidget();
-        othersHidden = !ui::Form2->isVisible() && !ui::AboutBox->isVisible();
-        ownedByForm1 = ui::Form2->parentWidget() == ui::Form1 && ui::Form2->isWindow() &&
-                       ui::AboutBox->parentWidget() == ui::Form1 && ui::AboutBox->isWindow();
+        form1IsMainWindow = form1->isWindow() && !form1->parentWidget();
+        othersHidden = !form2->isVisible() && !aboutBox->isVisible();
+        ownedByForm1 = form2->parentWidget() == form1 && form2->isWindow() &&
+                       aboutBox->parentWidget() == form1 && aboutBox->isWindow();
         if (subWindowShown) {
-            ui::Form1->subNavigateShow(QStringLiteral("http://sub.invalid/"));
-            subWindowVisible = ui::Form2->isVisible();
+            form1->subNavigateShow(QStringLiteral("http://sub.invalid/"));
+            subWindowVisible = form2->isVisible();
         }
-        for (QObject *window :
-             {static_cast<QObject *>(ui::Form1.data()), static_cast<QObject *>(ui::AboutBox.data()),
-              static_cast<QObject *>(ui::Form2.data())}) {
+        for (QObject *window : {static_cast<QObject *>(form1), static_cast<QObject *>(aboutBox),
+                                static_cast<QObject *>(form2)}) {
             const QString name = window->objectName();
             connect(window, &QObject::destroyed, this, [&destroyed, name] { destroyed << name; });
         }
-        ui::Form1->close();
+        form1->close();
     });
 
     BoxAnswerer boxes;
@@ -170,16 +185,16 @@ void TestEntry::failedCloseKeepsRunning()
     bool stayedOpen = false;
     BoxAnswerer boxes;
     QTimer::singleShot(0, this, [&] {
-        if (!QTest::qWaitFor([] { return ui::Form1 && ui::Form1->isVisible(); }, 10000)) {
+        if (!QTest::qWaitFor([] { return isShown(windowOf<ui::TForm1>()); }, 10000)) {
             QCoreApplication::quit();
             return;
         }
         QDir().mkdir(obstacle);
-        ui::Form1->close();
-        stayedOpen = ui::Form1 && ui::Form1->isVisible();
+        windowOf<ui::TForm1>()->close();
+        stayedOpen = isShown(windowOf<ui::TForm1>());
         QDir().rmdir(obstacle);
-        if (ui::Form1)
-            ui::Form1->close();
+        if (ui::TForm1 *form1 = windowOf<ui::TForm1>())
+            form1->close();
     });
     const int code = pelmora::app::run(*qApp, options);
 
@@ -222,7 +237,7 @@ void TestEntry::failureWhileCreating()
     bool mainWindowShown = false;
     QTimer watch;
     connect(&watch, &QTimer::timeout, this,
-            [&] { mainWindowShown |= ui::Form1 && ui::Form1->isVisible(); });
+            [&] { mainWindowShown |= isShown(windowOf<ui::TForm1>()); });
     watch.start(10);
     BoxAnswerer boxes;
     const int code = pelmora::app::run(*qApp, options);

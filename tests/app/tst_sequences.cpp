@@ -35,6 +35,13 @@ const QStringList kFolders = {"okiniiri1", "okiniiri2", "okiniiri3",
                               "okiniiri4", "okiniiri5", "savepicture"};
 const QString kHome = QStringLiteral("http://home.test.invalid");
 
+pelmora::ui::Services atHome()
+{
+    pelmora::ui::Services services;
+    services.homePage = kHome;
+    return services;
+}
+
 pelmora::web::WebView *makeFake(QWidget *parent)
 {
     return new FakeWebView(parent);
@@ -44,7 +51,7 @@ pelmora::web::WebView *makeFake(QWidget *parent)
 struct Forms
 {
     explicit Forms(const QString &folder)
-        : form1(std::make_unique<TForm1>(pelmora::store::DataFolder(folder), makeFake)),
+        : form1(std::make_unique<TForm1>(pelmora::store::DataFolder(folder), makeFake, atHome())),
           form2(new TForm2(makeFake, form1.get()))
     {
         form1->setSubWindow(form2);
@@ -168,10 +175,7 @@ private slots:
     void closeSequenceFailure();
 };
 
-void TestSequences::initTestCase()
-{
-    pelmora::ui::services().homePage = kHome;
-}
+void TestSequences::initTestCase() {}
 
 void TestSequences::folderStep_data()
 {

@@ -218,6 +218,9 @@ void TestSingleInstance::startAddresses_data()
     QTest::newRow("scheme in capitals")
         << QStringList{"Pelmora", "HTTPS://Example.com/"} << "https://example.com/";
     QTest::newRow("javascript") << QStringList{"Pelmora", "javascript:alert(1)"} << "";
+    QTest::newRow("data") << QStringList{"Pelmora", "data:text/html,x"} << "";
+    QTest::newRow("blank page") << QStringList{"Pelmora", "about:blank"} << "";
+    QTest::newRow("file without a path") << QStringList{"Pelmora", "file:"} << "";
     QTest::newRow("a path") << QStringList{"Pelmora", "/home/u/a.html"} << "";
     QTest::newRow("a host alone") << QStringList{"Pelmora", "example.com"} << "";
     QTest::newRow("http without host") << QStringList{"Pelmora", "http:///x"} << "";

@@ -1,21 +1,41 @@
 #pragma once
 
+#include "ui/services.h"
 #include "ui/tform1.h"
 #include "ui/tform2.h"
+#include "web/engine.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <type_traits>
 
 // The main and the sub window as the entry wires them, each over a web view
 // of type View (a FakeWebView, or the engine's view), on a program folder of
-// their own.
+// their own (the engine's views on an engine of their own too).
 template <typename View> struct WiredWindows
 {
     QTemporaryDir folder;
-    pelmora::ui::TForm1 form1{pelmora::store::DataFolder(folder.path()), makeView};
-    pelmora::ui::TForm2 form2{makeView, &form1};
+    pelmora::web::Engine engine;
+    pelmora::ui::TForm1 form1;
+    pelmora::ui::TForm2 form2;
 
-    WiredWindows() { form1.setSubWindow(&form2); }
+    // The outside services at addresses of the tests' own, unless given.
+    static pelmora::ui::Services testServices()
+    {
+        pelmora::ui::Services services;
+        services.homePage = QStringLiteral("https://web.test");
+        services.imageSearch = QStringLiteral("https://img.test");
+        services.mapSearch = QStringLiteral("https://map.test");
+        services.timePage = QStringLiteral("https://time.test/JST/JST5.html");
+        return services;
+    }
+
+    explicit WiredWindows(const pelmora::ui::Services &services = testServices())
+        : form1(pelmora::store::DataFolder(folder.path()), makeView(), services),
+          form2(makeView(), &form1)
+    {
+        form1.setSubWindow(&form2);
+    }
 
     View *main() const { return static_cast<View *>(form1.EdgeBrowser1); }
     View *sub() const { return static_cast<View *>(form2.EdgeBrowser2); }
@@ -31,5 +51,13 @@ template <typename View> struct WiredWindows
     }
 
 private:
-    static pelmora::web::WebView *makeView(QWidget *parent) { return new View(parent); }
+    pelmora::web::WebViewFactory makeView()
+    {
+        return [this](QWidget *parent) -> pelmora::web::WebView * {
+            if constexpr (std::is_constructible_v<View, pelmora::web::Engine &, QWidget *>)
+                return new View(engine, parent);
+            else
+                return new View(parent);
+        };
+    }
 };

@@ -133,12 +133,13 @@ int main(int argc, char *argv[])
                              "autosave <folder> <generation> | use <folder> <seed>\n");
         return 2;
     }
-    pelmora::ui::services().homePage = QStringLiteral("http://home.invalid");
+    pelmora::ui::Services services;
+    services.homePage = QStringLiteral("http://home.invalid");
 
     // Every box is answered with OK and printed.
     BoxAnswerer boxes(
         [](const BoxAnswerer::Seen &box) { say(QStringLiteral("box: ") + box.text); });
-    TForm1 form(pelmora::store::DataFolder(args[2]), makeFake);
+    TForm1 form(pelmora::store::DataFolder(args[2]), makeFake, services);
     form.show();
     say(QStringLiteral("shown"));
     if (mode == QLatin1String("use"))

@@ -93,7 +93,6 @@ QString accessibleName(QObject *object)
 void TestBrowsing::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    pelmora::ui::services().homePage = QStringLiteral("https://web.test");
 }
 
 void TestBrowsing::typedAddresses_data()
@@ -161,7 +160,8 @@ void TestBrowsing::typedAddresses()
     if (!opened.isEmpty())
         asked << "Navigate " + opened;
     else if (!typed.trimmed().isEmpty()) // no address: searched for
-        asked << "Navigate " + pelmora::ui::searchAddress(pelmora::ui::WebSearch, typed.trimmed());
+        asked << "Navigate " + pelmora::ui::searchAddress(Windows::testServices(),
+                                                          pelmora::ui::WebSearch, typed.trimmed());
     QCOMPARE(w.main()->navigations(), asked);
 }
 
@@ -260,7 +260,7 @@ void TestBrowsing::textIsSearched()
     QVERIFY(w.showMain());
     w.form1.ComboBox1->setEditText(typed);
     QTest::keyClick(w.form1.ComboBox1, Qt::Key_Return);
-    const QString home = pelmora::ui::services().homePage;
+    const QString home = Windows::testServices().homePage;
     QCOMPARE(w.main()->navigations(), query.isEmpty()
                                           ? QStringList()
                                           : QStringList{"Navigate " + home + "/search?q=" + query});

@@ -6,6 +6,7 @@
 #include "ui/tform1.h"
 #include "ui/tform2.h"
 #include "ui/toolkittexts.h"
+#include "web/engine.h"
 #include "web/enginewebview.h"
 #include "web/findbar.h"
 #include "web/popupwindow.h"
@@ -44,11 +45,6 @@ constexpr int EngineTimeout = 30000;
 // The selection the search tests make, and how it reaches the server.
 const QString kSelection = QStringLiteral("C# & AT&T 漢字");
 const QByteArray kSearchTarget = "/search?q=C%23%20%26%20AT%26T%20%E6%BC%A2%E5%AD%97";
-
-pelmora::web::WebView *makeEngineView(QWidget *parent)
-{
-    return new EngineWebView(parent);
-}
 
 } // namespace
 
@@ -89,7 +85,15 @@ private:
     void openWindows();
     void clickInPage(QPoint point, Qt::MouseButton button = Qt::LeftButton);
 
+    pelmora::web::WebViewFactory makeEngineView()
+    {
+        return [this](QWidget *parent) { return new EngineWebView(m_engine, parent); };
+    }
+
+    // Declared first: it goes after every view of its profile.
+    pelmora::web::Engine m_engine;
     HttpServer m_server;
+    pelmora::ui::Services m_services;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<TForm1> m_form1;
     TForm2 *m_form2 = nullptr;
@@ -100,7 +104,7 @@ void TestE2eEngine::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY2(pelmora::ui::useJapaneseToolkitTexts(), "Qt's Japanese catalogue is not installed");
     QVERIFY(m_server.isListening());
-    pelmora::ui::services().homePage = m_server.address(QString());
+    m_services.homePage = m_server.address(QString());
     m_server.page("/", "<html><head><title>Home</title></head><body>home</body></html>");
     for (const char *name : {"a", "b", "c"}) {
         const QByteArray page = QByteArray("Page ") + QByteArray(name).toUpper();
@@ -142,9 +146,9 @@ void TestE2eEngine::init()
 // The windows over the data folder as it stands, shown: a start of the program.
 void TestE2eEngine::openWindows()
 {
-    m_form1 =
-        std::make_unique<TForm1>(pelmora::store::DataFolder(m_folder->path()), makeEngineView);
-    m_form2 = new TForm2(makeEngineView, m_form1.get());
+    m_form1 = std::make_unique<TForm1>(pelmora::store::DataFolder(m_folder->path()),
+                                       makeEngineView(), m_services);
+    m_form2 = new TForm2(makeEngineView(), m_form1.get());
     m_form1->setSubWindow(m_form2);
     m_form1->show();
     // The show sequence ends by opening the home page.

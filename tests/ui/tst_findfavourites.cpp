@@ -21,7 +21,6 @@
 #include <QtTest>
 
 using pelmora::ui::ListView;
-using pelmora::ui::services;
 
 namespace {
 
@@ -137,7 +136,6 @@ private slots:
 void TestFindFavourites::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    services().homePage = QStringLiteral("https://web.test");
 }
 
 void TestFindFavourites::hiddenUntilUsed()

@@ -4,7 +4,6 @@
 #include "store/bookmarkfile.h"
 #include "store/favourites.h"
 #include "ui/aboutbox.h"
-#include "ui/forms.h"
 #include "ui/listview.h"
 #include "ui/services.h"
 #include "ui/texts.h"
@@ -37,7 +36,6 @@
 #include <functional>
 
 using pelmora::ui::ListView;
-using pelmora::ui::services;
 using pelmora::ui::TAboutBox;
 using pelmora::ui::TForm1;
 using pelmora::ui::TForm2;
@@ -254,10 +252,6 @@ private slots:
 void TestHandlers::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    services().homePage = QStringLiteral("https://web.test");
-    services().imageSearch = QStringLiteral("https://img.test");
-    services().mapSearch = QStringLiteral("https://map.test");
-    services().timePage = QStringLiteral("https://time.test/JST/JST5.html");
 }
 
 // ---- navigation ---------------------------------------------------------------------------
@@ -1038,7 +1032,7 @@ void TestHandlers::versionBoxIsModal()
     QCOMPARE(answer.answered(), 1);
     QVERIFY(shown);
     QVERIFY(!shown->isVisible());
-    QCOMPARE(pelmora::ui::AboutBox.data(), shown.data());
+    QCOMPARE(shown->parentWidget(), &w.form1);
     QVERIFY(mainBlocked);
 
     // once it is closed the main window takes input again

@@ -113,7 +113,6 @@ void TestOwnedWindows::initTestCase()
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         QSKIP("needs xdotool");
     QStandardPaths::setTestModeEnabled(true);
-    pelmora::ui::services().homePage = QStringLiteral("https://web.test");
 }
 
 // No task bar entry of its own, minimised and restored with the main window,
@@ -175,7 +174,8 @@ void TestOwnedWindows::boxOverSubWindow()
         pelmora::web::PermissionRequest request;
         request.origin = QUrl("https://a.test");
         request.kind = pelmora::web::PermissionRequest::Kind::Geolocation;
-        pelmora::web::PermissionPrompt::handle(w.form1.EdgeBrowser1, request);
+        pelmora::web::PermissionPrompt::handle(w.form1.EdgeBrowser1, request,
+                                               w.engine.permissionAnswers());
     }
     QTRY_VERIFY_WITH_TIMEOUT(watcher.answered() && check.answeredByKey, Wait);
     QVERIFY2(check.aboveSub, "the box opened under the sub window");

@@ -106,6 +106,7 @@ private slots:
 
 private:
     HttpServer m_server;
+    pelmora::ui::Services m_services;
 };
 
 void TestPageDialogs::initTestCase()
@@ -122,7 +123,7 @@ void TestPageDialogs::initTestCase()
                             "onbeforeunload = e => { e.preventDefault(); e.returnValue = ''; };"
                             "requestAnimationFrame(() => requestAnimationFrame(() =>"
                             " document.title = 'Drawn'));</script></body></html>");
-    pelmora::ui::services().homePage = m_server.address("/quiet");
+    m_services.homePage = m_server.address("/quiet");
 }
 
 void TestPageDialogs::boxesBlockOnlyTheirPage_data()
@@ -138,7 +139,7 @@ void TestPageDialogs::boxesBlockOnlyTheirPage()
 {
     QFETCH(QByteArray, page);
     QFETCH(QString, silenced);
-    Windows w;
+    Windows w(m_services);
     w.form1.setStartAddress(m_server.address("/quiet"));
     w.form1.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form1));
@@ -198,7 +199,7 @@ void TestPageDialogs::boxesBlockOnlyTheirPage()
 // the window closes; the box goes with the page.
 void TestPageDialogs::mainWindowClosesUnderBoxes()
 {
-    Windows w;
+    Windows w(m_services);
     w.form1.setStartAddress(m_server.address("/quiet"));
     w.form1.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form1));
@@ -229,7 +230,7 @@ void TestPageDialogs::mainWindowClosesUnderBoxes()
 // A page that asks before it is left does not hold up the main window's close.
 void TestPageDialogs::leaveConfirmationDoesNotStopClose()
 {
-    Windows w;
+    Windows w(m_services);
     w.form1.setStartAddress(m_server.address("/leave"));
     w.form1.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form1));

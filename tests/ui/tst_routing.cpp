@@ -27,7 +27,6 @@
 using pelmora::ui::Request;
 using pelmora::ui::Route;
 using pelmora::ui::routeFor;
-using pelmora::ui::services;
 using pelmora::ui::TForm1;
 using pelmora::ui::TForm2;
 using pelmora::web::NewWindowRequest;
@@ -237,10 +236,6 @@ private slots:
 void TestRouting::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    services().homePage = QStringLiteral("https://web.test");
-    services().imageSearch = QStringLiteral("https://img.test");
-    services().mapSearch = QStringLiteral("https://map.test");
-    services().timePage = QStringLiteral("https://time.test/JST/JST5.html");
 }
 
 void TestRouting::routeTable_data()

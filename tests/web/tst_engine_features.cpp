@@ -5,11 +5,11 @@
 #include "web/downloadmanager.h"
 #include "web/downloadname.h"
 #include "web/downloadswindow.h"
+#include "web/engine.h"
 #include "web/enginewebview.h"
 #include "web/findbar.h"
 #include "web/permissionprompt.h"
 #include "web/popupwindow.h"
-#include "web/profile.h"
 #include "web/viewfeatures.h"
 
 #include <QAbstractButton>
@@ -216,8 +216,10 @@ private:
     // Starts a download by loading url in an engine view, or by asking its page
     // to save url (as "save link as" does); returns the request.
     QWebEngineDownloadRequest *startDownload(const QString &url, bool saveLink = false);
-    DownloadManager *manager() const;
+    DownloadManager *manager();
 
+    // Declared first: it goes after every view of its profile.
+    pelmora::web::Engine m_engine;
     HttpServer m_server;
     QTemporaryDir m_root;
     QString m_downloads;
@@ -232,7 +234,7 @@ void TestEngineFeatures::initTestCase()
     QVERIFY(m_server.isListening());
     QVERIFY(m_root.isValid());
     m_downloads = m_root.filePath(QStringLiteral("Downloads"));
-    pelmora::web::sharedProfile()->setDownloadPath(m_downloads);
+    m_engine.profile()->setDownloadPath(m_downloads);
     // Named once the page has been drawn: the engine drops input that comes earlier.
     m_server.page("/a", "<html><head><title>Drawing</title></head><body>a<script>"
                         "requestAnimationFrame(() => requestAnimationFrame(() =>"
@@ -263,7 +265,7 @@ void TestEngineFeatures::init()
 {
     QDir(m_downloads).removeRecursively();
     QVERIFY(QDir().mkpath(m_downloads));
-    pelmora::web::sharedProfile()->setDownloadPath(m_downloads);
+    m_engine.profile()->setDownloadPath(m_downloads);
 }
 
 void TestEngineFeatures::cleanup()
@@ -282,9 +284,9 @@ void TestEngineFeatures::cleanup()
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
-DownloadManager *TestEngineFeatures::manager() const
+DownloadManager *TestEngineFeatures::manager()
 {
-    return DownloadManager::of(pelmora::web::sharedProfile());
+    return m_engine.downloads();
 }
 
 QWebEngineView *TestEngineFeatures::openView(const QString &kind, const QString &url,
@@ -292,7 +294,7 @@ QWebEngineView *TestEngineFeatures::openView(const QString &kind, const QString 
 {
     QWebEngineView *view = nullptr;
     if (kind == QLatin1String("engine view")) {
-        auto *engine = new EngineWebView;
+        auto *engine = new EngineWebView(m_engine);
         m_host = engine;
         engine->resize(640, 480);
         engine->show();
@@ -301,7 +303,7 @@ QWebEngineView *TestEngineFeatures::openView(const QString &kind, const QString 
             return nullptr;
         view = engine->engineView();
     } else {
-        auto *popup = new PopupWindow;
+        auto *popup = new PopupWindow(m_engine);
         m_host = popup;
         popup->show();
         popup->page()->load(QUrl(url));
@@ -339,7 +341,7 @@ void TestEngineFeatures::whenShown(const QString &name, std::function<void(QWidg
 QWebEngineDownloadRequest *TestEngineFeatures::startDownload(const QString &url, bool saveLink)
 {
     QSignalSpy added(manager(), &DownloadManager::downloadAdded);
-    m_downloader = std::make_unique<EngineWebView>();
+    m_downloader = std::make_unique<EngineWebView>(m_engine);
     if (saveLink) {
         m_downloader->CreateWebView();
         if (!QTest::qWaitFor([&] { return m_downloader->engineView() != nullptr; }))
@@ -492,7 +494,7 @@ void TestEngineFeatures::downloadIsSavedInsideTheFolder()
 void TestEngineFeatures::downloadEndIsSaidOnce()
 {
     m_server.route("/said", attachment("attachment; filename=\"said.txt\"", "said"));
-    EngineWebView view;
+    EngineWebView view(m_engine);
     QSignalSpy said(&view, &EngineWebView::StatusMessage);
     for (int round = 0; round < 2; ++round) {
         if (round == 1) {
@@ -587,7 +589,7 @@ void TestEngineFeatures::failedDownloadSaysWhy()
         QFile file(blocked);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        pelmora::web::sharedProfile()->setDownloadPath(blocked + QStringLiteral("/sub"));
+        m_engine.profile()->setDownloadPath(blocked + QStringLiteral("/sub"));
     }
     QWebEngineDownloadRequest *download =
         startDownload(m_server.address("/cut"), cause == QLatin1String("server"));
@@ -713,7 +715,7 @@ void TestEngineFeatures::permissionIsAskedPerSite()
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), expected, EngineTimeout);
     QVERIFY(shownWindows(QStringLiteral("PermissionPrompt")).isEmpty());
     // The answers are the run's only: the profile keeps none on disk.
-    const QDir storage(pelmora::web::sharedProfile()->persistentStoragePath());
+    const QDir storage(m_engine.profile()->persistentStoragePath());
     QVERIFY2(!storage.exists(QStringLiteral("permissions.json")), qPrintable(storage.path()));
 }
 
@@ -766,7 +768,7 @@ void TestEngineFeatures::certificateErrorIsNotAccepted()
                               "<html><head><title>TLS</title></head></html>");
             });
     });
-    EngineWebView view;
+    EngineWebView view(m_engine);
     QSignalSpy completed(&view, &EngineWebView::NavigationCompleted);
     view.Navigate(QStringLiteral("https://127.0.0.1:%1/").arg(tls.serverPort()));
     QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, EngineTimeout);

@@ -1,14 +1,16 @@
 #include "../common/httpserver.h"
 #include "../common/pageready.h"
+#include "web/engine.h"
 #include "web/enginewebview.h"
 #include "web/popupwindow.h"
-#include "web/profile.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
@@ -40,6 +42,8 @@ private slots:
     void createWebViewIsAsynchronousAndIdempotent();
     void failedNavigationStillCompletes();
     void refusedTextIsDropped();
+    void userMayNotOpen_data();
+    void userMayNotOpen();
     void addressesRoundTrip_data();
     void addressesRoundTrip();
     void backAndForwardStepThroughHistory();
@@ -48,11 +52,14 @@ private slots:
     void newWindowRequest();
     void copySelectionReachesClipboard();
     void pagesCannotTouchClipboard();
-    void sharedProfileIsPersistent();
+    void profileIsPersistent();
 
 private:
     std::unique_ptr<EngineWebView> makeView();
 
+    // Declared first: they go after every view of the profile.
+    QTemporaryDir m_profileFolder;
+    pelmora::web::Engine m_engine{m_profileFolder.path()};
     HttpServer m_server;
 };
 
@@ -100,7 +107,7 @@ void TestEngineWebView::cleanup()
 
 std::unique_ptr<EngineWebView> TestEngineWebView::makeView()
 {
-    auto view = std::make_unique<EngineWebView>();
+    auto view = std::make_unique<EngineWebView>(m_engine);
     view->resize(640, 480);
     view->show();
     return view;
@@ -252,6 +259,33 @@ void TestEngineWebView::refusedTextIsDropped()
     QCOMPARE(completed.count(), 2);
 }
 
+// What the user may not open (mayOpen with no initiator), typed or stored,
+// the view does not load: the page shown stays as it was.
+void TestEngineWebView::userMayNotOpen_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("data") << "data:text/html,<title>data</title>";
+    QTest::newRow("javascript") << "javascript:document.title='script'";
+    QTest::newRow("view-source") << "view-source:%1";
+    QTest::newRow("internal page") << "chrome://version";
+}
+
+void TestEngineWebView::userMayNotOpen()
+{
+    QFETCH(QString, address);
+    auto view = makeView();
+    QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
+    view->Navigate(m_server.address("/a"));
+    WAIT_COMPLETED(completed, 1);
+    if (address.contains(QLatin1String("%1")))
+        address = address.arg(m_server.address("/a"));
+    view->Navigate(address);
+    QTest::qWait(1000); // a page loaded from memory would have come by now
+    QCOMPARE(completed.count(), 1);
+    QCOMPARE(view->LocationURL(), m_server.address("/a"));
+    QCOMPARE(view->DocumentTitle(), QStringLiteral("Page A"));
+}
+
 // What is given to a view is requested as the engine takes a typed address,
 // and what the view reports loads the same request again: stored lists keep
 // working whatever the address holds.
@@ -314,7 +348,7 @@ void TestEngineWebView::backAndForwardStepThroughHistory()
 
 void TestEngineWebView::withoutViewEverythingIsEmptyAndHarmless()
 {
-    EngineWebView view;
+    EngineWebView view(m_engine);
     view.GoBack();
     view.GoForward();
     view.ExecuteScript(QStringLiteral("document.title"));
@@ -408,11 +442,14 @@ void TestEngineWebView::pagesCannotTouchClipboard()
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("the user's own"));
 }
 
-void TestEngineWebView::sharedProfileIsPersistent()
+// Cookies and storage survive a restart, in the folder the engine was given.
+void TestEngineWebView::profileIsPersistent()
 {
-    QWebEngineProfile *profile = pelmora::web::sharedProfile();
+    QWebEngineProfile *profile = m_engine.profile();
     QVERIFY(!profile->isOffTheRecord());
-    QCOMPARE(profile, pelmora::web::sharedProfile());
+    QCOMPARE(profile, m_engine.profile());
+    QCOMPARE(QDir(profile->persistentStoragePath()), QDir(m_profileFolder.path()));
+    QCOMPARE(QDir(profile->cachePath()), QDir(m_profileFolder.filePath(QStringLiteral("cache"))));
     auto view = makeView();
     view->CreateWebView();
     QTRY_COMPARE(view->state(), State::Live);

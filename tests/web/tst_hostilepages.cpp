@@ -1,8 +1,8 @@
 #include "../common/httpserver.h"
 #include "../common/pageready.h"
+#include "web/engine.h"
 #include "web/enginewebview.h"
 #include "web/popupwindow.h"
-#include "web/profile.h"
 #include "web/stoppedpage.h"
 
 #include <QApplication>
@@ -109,6 +109,8 @@ private:
     // Right-clicks at point and runs the engine's "open link in new window".
     void openLinkInNewWindow(EngineWebView *view, QPoint point);
 
+    // Declared first: it goes after every view of its profile.
+    pelmora::web::Engine m_engine;
     HttpServer m_server;
     QTemporaryDir m_files;
     QStringList m_requested; // new-window addresses the view reported
@@ -241,7 +243,7 @@ void TestHostilePages::cleanup()
 
 std::unique_ptr<EngineWebView> TestHostilePages::makeView(const QString &url, const QString &title)
 {
-    auto view = std::make_unique<EngineWebView>();
+    auto view = std::make_unique<EngineWebView>(m_engine);
     view->resize(640, 600);
     view->show();
     connect(view.get(), &EngineWebView::NewWindowRequested, this, [this](NewWindowRequest &args) {
@@ -284,7 +286,7 @@ void TestHostilePages::localPageReadsNoOtherFile_data()
 void TestHostilePages::localPageReadsNoOtherFile()
 {
     QFETCH(bool, fileReading);
-    QWebEngineSettings *settings = pelmora::web::sharedProfile()->settings();
+    QWebEngineSettings *settings = m_engine.profile()->settings();
     QVERIFY(!settings->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, fileReading);
     const auto restore = qScopeGuard([settings] {
@@ -354,7 +356,7 @@ void TestHostilePages::noWindowWithoutClick()
     QFETCH(QString, path);
     QFETCH(QString, done);
     QFETCH(bool, routed);
-    auto view = std::make_unique<EngineWebView>();
+    auto view = std::make_unique<EngineWebView>(m_engine);
     view->resize(640, 480);
     view->show();
     if (routed)

@@ -41,6 +41,8 @@ void TestOpenRule::rule_data()
     QTest::newRow("FILE in capitals from web") << "FILE:///etc/passwd" << web << false;
     QTest::newRow("file from a local page") << "file:///home/u/saved/other.html" << local << true;
     QTest::newRow("file from the user") << "file:///home/u/a.html" << user << true;
+    QTest::newRow("file without a path from the user") << "file:" << user << false;
+    QTest::newRow("about:blank from the user") << "about:blank" << user << true;
 
     QTest::newRow("javascript from web") << "javascript:alert(1)" << web << false;
     QTest::newRow("javascript from the user") << "javascript:alert(1)" << user << false;

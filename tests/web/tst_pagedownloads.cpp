@@ -4,8 +4,8 @@
 #include "../common/httpserver.h"
 #include "../common/modalanswerer.h"
 #include "web/downloadquestion.h"
+#include "web/engine.h"
 #include "web/enginewebview.h"
-#include "web/profile.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,6 +79,8 @@ private:
     // Shows a view and loads path in it (as the address box does); returns its engine view.
     QWebEngineView *load(const QString &path);
 
+    // Declared first: it goes after every view of its profile.
+    pelmora::web::Engine m_engine;
     HttpServer m_server;
     QTemporaryDir m_root;
     QString m_downloads;
@@ -132,7 +134,7 @@ void TestPageDownloads::init()
 {
     QDir(m_downloads).removeRecursively();
     QVERIFY(QDir().mkpath(m_downloads));
-    pelmora::web::sharedProfile()->setDownloadPath(m_downloads);
+    m_engine.profile()->setDownloadPath(m_downloads);
 }
 
 void TestPageDownloads::cleanup()
@@ -146,7 +148,7 @@ void TestPageDownloads::cleanup()
 
 QWebEngineView *TestPageDownloads::load(const QString &path)
 {
-    m_view = std::make_unique<EngineWebView>();
+    m_view = std::make_unique<EngineWebView>(m_engine);
     m_view->resize(400, 300);
     m_view->show();
     m_view->Navigate(m_server.address(path));
@@ -173,7 +175,7 @@ void TestPageDownloads::unaskedDownloadIsAsked()
     QFETCH(QString, page);
     QFETCH(bool, save);
     QFETCH(bool, overPage);
-    QSignalSpy requested(pelmora::web::sharedProfile(), &QWebEngineProfile::downloadRequested);
+    QSignalSpy requested(m_engine.profile(), &QWebEngineProfile::downloadRequested);
     QString seen;
     QWidget *boxParent = nullptr;
     ModalAnswerer answerer([&](QWidget *box) {
@@ -233,7 +235,7 @@ void TestPageDownloads::clickedLinkDownloadsAtOnce()
     QFETCH(QString, page);
     QFETCH(QString, saved);
     QuestionCounter questions;
-    QSignalSpy requested(pelmora::web::sharedProfile(), &QWebEngineProfile::downloadRequested);
+    QSignalSpy requested(m_engine.profile(), &QWebEngineProfile::downloadRequested);
     QWebEngineView *view = load(page);
     QVERIFY(view);
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("Link"), EngineTimeout);
@@ -250,7 +252,7 @@ void TestPageDownloads::clickedLinkDownloadsAtOnce()
 void TestPageDownloads::manyFramesGiveOneQuestion()
 {
     QuestionCounter questions;
-    QSignalSpy requested(pelmora::web::sharedProfile(), &QWebEngineProfile::downloadRequested);
+    QSignalSpy requested(m_engine.profile(), &QWebEngineProfile::downloadRequested);
     ModalAnswerer answerer([&](QWidget *box) {
         if (auto *question = qobject_cast<DownloadQuestion *>(box))
             question->cancelButton()->click();
