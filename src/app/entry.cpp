@@ -2,6 +2,7 @@
 
 #include "platformchoice.h"
 #include "singleinstance.h"
+#include "store/storagesession.h"
 #include "terminationsignals.h"
 #include "ui/aboutbox.h"
 #include "ui/failuredialog.h"
@@ -46,9 +47,13 @@ int run(QApplication &app, const StartOptions &options)
             options.beforeCreating(window);
     };
     try {
+        // The lists are read while the windows are built.
+        auto storage =
+            std::make_unique<store::StorageSession>(store::DataFolder(options.dataFolder));
+        storage->startReading();
         before("TForm1");
-        form1 = std::make_unique<ui::TForm1>(store::DataFolder(options.dataFolder),
-                                             options.makeWebView, options.services);
+        form1 =
+            std::make_unique<ui::TForm1>(std::move(storage), options.makeWebView, options.services);
         before("TAboutBox");
         aboutBox = std::make_unique<ui::TAboutBox>(form1.get());
         before("TForm2");

@@ -22,13 +22,18 @@ void EntryList::append(const QList<Favourite> &entries)
     endInsertRows();
 }
 
-void EntryList::appendTexts(const QStringList &texts)
+QList<Favourite> EntryList::rowsOf(const QStringList &texts)
 {
     QList<Favourite> rows;
     rows.reserve(texts.size());
     for (const QString &text : texts)
         rows.append({text, QString(), true});
-    append(rows);
+    return rows;
+}
+
+void EntryList::appendTexts(const QStringList &texts)
+{
+    append(rowsOf(texts));
 }
 
 void EntryList::insert(int row, const Favourite &entry)

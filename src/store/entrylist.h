@@ -37,6 +37,8 @@ public:
     // The memos as texts.
     QStringList texts() const { return textsOf(m_rows); }
     static QStringList textsOf(const QList<Favourite> &rows);
+    // Memos as rows.
+    static QList<Favourite> rowsOf(const QStringList &texts);
 
     // A whole stored list goes in with one insertion, not one per row.
     void append(const QList<Favourite> &entries);

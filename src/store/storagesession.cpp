@@ -69,33 +69,62 @@ QString StorageSession::lockReason(int list) const
     return m_lockReasons.at(slot(list));
 }
 
+StorageSession::Read StorageSession::read(const DataFolder &folder, int list)
+{
+    Read read;
+    read.failure = attempt([&] {
+        if (list == MemoList)
+            read.rows = EntryList::rowsOf(loadMemos(folder.memoFile(), &read.undecoded));
+        else
+            read.rows = loadFavourites(folder.favouriteFiles(list), &read.undecoded);
+    });
+    return read;
+}
+
+void StorageSession::startReading()
+{
+    if (m_reading.valid())
+        return;
+    m_reading = std::async(std::launch::async, [folder = m_folder] {
+        std::array<Read, ListCount> reads;
+        for (int i = 0; i < ListCount; ++i)
+            reads[i] = read(folder, listAt(i));
+        return reads;
+    });
+}
+
 QStringList StorageSession::load()
 {
+    std::array<Read, ListCount> early;
+    const bool readEarly = m_reading.valid();
+    if (readEarly)
+        early = m_reading.get();
     QStringList problems;
-    for (int list = 0; list < FavouriteListCount; ++list)
-        if (const QString problem = attempt([&] { loadList(list); }); !problem.isEmpty())
-            problems << problem;
-    if (const QString problem = attempt([&] { loadList(MemoList); }); !problem.isEmpty())
-        problems << problem;
-    for (const UndecodedFile &file : std::exchange(m_undecoded, {}))
+    QList<UndecodedFile> undecoded;
+    for (int i = 0; i < ListCount; ++i) {
+        if (m_lockReasons[i] != texts::notRead)
+            continue; // read already
+        Read read = readEarly ? std::move(early[i]) : StorageSession::read(m_folder, listAt(i));
+        if (!read.failure.isEmpty())
+            problems << read.failure;
+        undecoded << read.undecoded;
+        take(listAt(i), std::move(read));
+    }
+    for (const UndecodedFile &file : std::as_const(undecoded))
         problems << texts::undecodedFile(QDir::toNativeSeparators(file.path), file.line + 1);
     return problems;
 }
 
-void StorageSession::loadList(int list)
+void StorageSession::take(int list, Read read)
 {
+    if (!read.failure.isEmpty())
+        return; // stays locked, its files as they are
     const int i = slot(list);
-    if (m_lockReasons[i] != texts::notRead)
-        return; // read already
-    const qsizetype undecodedBefore = m_undecoded.size();
     EntryList *entries = m_lists[i];
-    if (list == MemoList)
-        entries->appendTexts(loadMemos(m_folder.memoFile(), &m_undecoded));
-    else
-        entries->append(loadFavourites(m_folder.favouriteFiles(list), &m_undecoded));
+    entries->append(read.rows);
     m_loaded[i] = entries->rows();
     // Shown as read, but never written back over the bytes that did not decode.
-    m_lockReasons[i] = m_undecoded.size() > undecodedBefore ? texts::undecoded : QString();
+    m_lockReasons[i] = read.undecoded.isEmpty() ? QString() : texts::undecoded;
     if (m_lockReasons[i].isEmpty())
         saveSoon(list);
 }
@@ -109,7 +138,7 @@ bool StorageSession::lockUnwritable()
             reason = texts::readOnly;
         readOnly |= reason == texts::readOnly;
     }
-    for (int i = 0; i <= FavouriteListCount; ++i)
+    for (int i = 0; i < ListCount; ++i)
         m_lists[i]->setLocked(!m_lockReasons[i].isEmpty());
     return readOnly;
 }

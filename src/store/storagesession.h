@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 #include <array>
+#include <future>
 
 namespace pelmora::store {
 
@@ -33,6 +34,9 @@ public:
     // The favourites lists A..E.
     std::array<EntryList *, FavouriteListCount> favourites() const;
 
+    // Starts reading every list's files on a thread of its own, while the
+    // program builds its windows: load() then takes what it read.
+    void startReading();
     // Reads every list that was not read yet, each on its own: one that
     // cannot be read costs that list alone and stays locked. Returns what
     // went wrong, a message for each file, in order. Lists read whole are
@@ -62,23 +66,34 @@ signals:
     void saveFailed(int list, const QString &message);
 
 private:
-    int slot(int list) const { return list == MemoList ? FavouriteListCount : list; }
-    void loadList(int list);
+    static constexpr int ListCount = FavouriteListCount + 1;
+    static int slot(int list) { return list == MemoList ? FavouriteListCount : list; }
+    static int listAt(int slot) { return slot == FavouriteListCount ? MemoList : slot; }
+    // A list's files as read, or why they could not be.
+    struct Read
+    {
+        QList<Favourite> rows;
+        QList<UndecodedFile> undecoded;
+        QString failure;
+    };
+    static Read read(const DataFolder &folder, int list);
+    void take(int list, Read read);
     void save(int list);
     bool mayBeSaved(int list) const;
     void saveSoon(int list);
 
     DataFolder m_folder;
     // Lists A..E, then the memo list.
-    std::array<EntryList *, FavouriteListCount + 1> m_lists{};
+    std::array<EntryList *, ListCount> m_lists{};
     // Why each list is locked for the run, empty when it is not: only lists
     // read whole at start, in a folder that can be written, are ever saved,
     // so a list that failed to load keeps its files.
-    std::array<QString, FavouriteListCount + 1> m_lockReasons;
+    std::array<QString, ListCount> m_lockReasons;
     // Each list as loaded: a list locked for its read-only folder is saved
     // only when it differs.
-    std::array<QList<Favourite>, FavouriteListCount + 1> m_loaded;
-    QList<UndecodedFile> m_undecoded;
+    std::array<QList<Favourite>, ListCount> m_loaded;
+    // What startReading reads, until load takes it.
+    std::future<std::array<Read, ListCount>> m_reading;
     AutoSave *m_autoSave;
 };
 

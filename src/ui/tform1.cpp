@@ -189,11 +189,25 @@ public:
     }
 };
 
+// The object becomes a child of parent, deleted with it.
+template <typename T> T *adopted(std::unique_ptr<T> object, QObject *parent)
+{
+    object->setParent(parent);
+    return object.release();
+}
+
 } // namespace
 
 TForm1::TForm1(store::DataFolder dataFolder, web::WebViewFactory makeWebView, Services services,
                QWidget *parent)
-    : QWidget(parent), m_storage(new store::StorageSession(std::move(dataFolder), this)),
+    : TForm1(std::make_unique<store::StorageSession>(std::move(dataFolder)), std::move(makeWebView),
+             std::move(services), parent)
+{
+}
+
+TForm1::TForm1(std::unique_ptr<store::StorageSession> storage, web::WebViewFactory makeWebView,
+               Services services, QWidget *parent)
+    : QWidget(parent), m_storage(adopted(std::move(storage), this)),
       m_services(std::move(services)), m_frame(new WindowFrame(this)),
       m_edits(new ListEdits(
           {[this](const ListView *list) { return refusedAsLocked(list); },

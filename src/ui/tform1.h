@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -43,6 +44,9 @@ class TForm1 : public QWidget
 public:
     TForm1(store::DataFolder dataFolder, web::WebViewFactory makeWebView, Services services = {},
            QWidget *parent = nullptr);
+    // Shows the lists of storage, which it takes over.
+    TForm1(std::unique_ptr<store::StorageSession> storage, web::WebViewFactory makeWebView,
+           Services services = {}, QWidget *parent = nullptr);
     ~TForm1() override;
 
     void setSubWindow(TForm2 *form2) { m_form2 = form2; }

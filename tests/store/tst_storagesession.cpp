@@ -28,6 +28,7 @@ private slots:
     void filterFollowsChanges_data();
     void filterFollowsChanges();
 
+    void loadsEachListOnItsOwn_data();
     void loadsEachListOnItsOwn();
     void savesOnlyWhatMayBeSaved();
     void savesSoonAfterAChange();
@@ -253,8 +254,17 @@ void TestStorageSession::filterFollowsChanges()
     QCOMPARE(shown.join(' '), shownAfter);
 }
 
+void TestStorageSession::loadsEachListOnItsOwn_data()
+{
+    QTest::addColumn<bool>("readEarly");
+    QTest::newRow("read when loaded") << false;
+    // As at start: read on a thread of its own while the windows are built.
+    QTest::newRow("read before, on a thread") << true;
+}
+
 void TestStorageSession::loadsEachListOnItsOwn()
 {
+    QFETCH(bool, readEarly);
     QTemporaryDir dir;
     writeList(dir.path(), 0, Five);
     // List B: a byte that is no character in the file's encoding.
@@ -266,6 +276,8 @@ void TestStorageSession::loadsEachListOnItsOwn()
     fixtures::writeBytes(dir.filePath("oboegaki.txt"), "memo one\r\nmemo two\r\n");
 
     StorageSession session{DataFolder(dir.path())};
+    if (readEarly)
+        session.startReading();
     const QStringList problems = session.load();
 
     QVERIFY2(problems.size() == 2, qPrintable(problems.join('\n')));

@@ -1,0 +1,164 @@
+// How long a favourite takes to show its page: opened in the main view, and
+// opened into the closed sub window, whose view is made anew. Both windows
+// are the program's own over the real engine, on a window manager; pages come
+// from a server on 127.0.0.1, each from a site of its own (pN.test, which the
+// engine resolves to the server), so that every page needs a renderer of its
+// own as a page from the web would. Each round clicks a favourite once each
+// way, in alternating order, and times it from the click to the window's
+// caption showing the page's title.
+//
+//     bench_subwindow [rounds]
+//
+// Needs a display with a window manager (for instance xvfb-run with openbox).
+// Prints the medians and the median of the rounds' ratios (sub / main).
+
+#include "../../tests/common/httpserver.h"
+#include "../common/windowbench.h"
+#include "store/datafolder.h"
+#include "store/favourites.h"
+#include "ui/listview.h"
+#include "ui/tform1.h"
+#include "ui/tform2.h"
+#include "web/engine.h"
+#include "web/enginewebview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+namespace {
+
+using namespace pelmora;
+
+// When, in ms from the click, the page's request reached the server, the view
+// said it began to load, and the window showed the page's title.
+struct Timing
+{
+    double requested = -1;
+    double started = -1;
+    double shown = -1;
+};
+
+// Clicks the favourite in row, which window's view is to show.
+Timing openAndTime(HttpServer &server, ui::TForm1 &form1, QWidget *window, web::WebView *view,
+                   int row, const QString &title)
+{
+    ui::ListView *list = form1.ListView1;
+    list->scrollTo(list->model()->index(row, 0));
+    const QPoint at = list->rowRect(row).center();
+    Timing timing;
+    QElapsedTimer clock;
+    const QMetaObject::Connection started =
+        QObject::connect(view, &web::WebView::LoadProgress, [&](int percent) {
+            if (percent == 0 && timing.started < 0)
+                timing.started = clock.nsecsElapsed() / 1e6;
+        });
+    const QByteArray path = "/p" + QByteArray::number(row);
+    const QMetaObject::Connection requested =
+        QObject::connect(&server, &HttpServer::requested, [&](const QByteArray &target) {
+            if (target == path && timing.requested < 0)
+                timing.requested = clock.nsecsElapsed() / 1e6;
+        });
+    clock.start();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    while (window->windowTitle() != title && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    if (window->windowTitle() == title)
+        timing.shown = clock.nsecsElapsed() / 1e6;
+    QObject::disconnect(started);
+    QObject::disconnect(requested);
+    return timing;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Set before the engine starts: every site's name leads to the server.
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            flags + " --host-resolver-rules=\"MAP *.test 127.0.0.1\"");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+
+    HttpServer server;
+    QTemporaryDir folder;
+    QList<store::Favourite> favourites;
+    for (int i = 0; i < 2 * rounds + 1; ++i) {
+        const QByteArray title = "Page " + QByteArray::number(i);
+        server.page("/p" + QByteArray::number(i),
+                    "<html><head><title>" + title + "</title></head><body><h1>" + title +
+                        "</h1><p>" + QByteArray(2000, 'x') + "</p></body></html>");
+        favourites.append(
+            {QString::fromLatin1(title), server.address(QStringLiteral("/p%1").arg(i)), true});
+    }
+    server.page("/", "<html><head><title>Home</title></head><body>home</body></html>");
+    store::DataFolder data(folder.path());
+    data.ensureFolders();
+    store::saveFavourites(data.favouriteFiles(0), favourites);
+
+    web::Engine engine(data.engineProfileFolder());
+    const web::WebViewFactory makeView = [&engine](QWidget *parent) {
+        return new web::EngineWebView(engine, parent);
+    };
+    ui::Services services;
+    services.homePage = server.address(QStringLiteral("/"));
+    ui::TForm1 form1(data, makeView, services);
+    ui::TForm2 form2(makeView, &form1);
+    form1.setSubWindow(&form2);
+    form1.show();
+    if (!QTest::qWaitForWindowExposed(&form1))
+        return 1;
+    // The home page first, so that the engine is up in both cases.
+    QElapsedTimer started;
+    started.start();
+    while (form1.EdgeBrowser1->DocumentTitle() != QLatin1String("Home") &&
+           started.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QTest::qWait(500);
+
+    QList<double> mainTimes, subTimes, ratios, mainRequests, subRequests;
+    int row = 0;
+    for (int round = 0; round < rounds; ++round) {
+        Timing mainView, subWindow;
+        for (int half = 0; half < 2; ++half) {
+            const bool sub = (round + half) % 2 == 0;
+            const QString title = favourites[row].title;
+            if (sub) {
+                form2.close(); // hidden, its view given back
+                QTest::qWait(300);
+                form1.acOkiniBetu->setChecked(false);
+                subWindow = openAndTime(server, form1, &form2, form2.EdgeBrowser2, row, title);
+            } else {
+                form1.acOkiniBetu->setChecked(true);
+                mainView = openAndTime(server, form1, &form1, form1.EdgeBrowser1, row, title);
+            }
+            ++row;
+            QTest::qWait(300);
+        }
+        if (mainView.shown < 0 || subWindow.shown < 0) {
+            std::fprintf(stderr, "round %d: a page did not show\n", round);
+            return 1;
+        }
+        mainTimes << mainView.shown;
+        subTimes << subWindow.shown;
+        mainRequests << mainView.requested;
+        subRequests << subWindow.requested;
+        ratios << subWindow.shown / mainView.shown;
+        std::printf("round %d: main view %.1f ms (requested %.1f, load started %.1f), sub window "
+                    "%.1f ms (requested %.1f, load started %.1f)\n",
+                    round, mainView.shown, mainView.requested, mainView.started, subWindow.shown,
+                    subWindow.requested, subWindow.started);
+    }
+    std::printf("median over %d rounds: main view %.1f ms (requested %.1f), sub window "
+                "%.1f ms (requested %.1f), ratio %.2f (paired %.2f)\n",
+                rounds, bench::median(mainTimes), bench::median(mainRequests),
+                bench::median(subTimes), bench::median(subRequests),
+                bench::median(subTimes) / bench::median(mainTimes), bench::median(ratios));
+    form2.close();
+    form1.close();
+    return 0;
+}
