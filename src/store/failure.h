@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 #include <stdexcept>
 
 namespace pelmora {
@@ -19,5 +20,20 @@ public:
 private:
     QString m_message;
 };
+
+// What a caught exception says to the user: a Failure's message, another
+// exception's text, or that it is not known.
+inline QString messageOf(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Failure &f) {
+        return f.message();
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown failure");
+    }
+}
 
 } // namespace pelmora

@@ -13,25 +13,13 @@ namespace pelmora::store {
 
 namespace {
 
-// A failure's message as the user is to read it.
-QString messageOf(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Failure &f) {
-        return f.message();
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
-    }
-}
-
 // Runs step; its failure's message, or empty.
 QString attempt(const std::function<void()> &step)
 {
     try {
         step();
         return {};
-    } catch (const std::exception &) {
+    } catch (...) {
         return messageOf(std::current_exception());
     }
 }

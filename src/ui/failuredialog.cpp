@@ -29,15 +29,7 @@ QString failureText(const QString &message)
 
 QString failureMessage(std::exception_ptr failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Failure &f) {
-        return f.message();
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown failure");
-    }
+    return messageOf(failure);
 }
 
 void showFailure(const QString &message)
