@@ -39,6 +39,8 @@ private slots:
     void write();
     void writeFailure_data();
     void writeFailure();
+    void iniKeepsEveryByte_data();
+    void iniKeepsEveryByte();
 };
 
 void TestPlacement::parseInt_data()
@@ -185,6 +187,10 @@ void TestPlacement::write_data()
         << utf16le("[x]\r\n[form]\r\nleft=1\r\n")
         << utf16le("[x]\r\n[form]\r\nleft=-5\r\ntop=7\r\nwidth=800\r\n"
                    "height=600\r\n");
+    // Found by the fault suite: another program's dangling byte was lost.
+    QTest::newRow("UTF-16 with an odd last byte: kept behind the added text")
+        << utf16le("[other]\r\nk=v\r\n") + "A"
+        << utf16le("[other]\r\nk=v\r\n[form]\r\n" + QString::fromLatin1(storedLines)) + "A";
 }
 
 void TestPlacement::write()
@@ -235,6 +241,22 @@ void TestPlacement::writeFailure()
     QCOMPARE(fixtures::entries(folder), before);
     if (QFileInfo(path).isFile())
         QCOMPARE(fixtures::readBytes(path), old);
+}
+
+void TestPlacement::iniKeepsEveryByte_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // Found by fuzz_ini: the last byte of an odd-length UTF-16 text was dropped.
+    QTest::newRow("fuzz_ini: UTF-16 with an odd last byte") << utf16le("[form]\r\n") + "A";
+    QTest::newRow("fuzz_ini: UTF-16 mark and one byte") << QByteArray("\xFF\xFE\x00", 3);
+    QTest::newRow("fuzz_ini: UTF-16 lone surrogate") << utf16le(QString(QChar(0xD800)) + "=x");
+}
+
+// Read and written back untouched, a text keeps its bytes.
+void TestPlacement::iniKeepsEveryByte()
+{
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(IniFile::fromBytes(bytes).toBytes(), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestPlacement)
