@@ -5,7 +5,7 @@
 #include "listedits.h"
 #include "listtabdrops.h"
 #include "listview.h"
-#include "mousenavigation.h"
+#include "pagepane.h"
 #include "pagestatus.h"
 #include "pictures.h"
 #include "services.h"
@@ -349,7 +349,7 @@ void TForm1::buildLeftColumn()
                 [this, list](int step) { runHandler([&] { moveSelectedBy(list, step); }); });
         connect(list, &ListView::UndoPressed, this, handler(this, &TForm1::undoListEdit));
         connect(list, &ListView::Hovered, this,
-                [this](const QString &url) { m_status->showHovered(url); });
+                [this](const QString &url) { m_page->status()->showHovered(url); });
         // Ctrl+1 .. Ctrl+5 show list A .. E.
         auto *showList = new QAction(this);
         showList->setObjectName(QStringLiteral("acShowList%1").arg(i + 1));
@@ -421,18 +421,18 @@ void TForm1::buildCentreColumn(const web::WebViewFactory &makeWebView)
     bbtnLinkView = makeBitButton("bbtnLinkView", Panel10, acLinkView);
     bbtnLinkView->setGeometry(1, 1, 23, 23);
 
-    Panel5 = makePanel("Panel5", Panel3, true);
+    m_page = new PagePane(makeWebView, Panel3);
+    Panel5 = m_page;
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    Panel5->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel5->setLineWidth(1);
     layout->addWidget(Panel5, 1);
-    auto *viewLayout = tightLayout<QVBoxLayout>(Panel5);
-    EdgeBrowser1 = makeWebView(Panel5);
+    EdgeBrowser1 = m_page->view();
     EdgeBrowser1->setObjectName(QStringLiteral("EdgeBrowser1"));
     EdgeBrowser1->setAccessibleName(texts::mainPage);
-    viewLayout->addWidget(EdgeBrowser1);
-    connect(EdgeBrowser1, &web::WebView::NavigationCompleted, this,
-            handler(this, &TForm1::EdgeBrowser1NavigationCompleted));
+    connect(m_page, &PagePane::navigated, this, handler(this, &TForm1::showAddress));
     connect(EdgeBrowser1, &web::WebView::NewWindowRequested, this,
             handler(this, &TForm1::EdgeBrowser1NewWindowRequested));
-    new MouseNavigation(this, EdgeBrowser1);
     connect(EdgeBrowser1, &web::WebView::FocusAddressRequested, this, [this] {
         ComboBox1->setFocus(Qt::ShortcutFocusReason);
         ComboBox1->lineEdit()->selectAll();
@@ -545,14 +545,14 @@ void TForm1::buildStatusBar()
     loadProgress->hide();
     StatusBar1->addPermanentWidget(loadProgress);
 
-    m_status = new PageStatus(EdgeBrowser1, this);
-    connect(m_status, &PageStatus::changed, this, [this] {
-        const QString text = m_status->text();
+    PageStatus *status = m_page->status();
+    connect(status, &PageStatus::changed, this, [this, status] {
+        const QString text = status->text();
         if (text.isEmpty())
             StatusBar1->clearMessage();
         else
             StatusBar1->showMessage(text);
-        const int progress = m_status->progress();
+        const int progress = status->progress();
         loadProgress->setVisible(progress >= 0);
         loadProgress->setValue(qMax(progress, 0));
     });
@@ -599,7 +599,7 @@ int TForm1::listIndex(const ListView *list) const
 
 void TForm1::showStatusMessage(const QString &text)
 {
-    m_status->showMessage(text);
+    m_page->status()->showMessage(text);
 }
 
 } // namespace pelmora::ui

@@ -28,7 +28,7 @@ namespace pelmora::ui {
 class ListEdits;
 class FindFavourites;
 class ListView;
-class PageStatus;
+class PagePane;
 class TForm2;
 class WindowFrame;
 
@@ -99,7 +99,8 @@ public:
     void ComboBox1KeyPress(char16_t &key);
     void bbtnModoruClick();
     void bbtnSusumuClick();
-    void EdgeBrowser1NavigationCompleted(bool isSuccess, int webErrorStatus);
+    // The address the page's navigation ended at, in the address box and its history.
+    void showAddress(const QString &address);
 
     // Link routing: every request ends in open().
     void open(Route route, const QString &url);
@@ -199,7 +200,7 @@ private:
     WindowFrame *m_frame;
     ListEdits *m_edits;
     FindFavourites *m_find = nullptr;
-    PageStatus *m_status;
+    PagePane *m_page = nullptr;
     TForm2 *m_form2 = nullptr;
     bool m_shown = false;
     // The stored placement in device pixels, and the bounds it gave the window.
