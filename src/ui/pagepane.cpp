@@ -1,5 +1,6 @@
 #include "pagepane.h"
 
+#include "formcontrols.h"
 #include "mousenavigation.h"
 #include "pagestatus.h"
 
@@ -11,9 +12,7 @@ namespace pelmora::ui {
 
 PagePane::PagePane(const web::WebViewFactory &makeWebView, QWidget *parent) : QFrame(parent)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = tightLayout<QVBoxLayout>(this);
     m_view = makeWebView(this);
     layout->addWidget(m_view);
     m_status = new PageStatus(m_view, this);

@@ -33,9 +33,10 @@ class TForm2;
 class WindowFrame;
 
 // The main window: favourites on the left, address bar and web view in the
-// centre, the memo list on the right. Its parts live in three files: this
-// class's layout and commands (tform1.cpp), the show and close sequences with
-// the stored lists (tform1_state.cpp), and the handlers of what the user does
+// centre, the memo list on the right. Its parts live in four files: this
+// class's layout and commands (tform1.cpp), the favourites column
+// (tform1_favourites.cpp), the show and close sequences with the stored
+// lists (tform1_state.cpp), and the handlers of what the user does
 // (tform1_handlers.cpp).
 class TForm1 : public QWidget
 {

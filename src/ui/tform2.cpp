@@ -1,6 +1,7 @@
 #include "tform2.h"
 
 #include "failuredialog.h"
+#include "formcontrols.h"
 #include "modalguard.h"
 #include "pagepane.h"
 #include "pictures.h"
@@ -33,15 +34,12 @@ TForm2::TForm2(web::WebViewFactory makeWebView, QWidget *owner)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = tightLayout<QVBoxLayout>(this);
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(25);
     layout->addWidget(Panel1);
-    auto *panelLayout = new QVBoxLayout(Panel1);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
+    auto *panelLayout = tightLayout<QVBoxLayout>(Panel1);
     edUrl = new QLineEdit(QStringLiteral("URL"), Panel1);
     edUrl->setObjectName(QStringLiteral("edUrl"));
     edUrl->setAccessibleName(texts::subAddress);
