@@ -7,8 +7,7 @@
 
 namespace pelmora::ui {
 
-MouseNavigation::MouseNavigation(QWidget *window, web::WebView *view)
-    : QObject(window), m_window(window), m_view(view)
+MouseNavigation::MouseNavigation(web::WebView *view) : QObject(view), m_view(view)
 {
     // Every widget of the window may be under the pointer; they all pass here.
     qApp->installEventFilter(this);
@@ -27,7 +26,7 @@ bool MouseNavigation::eventFilter(QObject *watched, QEvent *event)
     if (button != Qt::BackButton && button != Qt::ForwardButton)
         return false;
     auto *widget = static_cast<QWidget *>(watched);
-    if (widget->window() != m_window || widget == m_view || m_view->isAncestorOf(widget))
+    if (widget->window() != m_view->window() || widget == m_view || m_view->isAncestorOf(widget))
         return false;
     if (button == Qt::BackButton)
         m_view->GoBack();

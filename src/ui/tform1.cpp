@@ -2,10 +2,10 @@
 
 #include "failuredialog.h"
 #include "findfavourites.h"
+#include "formcontrols.h"
 #include "listedits.h"
-#include "listtabdrops.h"
 #include "listview.h"
-#include "mousenavigation.h"
+#include "pagepane.h"
 #include "pagestatus.h"
 #include "pictures.h"
 #include "services.h"
@@ -19,9 +19,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QProgressBar>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -31,89 +29,6 @@
 namespace pelmora::ui {
 
 namespace {
-
-QFrame *makePanel(const char *name, QWidget *parent, bool raisedBevel)
-{
-    auto *panel = new QFrame(parent);
-    panel->setObjectName(QLatin1String(name));
-    if (raisedBevel) {
-        panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-        panel->setLineWidth(1);
-    }
-    return panel;
-}
-
-template <typename Layout> Layout *tightLayout(QWidget *parent)
-{
-    auto *layout = new Layout(parent);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
-}
-
-// A command with its picture and hint; its buttons show no caption.
-QAction *makeAction(const char *name, QWidget *window, ImageList::Picture picture,
-                    const QString &hint)
-{
-    auto *action = new QAction(ImageList::icon(picture), QString(), window);
-    action->setObjectName(QLatin1String(name));
-    action->setToolTip(hint);
-    window->addAction(action); // its key works anywhere in the window
-    return action;
-}
-
-void setHint(QWidget *button, const QString &hint)
-{
-    button->setToolTip(hint);
-    button->setToolTipDuration(2500);
-    button->setAccessibleName(hint);
-}
-
-QToolButton *makeToolButton(const char *name, QWidget *bar, const QIcon &icon, const QString &hint)
-{
-    auto *button = new QToolButton(bar);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setIcon(icon);
-    button->setIconSize(QSize(ImageList::Size, ImageList::Size));
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setFixedWidth(23);
-    setHint(button, hint);
-    bar->layout()->addWidget(button);
-    return button;
-}
-
-// A tool button that shows and runs its command's action.
-QToolButton *makeToolButton(const char *name, QWidget *bar, QAction *action)
-{
-    QToolButton *button = makeToolButton(name, bar, action->icon(), action->toolTip());
-    button->setDefaultAction(action);
-    // A check button set directly (as tests do) keeps its action in step.
-    if (action->isCheckable())
-        QObject::connect(button, &QAbstractButton::toggled, action, &QAction::setChecked);
-    return button;
-}
-
-QPushButton *makeBitButton(const char *name, QWidget *parent, const QIcon &icon,
-                           const QString &hint)
-{
-    auto *button = new QPushButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setIcon(icon);
-    button->setIconSize(QSize(ImageList::Size, ImageList::Size));
-    button->setAutoDefault(false);
-    setHint(button, hint);
-    return button;
-}
-
-// A bit button that runs its command's action, as a tool button's default action would.
-QPushButton *makeBitButton(const char *name, QWidget *parent, QAction *action)
-{
-    QPushButton *button = makeBitButton(name, parent, action->icon(), action->toolTip());
-    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    return button;
-}
 
 QAction *addItem(QMenu *menu, const char *name, const QString &caption)
 {
@@ -128,66 +43,6 @@ QAction *addSeparator(QMenu *menu, const char *name)
     action->setObjectName(QLatin1String(name));
     return action;
 }
-
-// Tabs of a fixed width that show their letter only; a locked list's tab
-// carries a padlock in its corner.
-// The tabs are narrower than the style's padding around a tab's text: without
-// it the letter has room (newer styles draw nothing in a text area of no width).
-class NarrowTabStyle : public QProxyStyle
-{
-public:
-    int pixelMetric(PixelMetric metric, const QStyleOption *option,
-                    const QWidget *widget) const override
-    {
-        if (metric == PM_TabBarTabHSpace)
-            return 0;
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-};
-
-class FixedTabBar : public QTabBar
-{
-public:
-    explicit FixedTabBar(QWidget *parent) : QTabBar(parent)
-    {
-        auto *style = new NarrowTabStyle;
-        style->setParent(this);
-        setStyle(style);
-    }
-
-protected:
-    QSize tabSizeHint(int index) const override
-    {
-        return QSize(20, QTabBar::tabSizeHint(index).height());
-    }
-    QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
-
-    void paintEvent(QPaintEvent *event) override
-    {
-        QTabBar::paintEvent(event);
-        QPainter painter(this);
-        for (int i = 0; i < count(); ++i) {
-            if (tabData(i).toBool()) {
-                const QRect tab = tabRect(i);
-                const QSize size(7, 8);
-                paintPadlock(painter, QRect(tab.topRight() + QPoint(-size.width() - 1, 2), size));
-            }
-        }
-    }
-};
-
-class PageControl : public QTabWidget
-{
-public:
-    explicit PageControl(QWidget *parent) : QTabWidget(parent)
-    {
-        setTabBar(new FixedTabBar(this));
-        tabBar()->setExpanding(false);
-        tabBar()->setUsesScrollButtons(false);
-
-        tabBar()->setDrawBase(true);
-    }
-};
 
 // The object becomes a child of parent, deleted with it.
 template <typename T> T *adopted(std::unique_ptr<T> object, QObject *parent)
@@ -295,83 +150,6 @@ void TForm1::buildActions()
     connect(acLinkView, &QAction::triggered, this, handler(this, &TForm1::bbtnLinkViewClick));
 }
 
-void TForm1::buildLeftColumn()
-{
-    Panel1 = makePanel("Panel1", columns, false);
-    Panel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    columns->addWidget(Panel1);
-    auto *layout = tightLayout<QVBoxLayout>(Panel1);
-
-    ToolBar2 = new QWidget(Panel1);
-    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
-    ToolBar2->setFixedHeight(20);
-    auto *bar = tightLayout<QHBoxLayout>(ToolBar2);
-    layout->addWidget(ToolBar2);
-    tbtnListTuika = makeToolButton("tbtnListTuika", ToolBar2, acListTuika);
-    tbtnOkiniBetu = makeToolButton("tbtnOkiniBetu", ToolBar2, acOkiniBetu);
-    tbtnLinkHontai = makeToolButton("tbtnLinkHontai", ToolBar2, acLinkHontai);
-    bar->addStretch(1);
-
-    PageControl1 = new PageControl(Panel1);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setAccessibleName(texts::favouriteTabs);
-    PageControl1->tabBar()->setAccessibleName(texts::favouriteTabs);
-    layout->addWidget(PageControl1, 1);
-
-    const QList<ListView::Column> columnsOfList = {{QStringLiteral("タイトル"), 120},
-                                                   {QStringLiteral("URL"), 50}};
-    const QColor colours[5] = {QColor(0xD0, 0xFF, 0xFF), QColor(0xDD, 0xFF, 0xDD),
-                               QColor(0xFF, 0xDD, 0xFF), QColor(0xFF, 0xFF, 0xD9),
-                               QColor(0xD9, 0xD9, 0xFF)};
-    ListView **lists[5] = {&ListView1, &ListView2, &ListView3, &ListView4, &ListView5};
-    for (int i = 0; i < 5; ++i) {
-        auto *sheet = new QWidget(PageControl1);
-        sheet->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
-        TabSheets[i] = sheet;
-        auto *sheetLayout = tightLayout<QVBoxLayout>(sheet);
-        auto *list = new ListView(QStringLiteral("ListView%1").arg(i + 1), m_storage->list(i),
-                                  columnsOfList, colours[i], i > 0, sheet);
-        list->setAccessibleName(texts::listName(i));
-        sheetLayout->addWidget(list);
-        *lists[i] = list;
-        PageControl1->addTab(sheet, texts::listLetter(i));
-        connect(list, &ListView::Click, this,
-                [this, list] { runHandler([&] { myListviewClick(list); }); });
-        connect(list, &ListView::EnterPressed, this,
-                [this, list] { runHandler([&] { myListviewClick(list); }); });
-        connect(list, &ListView::EditRefused, this, [this, list] { refusedAsLocked(list); });
-        connect(list, &ListView::DeletePressed, this, handler(this, &TForm1::pmnListSakujoClick));
-        list->setReorderable(true);
-        connect(list, &ListView::ReorderDropped, this, [this, list](int from, int to) {
-            runHandler([&] { m_edits->reorder(list, from, to); });
-        });
-        connect(list, &ListView::MoveKeyPressed, this,
-                [this, list](int step) { runHandler([&] { moveSelectedBy(list, step); }); });
-        connect(list, &ListView::UndoPressed, this, handler(this, &TForm1::undoListEdit));
-        connect(list, &ListView::Hovered, this,
-                [this](const QString &url) { m_status->showHovered(url); });
-        // Ctrl+1 .. Ctrl+5 show list A .. E.
-        auto *showList = new QAction(this);
-        showList->setObjectName(QStringLiteral("acShowList%1").arg(i + 1));
-        showList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
-        connect(showList, &QAction::triggered, this, [this, i] {
-            PageControl1->setCurrentIndex(i);
-            if (ListView *shown = activeList())
-                shown->setFocus();
-        });
-        addAction(showList);
-        connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &pos) {
-            PopupMenu1->popup(list->viewport()->mapToGlobal(pos));
-        });
-    }
-    new ListTabDrops(PageControl1->tabBar(), favouriteLists(), m_edits);
-
-    m_find = new FindFavourites(PageControl1, favouriteLists(), Panel1);
-    layout->addWidget(m_find);
-    connect(m_find, &FindFavourites::activated, this,
-            [this](ListView *list) { runHandler([&] { myListviewClick(list); }); });
-}
-
 void TForm1::buildCentreColumn(const web::WebViewFactory &makeWebView)
 {
     Panel3 = makePanel("Panel3", columns, false);
@@ -421,18 +199,18 @@ void TForm1::buildCentreColumn(const web::WebViewFactory &makeWebView)
     bbtnLinkView = makeBitButton("bbtnLinkView", Panel10, acLinkView);
     bbtnLinkView->setGeometry(1, 1, 23, 23);
 
-    Panel5 = makePanel("Panel5", Panel3, true);
+    m_page = new PagePane(makeWebView, Panel3);
+    Panel5 = m_page;
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    Panel5->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel5->setLineWidth(1);
     layout->addWidget(Panel5, 1);
-    auto *viewLayout = tightLayout<QVBoxLayout>(Panel5);
-    EdgeBrowser1 = makeWebView(Panel5);
+    EdgeBrowser1 = m_page->view();
     EdgeBrowser1->setObjectName(QStringLiteral("EdgeBrowser1"));
     EdgeBrowser1->setAccessibleName(texts::mainPage);
-    viewLayout->addWidget(EdgeBrowser1);
-    connect(EdgeBrowser1, &web::WebView::NavigationCompleted, this,
-            handler(this, &TForm1::EdgeBrowser1NavigationCompleted));
+    connect(m_page, &PagePane::navigated, this, handler(this, &TForm1::showAddress));
     connect(EdgeBrowser1, &web::WebView::NewWindowRequested, this,
             handler(this, &TForm1::EdgeBrowser1NewWindowRequested));
-    new MouseNavigation(this, EdgeBrowser1);
     connect(EdgeBrowser1, &web::WebView::FocusAddressRequested, this, [this] {
         ComboBox1->setFocus(Qt::ShortcutFocusReason);
         ComboBox1->lineEdit()->selectAll();
@@ -441,21 +219,15 @@ void TForm1::buildCentreColumn(const web::WebViewFactory &makeWebView)
 
 void TForm1::buildRightColumn()
 {
-    Panel2 = makePanel("Panel2", columns, false);
-    Panel2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    columns->addWidget(Panel2);
-    auto *layout = tightLayout<QVBoxLayout>(Panel2);
-
-    ToolBar3 = new QWidget(Panel2);
-    ToolBar3->setObjectName(QStringLiteral("ToolBar3"));
-    ToolBar3->setFixedHeight(25);
-    auto *bar = tightLayout<QHBoxLayout>(ToolBar3);
-    layout->addWidget(ToolBar3);
+    const SideColumn column = addSideColumn(columns, "Panel2", "ToolBar3", 25);
+    Panel2 = column.panel;
+    ToolBar3 = column.toolBar;
+    QVBoxLayout *layout = column.layout;
     tbtnClipHarituke = makeToolButton("tbtnClipHarituke", ToolBar3, acClipHarituke);
     // No command of its own: its right click opens the extras menu.
     ToolButton1 = makeToolButton("ToolButton1", ToolBar3, ImageList::icon(ImageList::OpenBook),
                                  texts::hintExtras);
-    bar->addStretch(1);
+    column.bar->addStretch(1);
     ToolButton1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ToolButton1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu3->popup(ToolButton1->mapToGlobal(pos)); });
@@ -545,14 +317,14 @@ void TForm1::buildStatusBar()
     loadProgress->hide();
     StatusBar1->addPermanentWidget(loadProgress);
 
-    m_status = new PageStatus(EdgeBrowser1, this);
-    connect(m_status, &PageStatus::changed, this, [this] {
-        const QString text = m_status->text();
+    PageStatus *status = m_page->status();
+    connect(status, &PageStatus::changed, this, [this, status] {
+        const QString text = status->text();
         if (text.isEmpty())
             StatusBar1->clearMessage();
         else
             StatusBar1->showMessage(text);
-        const int progress = m_status->progress();
+        const int progress = status->progress();
         loadProgress->setVisible(progress >= 0);
         loadProgress->setValue(qMax(progress, 0));
     });
@@ -579,27 +351,9 @@ void TForm1::setTabOrder()
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-std::array<ListView *, 5> TForm1::favouriteLists() const
-{
-    return {ListView1, ListView2, ListView3, ListView4, ListView5};
-}
-
-ListView *TForm1::activeList() const
-{
-    const int index = PageControl1->currentIndex();
-    return index >= 0 && index < 5 ? favouriteLists()[index] : nullptr;
-}
-
-int TForm1::listIndex(const ListView *list) const
-{
-    const auto lists = favouriteLists();
-    const auto found = std::find(lists.begin(), lists.end(), list);
-    return found == lists.end() ? -1 : int(found - lists.begin());
-}
-
 void TForm1::showStatusMessage(const QString &text)
 {
-    m_status->showMessage(text);
+    m_page->status()->showMessage(text);
 }
 
 } // namespace pelmora::ui

@@ -28,14 +28,15 @@ namespace pelmora::ui {
 class ListEdits;
 class FindFavourites;
 class ListView;
-class PageStatus;
+class PagePane;
 class TForm2;
 class WindowFrame;
 
 // The main window: favourites on the left, address bar and web view in the
-// centre, the memo list on the right. Its parts live in three files: this
-// class's layout and commands (tform1.cpp), the show and close sequences with
-// the stored lists (tform1_state.cpp), and the handlers of what the user does
+// centre, the memo list on the right. Its parts live in four files: this
+// class's layout and commands (tform1.cpp), the favourites column
+// (tform1_favourites.cpp), the show and close sequences with the stored
+// lists (tform1_state.cpp), and the handlers of what the user does
 // (tform1_handlers.cpp).
 class TForm1 : public QWidget
 {
@@ -99,7 +100,8 @@ public:
     void ComboBox1KeyPress(char16_t &key);
     void bbtnModoruClick();
     void bbtnSusumuClick();
-    void EdgeBrowser1NavigationCompleted(bool isSuccess, int webErrorStatus);
+    // The address the page's navigation ended at, in the address box and its history.
+    void showAddress(const QString &address);
 
     // Link routing: every request ends in open().
     void open(Route route, const QString &url);
@@ -199,7 +201,7 @@ private:
     WindowFrame *m_frame;
     ListEdits *m_edits;
     FindFavourites *m_find = nullptr;
-    PageStatus *m_status;
+    PagePane *m_page = nullptr;
     TForm2 *m_form2 = nullptr;
     bool m_shown = false;
     // The stored placement in device pixels, and the bounds it gave the window.

@@ -157,10 +157,8 @@ void TForm1::bbtnSusumuClick()
     EdgeBrowser1->GoForward();
 }
 
-void TForm1::EdgeBrowser1NavigationCompleted(bool, int)
+void TForm1::showAddress(const QString &address)
 {
-    setWindowTitle(EdgeBrowser1->DocumentTitle());
-    const QString address = EdgeBrowser1->LocationURL();
     ComboBox1->setEditText(address);
     ComboBox1->addItem(address);
     ComboBox1->setEditText(address);

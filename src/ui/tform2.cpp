@@ -1,9 +1,9 @@
 #include "tform2.h"
 
 #include "failuredialog.h"
+#include "formcontrols.h"
 #include "modalguard.h"
-#include "mousenavigation.h"
-#include "pagestatus.h"
+#include "pagepane.h"
 #include "pictures.h"
 #include "texts.h"
 #include "windowframe.h"
@@ -34,38 +34,25 @@ TForm2::TForm2(web::WebViewFactory makeWebView, QWidget *owner)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto *layout = tightLayout<QVBoxLayout>(this);
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(25);
     layout->addWidget(Panel1);
-    auto *panelLayout = new QVBoxLayout(Panel1);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
+    auto *panelLayout = tightLayout<QVBoxLayout>(Panel1);
     edUrl = new QLineEdit(QStringLiteral("URL"), Panel1);
     edUrl->setObjectName(QStringLiteral("edUrl"));
     edUrl->setAccessibleName(texts::subAddress);
     panelLayout->addWidget(edUrl);
 
-    EdgeBrowser2 = makeWebView(this);
+    m_page = new PagePane(makeWebView, this);
+    layout->addWidget(m_page, 1);
+    EdgeBrowser2 = m_page->view();
     EdgeBrowser2->setObjectName(QStringLiteral("EdgeBrowser2"));
     EdgeBrowser2->setAccessibleName(texts::subPage);
-    layout->addWidget(EdgeBrowser2, 1);
-    connect(EdgeBrowser2, &web::WebView::NavigationCompleted, this,
-            handler(this, &TForm2::EdgeBrowser2NavigationCompleted));
-
-    statusBubble = new QLabel(EdgeBrowser2);
+    connect(m_page, &PagePane::navigated, this, handler(this, &TForm2::showAddress));
+    statusBubble = m_page->addStatusBubble();
     statusBubble->setObjectName(QStringLiteral("statusBubble"));
-    statusBubble->setTextFormat(Qt::PlainText);
-    statusBubble->setFrameStyle(QFrame::Box | QFrame::Plain);
-    statusBubble->setAutoFillBackground(true);
-    statusBubble->setAttribute(Qt::WA_TransparentForMouseEvents);
-    statusBubble->setMargin(2);
-    statusBubble->hide();
-    EdgeBrowser2->installEventFilter(this);
-    m_status = new PageStatus(EdgeBrowser2, this);
-    connect(m_status, &PageStatus::changed, this, &TForm2::updateStatusBubble);
 
     // No buttons of its own: the keys every browser has go back and forward.
     const auto addKey = [this](const char *name, QKeyCombination keys, void (web::WebView::*go)()) {
@@ -77,7 +64,6 @@ TForm2::TForm2(web::WebViewFactory makeWebView, QWidget *owner)
     };
     addKey("acSubModoru", Qt::ALT | Qt::Key_Left, &web::WebView::GoBack);
     addKey("acSubSusumu", Qt::ALT | Qt::Key_Right, &web::WebView::GoForward);
-    new MouseNavigation(this, EdgeBrowser2);
 
     setOuterSize(QSize(901, 697));
 }
@@ -137,28 +123,6 @@ void TForm2::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-bool TForm2::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == EdgeBrowser2 && event->type() == QEvent::Resize)
-        updateStatusBubble();
-    return QWidget::eventFilter(watched, event);
-}
-
-void TForm2::updateStatusBubble()
-{
-    const QString text = m_status->text();
-    if (text.isEmpty()) {
-        statusBubble->hide();
-        return;
-    }
-    const int widest = qMax(EdgeBrowser2->width() / 2, 1);
-    statusBubble->setText(statusBubble->fontMetrics().elidedText(text, Qt::ElideMiddle, widest));
-    statusBubble->adjustSize();
-    statusBubble->move(0, EdgeBrowser2->height() - statusBubble->height());
-    statusBubble->show();
-    statusBubble->raise();
-}
-
 void TForm2::FormShow()
 {
     EdgeBrowser2->CreateWebView();
@@ -169,10 +133,9 @@ void TForm2::FormCloseQuery()
     EdgeBrowser2->CloseWebView();
 }
 
-void TForm2::EdgeBrowser2NavigationCompleted(bool, int)
+void TForm2::showAddress(const QString &address)
 {
-    edUrl->setText(EdgeBrowser2->LocationURL());
-    setWindowTitle(EdgeBrowser2->DocumentTitle());
+    edUrl->setText(address);
 }
 
 } // namespace pelmora::ui

@@ -11,7 +11,7 @@ class QLineEdit;
 namespace pelmora::ui {
 
 class ModalGuard;
-class PageStatus;
+class PagePane;
 class WindowFrame;
 
 // The sub window: an always-on-top browser window with an address line,
@@ -33,7 +33,8 @@ public:
 
     void FormShow();
     void FormCloseQuery();
-    void EdgeBrowser2NavigationCompleted(bool isSuccess, int webErrorStatus);
+    // The address the page's navigation ended at, in the address line.
+    void showAddress(const QString &address);
 
     // Outer size, frame and title bar included; the top-left corner stays.
     void setOuterSize(const QSize &outer);
@@ -46,15 +47,13 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void placeOnFirstShow();
-    void updateStatusBubble();
 
     WindowFrame *m_frame;
     ModalGuard *m_modalGuard;
-    PageStatus *m_status;
+    PagePane *m_page;
     bool m_placed = false;
 };
 

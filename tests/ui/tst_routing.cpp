@@ -227,6 +227,8 @@ private slots:
     void closingSubWindowHidesItOnly();
     void subWindowNavigationCompleted_data();
     void subWindowNavigationCompleted();
+    void mainWindowNavigationCompleted_data();
+    void mainWindowNavigationCompleted();
     void typingInSubAddressLineNavigatesNothing();
     void firstShowCentres_data();
     void firstShowCentres();
@@ -472,6 +474,36 @@ void TestRouting::subWindowNavigationCompleted()
     // the main window is not involved
     QCOMPARE(w.form1.windowTitle(), QStringLiteral("Pelmora-Main"));
     QCOMPARE(w.form1.ComboBox1->count(), 0);
+}
+
+void TestRouting::mainWindowNavigationCompleted_data()
+{
+    subWindowNavigationCompleted_data();
+}
+
+void TestRouting::mainWindowNavigationCompleted()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, title);
+    QFETCH(bool, success);
+
+    Windows w;
+    QString addressWhenTitled = QStringLiteral("<caption never changed>");
+    connect(&w.form1, &QWidget::windowTitleChanged, &w.form1,
+            [&] { addressWhenTitled = w.form1.ComboBox1->currentText(); });
+
+    // every completed navigation goes into the history, also one to the same address
+    for (int n = 1; n <= 2; ++n) {
+        w.main()->complete(url, title, success);
+        QCOMPARE(w.form1.ComboBox1->currentText(), url);
+        QCOMPARE(w.form1.ComboBox1->count(), n);
+        QCOMPARE(w.form1.ComboBox1->itemText(n - 1), url);
+    }
+    QCOMPARE(w.form1.windowTitle(), title);
+    QCOMPARE(addressWhenTitled, url);
+    // the sub window is not involved
+    QCOMPARE(w.form2.windowTitle(), QStringLiteral("Pelmora-Sub"));
+    QCOMPARE(w.form2.edUrl->text(), QStringLiteral("URL"));
 }
 
 void TestRouting::typingInSubAddressLineNavigatesNothing()
