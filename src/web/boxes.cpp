@@ -3,6 +3,7 @@
 #include "pagebox.h"
 
 #include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QPointer>
 #include <QPushButton>
 
@@ -22,12 +23,50 @@ Answering &answering()
     return state;
 }
 
+// The standard button a plain button stands for.
+constexpr char StandsForProperty[] = "pelmoraStandsFor";
+
+QMessageBox::ButtonRole roleOf(QMessageBox::StandardButton button)
+{
+    QDialogButtonBox probe;
+    return QMessageBox::ButtonRole(
+        probe.buttonRole(probe.addButton(QDialogButtonBox::StandardButton(int(button)))));
+}
+
+QAbstractButton *buttonOf(const QMessageBox &box, QMessageBox::StandardButton which)
+{
+    if (QAbstractButton *standard = box.button(which))
+        return standard;
+    for (QAbstractButton *button : box.buttons())
+        if (button->property(StandsForProperty).toInt() == int(which))
+            return button;
+    return nullptr;
+}
+
+QMessageBox::StandardButton answerOf(const QMessageBox &box)
+{
+    QAbstractButton *clicked = box.clickedButton();
+    if (clicked && clicked->property(StandsForProperty).isValid())
+        return QMessageBox::StandardButton(clicked->property(StandsForProperty).toInt());
+    return box.standardButton(clicked);
+}
+
 } // namespace
 
 std::unique_ptr<QMessageBox> Boxes::build(const BoxRequest &request)
 {
-    auto box = std::make_unique<QMessageBox>(request.icon, request.title, QString(),
-                                             request.buttons, request.parent);
+    auto box = std::make_unique<QMessageBox>(
+        request.icon, request.title, QString(),
+        request.plainButtons ? QMessageBox::NoButton : request.buttons, request.parent);
+    if (request.plainButtons) {
+        for (int bit = QMessageBox::FirstButton; bit <= QMessageBox::LastButton; bit <<= 1) {
+            const auto which = QMessageBox::StandardButton(bit);
+            if (!request.buttons.testFlag(which))
+                continue;
+            QPushButton *button = box->addButton(request.buttonTexts.value(which), roleOf(which));
+            button->setProperty(StandsForProperty, int(which));
+        }
+    }
     if (!request.name.isEmpty())
         box->setObjectName(request.name);
     // Set before the text, which it decides how to show.
@@ -36,15 +75,15 @@ std::unique_ptr<QMessageBox> Boxes::build(const BoxRequest &request)
     if (!request.informativeText.isEmpty())
         box->setInformativeText(request.informativeText);
     for (auto it = request.buttonTexts.cbegin(); it != request.buttonTexts.cend(); ++it)
-        if (QAbstractButton *button = box->button(it.key()))
+        if (QAbstractButton *button = buttonOf(*box, it.key()))
             button->setText(it.value());
     for (auto it = request.buttonNames.cbegin(); it != request.buttonNames.cend(); ++it)
-        if (QAbstractButton *button = box->button(it.key()))
+        if (QAbstractButton *button = buttonOf(*box, it.key()))
             button->setObjectName(it.value());
     if (request.defaultButton != QMessageBox::NoButton)
-        box->setDefaultButton(request.defaultButton);
+        box->setDefaultButton(qobject_cast<QPushButton *>(buttonOf(*box, request.defaultButton)));
     if (request.escapeButton != QMessageBox::NoButton)
-        box->setEscapeButton(request.escapeButton);
+        box->setEscapeButton(buttonOf(*box, request.escapeButton));
     return box;
 }
 
@@ -62,14 +101,13 @@ QMessageBox::StandardButton Boxes::ask(const BoxRequest &request)
         QPointer<QMessageBox> box(build(request).release());
         box->setAttribute(Qt::WA_QuitOnClose, false);
         runPageBox(box);
-        const QMessageBox::StandardButton answer =
-            box ? box->standardButton(box->clickedButton()) : QMessageBox::NoButton;
+        const QMessageBox::StandardButton answer = box ? answerOf(*box) : QMessageBox::NoButton;
         delete box.data();
         return answer;
     }
     const std::unique_ptr<QMessageBox> box = build(request);
     box->exec();
-    return box->standardButton(box->clickedButton());
+    return answerOf(*box);
 }
 
 void Boxes::answerWith(Answerer answer)

@@ -28,6 +28,9 @@ struct BoxRequest
     // NoButton leaves the choice to the toolkit, as a plain QMessageBox does.
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     QMessageBox::StandardButton escapeButton = QMessageBox::NoButton;
+    // Plain buttons with the program's own words, in the roles of the standard
+    // ones, without the pictures a desktop may give standard buttons.
+    bool plainButtons = false;
     QWidget *parent = nullptr;
     // A page's box: not modal, it blocks only the page (see runPageBox).
     bool fromPage = false;

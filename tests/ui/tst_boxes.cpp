@@ -3,6 +3,7 @@
 #include "../common/boxanswers.h"
 #include "ui/failuredialog.h"
 #include "web/boxes.h"
+#include "web/downloadquestion.h"
 #include "web/pagebox.h"
 
 #include <QAbstractButton>
@@ -52,17 +53,8 @@ BoxRequest closeFailure()
 
 BoxRequest downloadQuestion()
 {
-    BoxRequest r =
-        request(QStringLiteral("DownloadQuestion"), QMessageBox::Question,
-                QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel, QMessageBox::Cancel);
-    r.informativeText = QStringLiteral("名前: a.bin");
-    r.textFormat = Qt::PlainText;
-    r.buttonTexts = {{QMessageBox::Save, QStringLiteral("保存")},
-                     {QMessageBox::Cancel, QStringLiteral("キャンセル")}};
-    r.buttonNames = {{QMessageBox::Save, QStringLiteral("saveButton")},
-                     {QMessageBox::Cancel, QStringLiteral("cancelButton")}};
-    r.fromPage = true;
-    return r;
+    return pelmora::web::DownloadQuestion::request(QStringLiteral("a.bin"), 2048,
+                                                   QStringLiteral("http://127.0.0.1"), nullptr);
 }
 
 // The box the user would answer now.
@@ -73,6 +65,20 @@ QMessageBox *shownBox()
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible() && pelmora::web::isPageBox(w))
             return qobject_cast<QMessageBox *>(w);
+    return nullptr;
+}
+
+// A box's button by what it answers; a plain one is found by its name.
+QAbstractButton *buttonOf(QMessageBox *box, Button which)
+{
+    if (which == QMessageBox::NoButton)
+        return nullptr;
+    if (QAbstractButton *standard = box->button(which))
+        return standard;
+    if (which == QMessageBox::Save)
+        return box->findChild<QAbstractButton *>(QStringLiteral("saveButton"));
+    if (which == QMessageBox::Cancel)
+        return box->findChild<QAbstractButton *>(QStringLiteral("cancelButton"));
     return nullptr;
 }
 
@@ -133,6 +139,8 @@ void TestBoxes::realBox_data()
         << error << Press::Enter << Button::NoButton << Button::Ok;
     QTest::newRow("download: Enter does not save")
         << downloadQuestion() << Press::Enter << Button::NoButton << Button::Cancel;
+    QTest::newRow("download: closed")
+        << downloadQuestion() << Press::CloseBox << Button::NoButton << Button::Cancel;
     QTest::newRow("download: saved")
         << downloadQuestion() << Press::Click << Button::Save << Button::Save;
 }
@@ -161,16 +169,27 @@ void TestBoxes::realBox()
         QCOMPARE(shown->text(), box.text);
         QCOMPARE(shown->informativeText(), box.informativeText);
         QCOMPARE(shown->textFormat(), box.textFormat);
-        QCOMPARE(shown->standardButtons(), box.buttons);
+        QCOMPARE(shown->standardButtons(),
+                 box.plainButtons ? QMessageBox::StandardButtons() : box.buttons);
+        QCOMPARE(shown->buttons().size(), qPopulationCount(uint(box.buttons.toInt())));
         QCOMPARE(shown->windowModality(), box.fromPage ? Qt::NonModal : Qt::ApplicationModal);
         QCOMPARE(pelmora::web::isPageBox(shown), box.fromPage);
         for (auto it = box.buttonTexts.cbegin(); it != box.buttonTexts.cend(); ++it)
-            QCOMPARE(shown->button(it.key())->text(), it.value());
+            QCOMPARE(buttonOf(shown, it.key())->text(), it.value());
         for (auto it = box.buttonNames.cbegin(); it != box.buttonNames.cend(); ++it)
-            QCOMPARE(shown->button(it.key())->objectName(), it.value());
+            QCOMPARE(buttonOf(shown, it.key())->objectName(), it.value());
+        if (box.plainButtons) {
+            // Where the desktop gives standard buttons pictures, these have none.
+            for (QAbstractButton *button : shown->buttons())
+                QVERIFY(button->icon().isNull());
+            QCOMPARE(shown->buttonRole(buttonOf(shown, QMessageBox::Save)),
+                     QMessageBox::AcceptRole);
+            QCOMPARE(shown->buttonRole(buttonOf(shown, QMessageBox::Cancel)),
+                     QMessageBox::RejectRole);
+        }
         // Unset, the toolkit's own choice decides (seen in what Enter and Escape answer).
-        QCOMPARE(shown->standardButton(shown->defaultButton()), box.defaultButton);
-        QCOMPARE(shown->standardButton(shown->escapeButton()), box.escapeButton);
+        QCOMPARE(shown->defaultButton(), buttonOf(shown, box.defaultButton));
+        QCOMPARE(shown->escapeButton(), buttonOf(shown, box.escapeButton));
         checked = true;
     });
     QTimer::singleShot(0, &owner, [&] {
@@ -188,7 +207,7 @@ void TestBoxes::realBox()
             shown->close();
             break;
         case Press::Click:
-            shown->button(clicked)->click();
+            buttonOf(shown, clicked)->click();
             break;
         }
     });
