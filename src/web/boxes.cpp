@@ -110,6 +110,20 @@ QMessageBox::StandardButton Boxes::ask(const BoxRequest &request)
     return answerOf(*box);
 }
 
+void Boxes::tell(const BoxRequest &request)
+{
+    Answering &state = answering();
+    if (state.answer) {
+        state.asked.append(request);
+        const Answerer answer = state.answer;
+        answer(request);
+        return;
+    }
+    QMessageBox *box = build(request).release();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
 void Boxes::answerWith(Answerer answer)
 {
     Answering &state = answering();

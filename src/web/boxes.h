@@ -48,6 +48,10 @@ public:
     // went without one (a page box whose page or program ended).
     static QMessageBox::StandardButton ask(const BoxRequest &request);
 
+    // Shows a box that only tells, modal to its parent's window, and returns
+    // at once: nobody waits for its answer. The box goes when it is closed.
+    static void tell(const BoxRequest &request);
+
     // The box as ask() shows it, not yet shown.
     static std::unique_ptr<QMessageBox> build(const BoxRequest &request);
 

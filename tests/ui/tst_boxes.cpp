@@ -95,6 +95,7 @@ private slots:
     void answeredInAdvance_data() { realBox_data(); }
     void answeredInAdvance();
     void answererGoesWithTheTest();
+    void toldWithoutWaiting();
     void failureBoxAsAsked();
 };
 
@@ -255,6 +256,33 @@ void TestBoxes::answererGoesWithTheTest()
             QTest::keyClick(shown, Qt::Key_Escape);
     });
     QCOMPARE(Boxes::ask(search), Button::Cancel);
+}
+
+// A box that only tells stands over its parent's window alone, and goes when closed.
+void TestBoxes::toldWithoutWaiting()
+{
+    QWidget owner;
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    BoxRequest told =
+        request(QStringLiteral("PrintFailedBox"), QMessageBox::Warning, QMessageBox::Ok);
+    told.parent = &owner;
+    {
+        AnsweredBoxes boxes;
+        Boxes::tell(told);
+        QCOMPARE(boxes.texts(), QStringList{"PrintFailedBox: 本文"});
+        QVERIFY(!owner.findChild<QMessageBox *>());
+    }
+
+    Boxes::tell(told);
+    const QPointer<QMessageBox> shown = owner.findChild<QMessageBox *>();
+    QVERIFY(shown);
+    QVERIFY(shown->isVisible());
+    QCOMPARE(shown->objectName(), QStringLiteral("PrintFailedBox"));
+    QCOMPARE(shown->windowModality(), Qt::WindowModal);
+    QCOMPARE(shown->text(), QStringLiteral("本文"));
+    QTest::keyClick(shown, Qt::Key_Escape);
+    QTRY_VERIFY(!shown);
 }
 
 // The failure box as the program asks it.
