@@ -43,12 +43,16 @@ QAbstractButton *buttonOf(const QMessageBox &box, QMessageBox::StandardButton wh
     return nullptr;
 }
 
+QMessageBox::StandardButton standsFor(const QMessageBox &box, QAbstractButton *button)
+{
+    if (button && button->property(StandsForProperty).isValid())
+        return QMessageBox::StandardButton(button->property(StandsForProperty).toInt());
+    return box.standardButton(button);
+}
+
 QMessageBox::StandardButton answerOf(const QMessageBox &box)
 {
-    QAbstractButton *clicked = box.clickedButton();
-    if (clicked && clicked->property(StandsForProperty).isValid())
-        return QMessageBox::StandardButton(clicked->property(StandsForProperty).toInt());
-    return box.standardButton(clicked);
+    return standsFor(box, box.clickedButton());
 }
 
 } // namespace
@@ -110,18 +114,29 @@ QMessageBox::StandardButton Boxes::ask(const BoxRequest &request)
     return answerOf(*box);
 }
 
-void Boxes::tell(const BoxRequest &request)
+QMessageBox *Boxes::open(const BoxRequest &request,
+                         std::function<void(QMessageBox::StandardButton)> done)
 {
     Answering &state = answering();
     if (state.answer) {
         state.asked.append(request);
         const Answerer answer = state.answer;
-        answer(request);
-        return;
+        const QMessageBox::StandardButton given = answer(request);
+        if (done)
+            done(given);
+        return nullptr;
     }
     QMessageBox *box = build(request).release();
     box->setAttribute(Qt::WA_DeleteOnClose);
+    if (done)
+        QObject::connect(box, &QDialog::finished, box, [box, done = std::move(done)] {
+            // Closed, the box counts its escape button as clicked only
+            // after it has said it finished.
+            done(
+                standsFor(*box, box->clickedButton() ? box->clickedButton() : box->escapeButton()));
+        });
     box->open();
+    return box;
 }
 
 void Boxes::answerWith(Answerer answer)

@@ -48,9 +48,15 @@ public:
     // went without one (a page box whose page or program ended).
     static QMessageBox::StandardButton ask(const BoxRequest &request);
 
-    // Shows a box that only tells, modal to its parent's window, and returns
-    // at once: nobody waits for its answer. The box goes when it is closed.
-    static void tell(const BoxRequest &request);
+    // Opens the box modal to its parent's window and returns at once; done,
+    // where given, gets the button that answered it once it is answered or
+    // closed. Returns the box, which goes when closed; null when it was
+    // answered in advance (done has had its answer then).
+    static QMessageBox *open(const BoxRequest &request,
+                             std::function<void(QMessageBox::StandardButton)> done = {});
+
+    // A box that only tells: opened, and nobody waits for its answer.
+    static void tell(const BoxRequest &request) { open(request); }
 
     // The box as ask() shows it, not yet shown.
     static std::unique_ptr<QMessageBox> build(const BoxRequest &request);

@@ -5,6 +5,7 @@
 #include "web/boxes.h"
 #include "web/downloadquestion.h"
 #include "web/pagebox.h"
+#include "web/permissionprompt.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -69,17 +70,21 @@ QMessageBox *shownBox()
 }
 
 // A box's button by what it answers; a plain one is found by its name.
-QAbstractButton *buttonOf(QMessageBox *box, Button which)
+QAbstractButton *buttonOf(QMessageBox *box, const BoxRequest &request, Button which)
 {
     if (which == QMessageBox::NoButton)
         return nullptr;
     if (QAbstractButton *standard = box->button(which))
         return standard;
-    if (which == QMessageBox::Save)
-        return box->findChild<QAbstractButton *>(QStringLiteral("saveButton"));
-    if (which == QMessageBox::Cancel)
-        return box->findChild<QAbstractButton *>(QStringLiteral("cancelButton"));
-    return nullptr;
+    return box->findChild<QAbstractButton *>(request.buttonNames.value(which));
+}
+
+BoxRequest permissionQuestion()
+{
+    pelmora::web::PermissionRequest asked;
+    asked.origin = QUrl(QStringLiteral("https://a.test"));
+    asked.kind = pelmora::web::PermissionRequest::Kind::Geolocation;
+    return pelmora::web::PermissionPrompt::question(nullptr, asked);
 }
 
 } // namespace
@@ -96,6 +101,8 @@ private slots:
     void answeredInAdvance();
     void answererGoesWithTheTest();
     void toldWithoutWaiting();
+    void openedWithoutWaiting_data();
+    void openedWithoutWaiting();
     void failureBoxAsAsked();
 };
 
@@ -142,6 +149,10 @@ void TestBoxes::realBox_data()
         << downloadQuestion() << Press::Enter << Button::NoButton << Button::Cancel;
     QTest::newRow("download: closed")
         << downloadQuestion() << Press::CloseBox << Button::NoButton << Button::Cancel;
+    QTest::newRow("permission: Enter denies")
+        << permissionQuestion() << Press::Enter << Button::NoButton << Button::Cancel;
+    QTest::newRow("permission: allowed")
+        << permissionQuestion() << Press::Click << Button::Ok << Button::Ok;
     QTest::newRow("download: saved")
         << downloadQuestion() << Press::Click << Button::Save << Button::Save;
 }
@@ -176,21 +187,23 @@ void TestBoxes::realBox()
         QCOMPARE(shown->windowModality(), box.fromPage ? Qt::NonModal : Qt::ApplicationModal);
         QCOMPARE(pelmora::web::isPageBox(shown), box.fromPage);
         for (auto it = box.buttonTexts.cbegin(); it != box.buttonTexts.cend(); ++it)
-            QCOMPARE(buttonOf(shown, it.key())->text(), it.value());
+            QCOMPARE(buttonOf(shown, box, it.key())->text(), it.value());
         for (auto it = box.buttonNames.cbegin(); it != box.buttonNames.cend(); ++it)
-            QCOMPARE(buttonOf(shown, it.key())->objectName(), it.value());
+            QCOMPARE(buttonOf(shown, box, it.key())->objectName(), it.value());
         if (box.plainButtons) {
             // Where the desktop gives standard buttons pictures, these have none.
             for (QAbstractButton *button : shown->buttons())
                 QVERIFY(button->icon().isNull());
-            QCOMPARE(shown->buttonRole(buttonOf(shown, QMessageBox::Save)),
-                     QMessageBox::AcceptRole);
-            QCOMPARE(shown->buttonRole(buttonOf(shown, QMessageBox::Cancel)),
-                     QMessageBox::RejectRole);
+            // Placed as the standard buttons they stand for: one accepts, Cancel rejects.
+            for (QAbstractButton *button : shown->buttons())
+                QCOMPARE(shown->buttonRole(button),
+                         button == buttonOf(shown, box, QMessageBox::Cancel)
+                             ? QMessageBox::RejectRole
+                             : QMessageBox::AcceptRole);
         }
         // Unset, the toolkit's own choice decides (seen in what Enter and Escape answer).
-        QCOMPARE(shown->defaultButton(), buttonOf(shown, box.defaultButton));
-        QCOMPARE(shown->escapeButton(), buttonOf(shown, box.escapeButton));
+        QCOMPARE(shown->defaultButton(), buttonOf(shown, box, box.defaultButton));
+        QCOMPARE(shown->escapeButton(), buttonOf(shown, box, box.escapeButton));
         checked = true;
     });
     QTimer::singleShot(0, &owner, [&] {
@@ -208,7 +221,7 @@ void TestBoxes::realBox()
             shown->close();
             break;
         case Press::Click:
-            buttonOf(shown, clicked)->click();
+            buttonOf(shown, box, clicked)->click();
             break;
         }
     });
@@ -282,6 +295,61 @@ void TestBoxes::toldWithoutWaiting()
     QCOMPARE(shown->windowModality(), Qt::WindowModal);
     QCOMPARE(shown->text(), QStringLiteral("本文"));
     QTest::keyClick(shown, Qt::Key_Escape);
+    QTRY_VERIFY(!shown);
+}
+
+void TestBoxes::openedWithoutWaiting_data()
+{
+    QTest::addColumn<Press>("press");
+    QTest::addColumn<Button>("clicked"); // with Press::Click
+    QTest::addColumn<Button>("answer");
+    using pelmora::web::PermissionPrompt;
+    QTest::newRow("Enter denies") << Press::Enter << Button::NoButton << PermissionPrompt::Deny;
+    QTest::newRow("Escape denies") << Press::Escape << Button::NoButton << PermissionPrompt::Deny;
+    QTest::newRow("closed denies") << Press::CloseBox << Button::NoButton << PermissionPrompt::Deny;
+    QTest::newRow("allowed") << Press::Click << PermissionPrompt::Allow << PermissionPrompt::Allow;
+}
+
+// The permission question: opened over its window, answered later.
+void TestBoxes::openedWithoutWaiting()
+{
+    QFETCH(Press, press);
+    QFETCH(Button, clicked);
+    QFETCH(Button, answer);
+
+    QWidget owner;
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    BoxRequest box = permissionQuestion();
+    box.parent = &owner;
+    QList<Button> answers;
+    const QPointer<QMessageBox> shown = Boxes::open(box, [&](Button given) { answers << given; });
+    QVERIFY(shown);
+    QVERIFY(shown->isVisible());
+    QVERIFY(answers.isEmpty());
+    QCOMPARE(shown->windowModality(), Qt::WindowModal);
+    QCOMPARE(shown->objectName(), QStringLiteral("PermissionPrompt"));
+    QCOMPARE(shown->buttons().size(), 2);
+    QCOMPARE(buttonOf(shown, box, pelmora::web::PermissionPrompt::Allow)->text(),
+             QStringLiteral("許可"));
+    QCOMPARE(buttonOf(shown, box, pelmora::web::PermissionPrompt::Deny)->text(),
+             QStringLiteral("拒否"));
+    QCOMPARE(shown->defaultButton(), buttonOf(shown, box, pelmora::web::PermissionPrompt::Deny));
+    switch (press) {
+    case Press::Enter:
+        QTest::keyClick(shown, Qt::Key_Return);
+        break;
+    case Press::Escape:
+        QTest::keyClick(shown, Qt::Key_Escape);
+        break;
+    case Press::CloseBox:
+        shown->close();
+        break;
+    case Press::Click:
+        buttonOf(shown, box, clicked)->click();
+        break;
+    }
+    QCOMPARE(answers, QList<Button>{answer});
     QTRY_VERIFY(!shown);
 }
 

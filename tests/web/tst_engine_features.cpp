@@ -698,15 +698,16 @@ void TestEngineFeatures::permissionIsAskedPerSite()
     url.setHost(host);
     QWebEngineView *view = openView(QStringLiteral("engine view"), url.toString(), "Notify");
     QVERIFY(view);
-    QString text;
-    whenShown(QStringLiteral("PermissionPrompt"), [&](QWidget *window) {
-        auto *prompt = qobject_cast<pelmora::web::PermissionPrompt *>(window);
-        text = prompt->text() + QLatin1Char('\n') + prompt->informativeText();
-        (allow ? prompt->allowButton() : prompt->denyButton())->click();
-    });
+    AnsweredBoxes boxes;
+    boxes.answer(QStringLiteral("PermissionPrompt"), allow ? pelmora::web::PermissionPrompt::Allow
+                                                           : pelmora::web::PermissionPrompt::Deny);
     view->page()->runJavaScript(QStringLiteral("ask()"));
     const QString expected = allow ? QStringLiteral("perm:granted") : QStringLiteral("perm:denied");
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), expected, EngineTimeout);
+    QCOMPARE(boxes.seen.size(), 1);
+    const QString text =
+        boxes.seen.first().text + QLatin1Char('\n') + boxes.seen.first().request.informativeText;
+    QCOMPARE(boxes.seen.first().request.parent, static_cast<QWidget *>(view));
     QVERIFY2(text.contains(QStringLiteral("http://%1:%2").arg(host).arg(m_server.url().port())),
              qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("通知の表示")), qPrintable(text));
@@ -714,6 +715,7 @@ void TestEngineFeatures::permissionIsAskedPerSite()
     // The same site asking again gets the same answer without a new question.
     view->page()->runJavaScript(QStringLiteral("document.title = 'again'; ask()"));
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), expected, EngineTimeout);
+    QCOMPARE(boxes.seen.size(), 1);
     QVERIFY(shownWindows(QStringLiteral("PermissionPrompt")).isEmpty());
     // The answers are the run's only: the profile keeps none on disk.
     const QDir storage(m_engine.profile()->persistentStoragePath());
