@@ -251,7 +251,7 @@ void TestBoxes::answeredInAdvance()
     QCOMPARE(asked.first().buttons, box.buttons);
 }
 
-// A helper answers while it lives; after it, boxes are shown again.
+// Boxes are answered while the answerer lives; after it, they are shown again.
 void TestBoxes::answererGoesWithTheTest()
 {
     const BoxRequest search = request(QStringLiteral("SearchConfirmation"), QMessageBox::NoIcon,
