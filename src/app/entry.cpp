@@ -8,9 +8,9 @@
 #include "ui/failuredialog.h"
 #include "ui/tform1.h"
 #include "ui/tform2.h"
+#include "web/boxes.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QSessionManager>
 #include <cstdio>
 #include <memory>
@@ -21,10 +21,12 @@ namespace {
 
 void showApplicationError(const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"),
-                    ui::failureText(message), QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("ApplicationError"));
-    box.exec();
+    web::BoxRequest box;
+    box.name = QStringLiteral("ApplicationError");
+    box.icon = QMessageBox::Critical;
+    box.title = QStringLiteral("Application Error");
+    box.text = ui::failureText(message);
+    web::Boxes::ask(box);
 }
 
 // Said once in the status line where the toolkit runs on Wayland.

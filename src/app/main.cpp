@@ -9,12 +9,12 @@
 #include "tooltipstyle.h"
 #include "ui/failuredialog.h"
 #include "ui/toolkittexts.h"
+#include "web/boxes.h"
 #include "web/engine.h"
 #include "web/enginewebview.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
 #include <QStandardPaths>
 
 namespace {
@@ -29,10 +29,12 @@ QStringList arguments(int argc, char *argv[])
 
 void tellWhyNotStarted(const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical,
-                    pelmora::ui::applicationTitle(QCoreApplication::applicationFilePath()), text,
-                    QMessageBox::Ok);
-    box.exec();
+    pelmora::web::BoxRequest box;
+    box.name = QStringLiteral("NotStarted");
+    box.icon = QMessageBox::Critical;
+    box.title = pelmora::ui::applicationTitle(QCoreApplication::applicationFilePath());
+    box.text = text;
+    pelmora::web::Boxes::ask(box);
 }
 
 } // namespace

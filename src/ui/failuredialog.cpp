@@ -1,10 +1,10 @@
 #include "failuredialog.h"
 
 #include "store/failure.h"
+#include "web/boxes.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace pelmora::ui {
 
@@ -34,11 +34,13 @@ QString failureMessage(std::exception_ptr failure)
 
 void showFailure(const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical,
-                    applicationTitle(QCoreApplication::applicationFilePath()), failureText(message),
-                    QMessageBox::Ok, QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("FailureBox"));
-    box.exec();
+    web::BoxRequest box;
+    box.name = QStringLiteral("FailureBox");
+    box.icon = QMessageBox::Critical;
+    box.title = applicationTitle(QCoreApplication::applicationFilePath());
+    box.text = failureText(message);
+    box.parent = QApplication::activeWindow();
+    web::Boxes::ask(box);
 }
 
 bool runHandler(const std::function<void()> &handler)

@@ -13,6 +13,7 @@
 #include "texts.h"
 #include "tform1.h"
 #include "tform2.h"
+#include "web/boxes.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -92,9 +93,13 @@ QString refusalReason(const store::BookmarkRead &read)
 
 void warn(QWidget *parent, const char *name, const QString &caption, const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent);
-    box.setObjectName(QLatin1String(name));
-    box.exec();
+    web::BoxRequest box;
+    box.name = QLatin1String(name);
+    box.icon = QMessageBox::Warning;
+    box.title = caption;
+    box.text = text;
+    box.parent = parent;
+    web::Boxes::ask(box);
 }
 
 } // namespace
@@ -263,12 +268,14 @@ void TForm1::copyGoogle()
     QString searchText;
     const QMimeData *offered = clipboard->mimeData();
     if (offered && offered->hasText()) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("情報"),
-                        QStringLiteral("選択文字列をGoogle検索します"),
-                        QMessageBox::Ok | QMessageBox::Cancel, this);
-        box.setObjectName(QStringLiteral("SearchConfirmation"));
-        box.setDefaultButton(QMessageBox::Ok);
-        if (box.exec() != QMessageBox::Ok)
+        web::BoxRequest box;
+        box.name = QStringLiteral("SearchConfirmation");
+        box.title = QStringLiteral("情報");
+        box.text = QStringLiteral("選択文字列をGoogle検索します");
+        box.buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        box.defaultButton = QMessageBox::Ok;
+        box.parent = this;
+        if (web::Boxes::ask(box) != QMessageBox::Ok)
             return;
         searchText = clipboardText();
     }

@@ -10,9 +10,9 @@
 #include "store/placement.h"
 #include "texts.h"
 #include "tform1.h"
+#include "web/boxes.h"
 #include "windowframe.h"
 
-#include <QAbstractButton>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -70,19 +70,22 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 TForm1::CloseChoice TForm1::askAfterFailedClose(const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical,
-                    applicationTitle(QCoreApplication::applicationFilePath()), failureText(message),
-                    QMessageBox::Retry | QMessageBox::Discard | QMessageBox::Cancel, this);
-    box.setObjectName(QStringLiteral("FailureBox"));
-    box.button(QMessageBox::Retry)->setText(texts::retryClose);
-    box.button(QMessageBox::Discard)->setText(texts::closeWithoutSaving);
-    box.button(QMessageBox::Cancel)->setText(texts::keepOpen);
-    box.setDefaultButton(QMessageBox::Retry);
-    box.setEscapeButton(QMessageBox::Cancel);
-    box.exec();
-    if (box.clickedButton() == box.button(QMessageBox::Retry))
+    web::BoxRequest box;
+    box.name = QStringLiteral("FailureBox");
+    box.icon = QMessageBox::Critical;
+    box.title = applicationTitle(QCoreApplication::applicationFilePath());
+    box.text = failureText(message);
+    box.buttons = QMessageBox::Retry | QMessageBox::Discard | QMessageBox::Cancel;
+    box.buttonTexts = {{QMessageBox::Retry, texts::retryClose},
+                       {QMessageBox::Discard, texts::closeWithoutSaving},
+                       {QMessageBox::Cancel, texts::keepOpen}};
+    box.defaultButton = QMessageBox::Retry;
+    box.escapeButton = QMessageBox::Cancel;
+    box.parent = this;
+    const QMessageBox::StandardButton answer = web::Boxes::ask(box);
+    if (answer == QMessageBox::Retry)
         return CloseChoice::Retry;
-    if (box.clickedButton() == box.button(QMessageBox::Discard))
+    if (answer == QMessageBox::Discard)
         return CloseChoice::WithoutSaving;
     return CloseChoice::KeepOpen;
 }

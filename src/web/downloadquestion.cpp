@@ -3,38 +3,40 @@
 // The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
 
 #include "downloadswindow.h"
-#include "pagebox.h"
 
-#include <QPointer>
-#include <QPushButton>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace pelmora::web {
 
-DownloadQuestion::DownloadQuestion(const QString &name, qint64 totalBytes, const QString &site,
-                                   QWidget *parent)
-    : QMessageBox(parent)
+BoxRequest DownloadQuestion::request(const QString &name, qint64 totalBytes, const QString &site,
+                                     QWidget *parent)
 {
-    setObjectName(QStringLiteral("DownloadQuestion"));
-    setAttribute(Qt::WA_QuitOnClose, false);
-    setIcon(QMessageBox::Question);
-    setWindowTitle(QStringLiteral("ダウンロードの確認"));
-    setTextFormat(Qt::PlainText); // name and site come from the page
-    setText(QStringLiteral("このページがファイルをダウンロードしようとしています。保存しますか?"));
-    setInformativeText(
+    BoxRequest box;
+    box.name = QStringLiteral("DownloadQuestion");
+    box.icon = QMessageBox::Question;
+    box.title = QStringLiteral("ダウンロードの確認");
+    box.textFormat = Qt::PlainText; // name and site come from the page
+    box.text =
+        QStringLiteral("このページがファイルをダウンロードしようとしています。保存しますか?");
+    box.informativeText =
         QStringLiteral("名前: %1\nサイズ: %2\nサイト: %3")
             .arg(name,
                  totalBytes >= 0 ? DownloadItem::sizeText(totalBytes) : QStringLiteral("不明"),
-                 site.isEmpty() ? QStringLiteral("不明") : site));
-    m_save = addButton(QStringLiteral("保存"), QMessageBox::AcceptRole);
-    m_save->setObjectName(QStringLiteral("saveButton"));
-    m_cancel = addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+                 site.isEmpty() ? QStringLiteral("不明") : site);
+    box.buttons = QMessageBox::Save | QMessageBox::Cancel;
+    box.plainButtons = true;
+    box.buttonTexts = {{QMessageBox::Save, QStringLiteral("保存")},
+                       {QMessageBox::Cancel, QStringLiteral("キャンセル")}};
+    box.buttonNames = {{QMessageBox::Save, QStringLiteral("saveButton")},
+                       {QMessageBox::Cancel, QStringLiteral("cancelButton")}};
     // Nothing is saved by a stray Enter.
-    setDefaultButton(static_cast<QPushButton *>(m_cancel));
-    setEscapeButton(m_cancel);
+    box.defaultButton = QMessageBox::Cancel;
+    box.escapeButton = QMessageBox::Cancel;
+    box.parent = parent;
+    box.fromPage = true;
+    return box;
 }
 
 bool DownloadQuestion::ask(QWebEngineDownloadRequest *download, QWebEnginePage *page,
@@ -45,12 +47,8 @@ bool DownloadQuestion::ask(QWebEngineDownloadRequest *download, QWebEnginePage *
                                                      QUrl::StripTrailingSlash)
                               : download->url().toString(QUrl::RemovePath | QUrl::RemoveUserInfo |
                                                          QUrl::StripTrailingSlash);
-    QPointer<DownloadQuestion> box(
-        new DownloadQuestion(name, download->totalBytes(), site, view ? view->window() : nullptr));
-    runPageBox(box);
-    const bool save = box && box->clickedButton() == box->saveButton();
-    delete box.data();
-    return save;
+    return Boxes::ask(request(name, download->totalBytes(), site,
+                              view ? view->window() : nullptr)) == QMessageBox::Save;
 }
 
 } // namespace pelmora::web

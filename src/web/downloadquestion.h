@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QMessageBox>
+#include "boxes.h"
 
 class QWebEngineDownloadRequest;
 class QWebEnginePage;
@@ -10,23 +10,16 @@ namespace pelmora::web {
 // Asks whether a download that a page started by itself may be saved: its
 // name as it would be saved, its size when known and the site. Cancel is
 // the answer to Enter, Escape and closing.
-class DownloadQuestion : public QMessageBox
+class DownloadQuestion
 {
-    Q_OBJECT
-
 public:
-    DownloadQuestion(const QString &name, qint64 totalBytes, const QString &site, QWidget *parent);
-
-    QAbstractButton *saveButton() const { return m_save; }
-    QAbstractButton *cancelButton() const { return m_cancel; }
+    // The box that asks, over parent.
+    static BoxRequest request(const QString &name, qint64 totalBytes, const QString &site,
+                              QWidget *parent);
 
     // Asks about download, in a box over page's window (page may be null);
     // true when the user chose to save it.
     static bool ask(QWebEngineDownloadRequest *download, QWebEnginePage *page, const QString &name);
-
-private:
-    QAbstractButton *m_save;
-    QAbstractButton *m_cancel;
 };
 
 } // namespace pelmora::web

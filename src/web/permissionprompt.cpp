@@ -4,7 +4,7 @@
 
 #include <QApplication>
 #include <QHash>
-#include <QPushButton>
+#include <QPointer>
 #include <QWebEnginePage>
 
 namespace pelmora::web {
@@ -74,6 +74,27 @@ QString PermissionPrompt::featureText(const PermissionRequest &request)
     return QStringLiteral("不明な機能 (%1)").arg(request.engineCode);
 }
 
+BoxRequest PermissionPrompt::question(QWidget *parent, const PermissionRequest &request)
+{
+    BoxRequest box;
+    box.name = QStringLiteral("PermissionPrompt");
+    box.icon = QMessageBox::Question;
+    box.title = QStringLiteral("アクセス許可");
+    box.textFormat = Qt::PlainText; // the origin comes from the site
+    box.text = QStringLiteral("%1 が次の許可を求めています。").arg(siteOf(request.origin));
+    box.informativeText = featureText(request);
+    box.buttons = Allow | Deny;
+    box.plainButtons = true;
+    box.buttonTexts = {{Allow, QStringLiteral("許可")}, {Deny, QStringLiteral("拒否")}};
+    box.buttonNames = {{Allow, QStringLiteral("allowButton")},
+                       {Deny, QStringLiteral("denyButton")}};
+    // Nothing is granted by a stray Enter: the safe answer is the default.
+    box.defaultButton = Deny;
+    box.escapeButton = Deny;
+    box.parent = parent;
+    return box;
+}
+
 void PermissionPrompt::handle(QWidget *parent, const PermissionRequest &request,
                               PermissionAnswers &answers)
 {
@@ -81,39 +102,33 @@ void PermissionPrompt::handle(QWidget *parent, const PermissionRequest &request,
         reply(request, *known);
         return;
     }
-    auto *prompt = new PermissionPrompt(parent, request, answers);
-    prompt->open();
+    auto *prompt = new PermissionPrompt(request, answers);
+    const QPointer<PermissionPrompt> alive(prompt);
+    QMessageBox *box =
+        Boxes::open(question(parent, request), [alive](QMessageBox::StandardButton answer) {
+            if (alive)
+                alive->decide(answer == Allow);
+        });
+    if (!box) { // answered in advance
+        delete prompt;
+        return;
+    }
+    prompt->setParent(box);
 }
 
 void PermissionPrompt::withdraw(const PermissionRequest &request)
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *prompt = qobject_cast<PermissionPrompt *>(widget);
+        auto *prompt = widget->findChild<PermissionPrompt *>(QString(), Qt::FindDirectChildrenOnly);
         if (prompt && prompt->m_request.page == request.page &&
             keyOf(prompt->m_request) == keyOf(request))
             prompt->dismiss();
     }
 }
 
-PermissionPrompt::PermissionPrompt(QWidget *parent, const PermissionRequest &request,
-                                   PermissionAnswers &answers)
-    : QMessageBox(parent), m_request(request), m_answers(answers)
+PermissionPrompt::PermissionPrompt(const PermissionRequest &request, PermissionAnswers &answers)
+    : m_request(request), m_answers(answers)
 {
-    setObjectName(QStringLiteral("PermissionPrompt"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setIcon(QMessageBox::Question);
-    setWindowTitle(QStringLiteral("アクセス許可"));
-    setTextFormat(Qt::PlainText); // the origin comes from the site
-    setText(QStringLiteral("%1 が次の許可を求めています。").arg(siteOf(request.origin)));
-    setInformativeText(featureText(request));
-    m_allow = addButton(QStringLiteral("許可"), QMessageBox::AcceptRole);
-    m_allow->setObjectName(QStringLiteral("allowButton"));
-    m_deny = addButton(QStringLiteral("拒否"), QMessageBox::RejectRole);
-    m_deny->setObjectName(QStringLiteral("denyButton"));
-    // Nothing is granted by a stray Enter: the safe answer is the default.
-    setDefaultButton(static_cast<QPushButton *>(m_deny));
-    setEscapeButton(m_deny);
-    connect(this, &QMessageBox::finished, this, [this] { decide(clickedButton() == m_allow); });
     // The question belongs to the document that asked it: not every engine
     // version withdraws it when the page moves on or goes away.
     if (QWebEnginePage *page = request.page) {
@@ -136,7 +151,8 @@ void PermissionPrompt::dismiss()
     if (m_answered)
         return;
     m_answered = true;
-    close();
+    if (auto *box = qobject_cast<QWidget *>(parent()))
+        box->close();
 }
 
 } // namespace pelmora::web

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "boxes.h"
 #include "permissionrequest.h"
 
 #include <QHash>
-#include <QMessageBox>
 #include <optional>
 
 namespace pelmora::web {
@@ -25,11 +25,16 @@ private:
 // The answer is kept for the rest of the run, per site and feature, and
 // nowhere else; closing the box without choosing denies. A question goes away
 // unanswered when the page withdraws it, starts another document or is gone.
-class PermissionPrompt : public QMessageBox
+// It lives inside its box, and goes with it.
+class PermissionPrompt : public QObject
 {
     Q_OBJECT
 
 public:
+    // The box's buttons: "許可" answers as OK, "拒否" as Cancel.
+    static constexpr QMessageBox::StandardButton Allow = QMessageBox::Ok;
+    static constexpr QMessageBox::StandardButton Deny = QMessageBox::Cancel;
+
     // Answers the page at once when answers has one already; else opens a
     // prompt (without blocking), answers when the user chooses and keeps the
     // answer there.
@@ -38,22 +43,20 @@ public:
     // The page withdrew its request: an open prompt for it goes away unanswered.
     static void withdraw(const PermissionRequest &request);
 
-    QAbstractButton *allowButton() const { return m_allow; }
-    QAbstractButton *denyButton() const { return m_deny; }
+    // The box that asks about request, over parent.
+    static BoxRequest question(QWidget *parent, const PermissionRequest &request);
 
 private:
     // What the user is asked to allow, in words.
     static QString featureText(const PermissionRequest &request);
 
-    PermissionPrompt(QWidget *parent, const PermissionRequest &request, PermissionAnswers &answers);
+    PermissionPrompt(const PermissionRequest &request, PermissionAnswers &answers);
     void decide(bool allowed);
-    // Closes the prompt without an answer.
+    // Closes the prompt's box without an answer.
     void dismiss();
 
     PermissionRequest m_request;
     PermissionAnswers &m_answers;
-    QAbstractButton *m_allow;
-    QAbstractButton *m_deny;
     bool m_answered = false;
 };
 

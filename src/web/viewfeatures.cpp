@@ -2,6 +2,7 @@
 
 // The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
 
+#include "boxes.h"
 #include "devtoolswindow.h"
 #include "downloadname.h"
 #include "findbar.h"
@@ -9,7 +10,6 @@
 
 #include <QBoxLayout>
 #include <QChildEvent>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QShortcut>
@@ -167,12 +167,13 @@ void ViewFeatures::print()
             m_printing = false;
             if (success)
                 return;
-            auto *box =
-                new QMessageBox(QMessageBox::Warning, QStringLiteral("印刷"),
-                                QStringLiteral("印刷できませんでした。"), QMessageBox::Ok, m_view);
-            box->setObjectName(QStringLiteral("PrintFailedBox"));
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            box->open();
+            BoxRequest box;
+            box.name = QStringLiteral("PrintFailedBox");
+            box.icon = QMessageBox::Warning;
+            box.title = QStringLiteral("印刷");
+            box.text = QStringLiteral("印刷できませんでした。");
+            box.parent = m_view;
+            Boxes::tell(box);
         },
         Qt::SingleShotConnection);
     m_view->print(job);

@@ -1,5 +1,5 @@
+#include "../common/boxanswers.h"
 #include "../common/fakewebview.h"
-#include "../common/modalanswerer.h"
 #include "store/autosave.h"
 #include "store/datafolder.h"
 #include "ui/listview.h"
@@ -251,7 +251,7 @@ void TestAutoSave::closeAfterLogOffSaveWritesOnlyChanges()
     const QList<ino_t> saved = inodesOf(m_data);
     m_form->PageControl1->setCurrentIndex(4);
     m_form->acListTuika->trigger(); // the log-off was cancelled; the user goes on
-    BoxAnswerer boxes;
+    AnsweredBoxes boxes;
     QVERIFY(m_form->close());
     QVERIFY(boxes.seen.isEmpty());
     QCOMPARE(read(m_data.favouriteFiles(4).titlePath), QByteArray("Page\r\n"));

@@ -1,5 +1,5 @@
+#include "../common/boxanswers.h"
 #include "../common/fakewebview.h"
-#include "../common/modalanswerer.h"
 #include "../common/textbytes.h"
 #include "store/failure.h"
 #include "store/favourites.h"
@@ -294,7 +294,7 @@ void TestBadInput::damagedFile()
         listsBefore << readList(folder, i);
     const Content memosBefore = readMemos(folder);
 
-    BoxAnswerer boxes;
+    AnsweredBoxes boxes;
     {
         pelmora::ui::Services services;
         services.homePage = kHome;

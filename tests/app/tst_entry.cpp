@@ -1,5 +1,5 @@
+#include "../common/boxanswers.h"
 #include "../common/fakewebview.h"
-#include "../common/modalanswerer.h"
 #include "app/entry.h"
 #include "store/failure.h"
 #include "ui/aboutbox.h"
@@ -145,7 +145,7 @@ void TestEntry::normalRun()
         form1->close();
     });
 
-    BoxAnswerer boxes;
+    AnsweredBoxes boxes;
     const int code = pelmora::app::run(*qApp, options);
 
     QCOMPARE(code, 0);
@@ -183,7 +183,7 @@ void TestEntry::failedCloseKeepsRunning()
     options.makeWebView = makeFake;
 
     bool stayedOpen = false;
-    BoxAnswerer boxes;
+    AnsweredBoxes boxes;
     QTimer::singleShot(0, this, [&] {
         if (!QTest::qWaitFor([] { return isShown(windowOf<ui::TForm1>()); }, 10000)) {
             QCoreApplication::quit();
@@ -239,7 +239,7 @@ void TestEntry::failureWhileCreating()
     connect(&watch, &QTimer::timeout, this,
             [&] { mainWindowShown |= isShown(windowOf<ui::TForm1>()); });
     watch.start(10);
-    BoxAnswerer boxes;
+    AnsweredBoxes boxes;
     const int code = pelmora::app::run(*qApp, options);
 
     QCOMPARE(code, 1);

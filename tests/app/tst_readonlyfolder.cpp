@@ -1,8 +1,8 @@
 // A data folder the program may read but not write: a read-only mount, or a
 // folder of another user. The program starts, says so once, locks the lists,
 // and can always be ended: by the user without saving, or by the system.
+#include "../common/boxanswers.h"
 #include "../common/fakewebview.h"
-#include "../common/modalanswerer.h"
 #include "../common/wiredwindows.h"
 #include "ui/listview.h"
 
@@ -110,7 +110,7 @@ void TestReadOnlyFolder::saidOnceAndListsLocked()
     if (const QString why = folder.seal(); !why.isEmpty())
         QSKIP(qPrintable(why));
     const auto before = snapshot(windows.folder.path());
-    BoxAnswerer boxes;
+    AnsweredBoxes boxes;
     pelmora::ui::TForm1 &f = windows.form1;
     QVERIFY(windows.showMain());
     QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
@@ -145,36 +145,26 @@ void TestReadOnlyFolder::closeWithoutSaving()
     QVERIFY(windows.showMain());
     f.setGeometry(f.geometry().translated(40, 40));
 
-    QList<QStringList> shown;
-    int answers = 0;
-    const auto answer = [&](const QString &button) {
-        return [&, button](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            QStringList texts;
-            for (QAbstractButton *b : box->buttons())
-                texts << b->text();
-            texts.sort();
-            shown << texts;
-            QVERIFY(box->defaultButton());
-            QCOMPARE(box->defaultButton()->text(), QStringLiteral("再試行"));
-            ++answers;
-            for (QAbstractButton *b : box->buttons())
-                if (b->text() == button)
-                    b->click();
-        };
-    };
-    {
-        ModalAnswerer keepOpen(answer(QStringLiteral("キャンセル")));
-        QVERIFY(!f.close());
-        QVERIFY(f.isVisible());
+    AnsweredBoxes boxes;
+    boxes.answer(QStringLiteral("FailureBox"), QMessageBox::Cancel);
+    QVERIFY(!f.close());
+    QVERIFY(f.isVisible());
+    boxes.answer(QStringLiteral("FailureBox"), QMessageBox::Discard);
+    QVERIFY(f.close());
+    QVERIFY(!f.isVisible());
+
+    QCOMPARE(boxes.seen.size(), 2);
+    for (const AnsweredBoxes::Seen &seen : boxes.seen) {
+        const pelmora::web::BoxRequest &box = seen.request;
+        QCOMPARE(box.name, QStringLiteral("FailureBox"));
+        QCOMPARE(box.buttons, QMessageBox::Retry | QMessageBox::Discard | QMessageBox::Cancel);
+        QCOMPARE(box.buttonTexts.value(QMessageBox::Retry), QStringLiteral("再試行"));
+        QCOMPARE(box.buttonTexts.value(QMessageBox::Discard), QStringLiteral("保存せずに終了"));
+        QCOMPARE(box.buttonTexts.value(QMessageBox::Cancel), QStringLiteral("キャンセル"));
+        QCOMPARE(box.defaultButton, QMessageBox::Retry);
+        QCOMPARE(box.escapeButton, QMessageBox::Cancel);
+        QCOMPARE(box.parent, static_cast<QWidget *>(&f));
     }
-    {
-        ModalAnswerer end(answer(QStringLiteral("保存せずに終了")));
-        QVERIFY(f.close());
-        QVERIFY(!f.isVisible());
-    }
-    QCOMPARE(answers, 2);
-    QCOMPARE(shown.first(), (QStringList{"キャンセル", "保存せずに終了", "再試行"}));
 }
 
 // The system ends the real program in a read-only folder: it ends with 0,

@@ -1,5 +1,5 @@
+#include "../common/boxanswers.h"
 #include "../common/fakewebview.h"
-#include "../common/modalanswerer.h"
 #include "ui/listview.h"
 #include "ui/services.h"
 #include "ui/tform1.h"
@@ -215,7 +215,7 @@ void TestSequences::folderStep()
         QVERIFY(QFile::link(dir.filePath("nowhere"), dir.filePath("okiniiri2")));
     }
 
-    BoxAnswerer boxes;
+    AnsweredBoxes boxes;
     Forms forms(tmp.path());
     forms.form1->show();
     QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
@@ -273,7 +273,7 @@ void TestSequences::firstStartInEmptyFolder()
     const QDir dir(tmp.path());
     QApplication::clipboard()->setText(QStringLiteral("left over from before"));
 
-    BoxAnswerer boxes;
+    AnsweredBoxes boxes;
     Forms forms(tmp.path());
     forms.form1->PageControl1->setCurrentIndex(3);
     forms.form1->show();
@@ -334,7 +334,7 @@ void TestSequences::roundTrip()
     };
     const QRect placement(33, 44, 640, 480);
     {
-        BoxAnswerer boxes;
+        AnsweredBoxes boxes;
         Forms forms(tmp.path());
         forms.form1->show();
         const auto lists = forms.form1->favouriteLists();
@@ -361,7 +361,7 @@ void TestSequences::roundTrip()
     QCOMPARE(readFile(dir.filePath("data.ini")),
              QByteArray("[form]\r\nleft=33\r\ntop=44\r\nwidth=640\r\nheight=480\r\n"));
 
-    BoxAnswerer boxes;
+    AnsweredBoxes boxes;
     Forms forms(tmp.path());
     forms.form1->show();
     QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
@@ -427,7 +427,7 @@ void TestSequences::damagedFiles()
         writeFile(dir.filePath("oboegaki.txt"), memos);
     const QMap<QString, QByteArray> before = snapshot(tmp.path());
 
-    BoxAnswerer boxes;
+    AnsweredBoxes boxes;
     Forms forms(tmp.path());
     TForm1 &f = *forms.form1;
     f.show();
@@ -483,7 +483,7 @@ void TestSequences::closeSequenceFailure()
     const QDir dir(tmp.path());
     storeOneEntryEach(dir);
 
-    BoxAnswerer boxes;
+    AnsweredBoxes boxes;
     Forms forms(tmp.path());
     forms.form1->show();
     QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));

@@ -21,8 +21,8 @@
 //
 // Every failure box is answered and printed as "box: <text>".
 
+#include "../common/boxanswers.h"
 #include "../common/fakewebview.h"
-#include "../common/modalanswerer.h"
 #include "store/autosave.h"
 #include "ui/listview.h"
 #include "ui/services.h"
@@ -136,9 +136,9 @@ int main(int argc, char *argv[])
     pelmora::ui::Services services;
     services.homePage = QStringLiteral("http://home.invalid");
 
-    // Every box is answered with OK and printed.
-    BoxAnswerer boxes(
-        [](const BoxAnswerer::Seen &box) { say(QStringLiteral("box: ") + box.text); });
+    // Every box is answered as Escape would (OK, or keep open) and printed.
+    AnsweredBoxes boxes(
+        [](const AnsweredBoxes::Seen &box) { say(QStringLiteral("box: ") + box.text); });
     TForm1 form(pelmora::store::DataFolder(args[2]), makeFake, services);
     form.show();
     say(QStringLiteral("shown"));

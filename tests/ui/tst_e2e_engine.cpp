@@ -1,3 +1,4 @@
+#include "../common/boxanswers.h"
 #include "../common/httpserver.h"
 #include "../common/pageready.h"
 #include "ui/listview.h"
@@ -25,7 +26,6 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -399,20 +399,17 @@ void TestE2eEngine::selectedTextSearch()
     // The user answers once the page's copy has landed on the clipboard.
     QString caption, text, cancel;
     bool copied = false;
-    QTimer answerer;
-    connect(&answerer, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || box->objectName() != QLatin1String("SearchConfirmation"))
+    AnsweredBoxes boxes([&](const AnsweredBoxes::Seen &seen) {
+        if (seen.name != QLatin1String("SearchConfirmation"))
             return;
-        answerer.stop();
-        caption = box->windowTitle();
-        text = box->text();
-        cancel = box->button(QMessageBox::Cancel)->text();
+        caption = seen.caption;
+        text = seen.text;
+        // The box as it would have been shown.
+        cancel = pelmora::web::Boxes::build(seen.request)->button(QMessageBox::Cancel)->text();
         copied = QTest::qWaitFor([] { return QApplication::clipboard()->text() == kSelection; },
                                  EngineTimeout);
-        box->button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
     });
-    answerer.start(10);
+    boxes.answer(QStringLiteral("SearchConfirmation"), ok ? QMessageBox::Ok : QMessageBox::Cancel);
     QTest::mouseClick(m_form1->bbtnGoogle, Qt::LeftButton);
 
     QCOMPARE(caption, QStringLiteral("情報"));

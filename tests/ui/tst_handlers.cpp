@@ -1,3 +1,4 @@
+#include "../common/boxanswers.h"
 #include "../common/fakewebview.h"
 #include "../common/modalanswerer.h"
 #include "../common/wiredwindows.h"
@@ -878,47 +879,30 @@ void TestHandlers::leftReleaseSearchesSelection()
     if (pageCopies)
         w.main()->selection = QStringLiteral("selected words");
 
-    struct
-    {
-        QString text, caption;
-        QMessageBox::StandardButtons buttons;
-        bool okIsDefault = false;
-        QMessageBox::Icon icon = QMessageBox::Critical;
-        QWidget *parent = nullptr;
-        QStringList callsWhileOpen;
-        QString clipboard;
-    } box;
-    ModalAnswerer answer([&](QWidget *modal) {
-        auto *shown = qobject_cast<QMessageBox *>(modal);
-        if (!shown) {
-            modal->close();
-            return;
-        }
-        box = {shown->text(),
-               shown->windowTitle(),
-               shown->standardButtons(),
-               shown->defaultButton() == shown->button(QMessageBox::Ok),
-               shown->icon(),
-               shown->parentWidget(),
-               w.main()->calls,
-               clipboardNow()};
-        shown->button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+    QStringList callsWhileOpen;
+    QString clipboardWhileOpen;
+    AnsweredBoxes boxes([&](const AnsweredBoxes::Seen &) {
+        callsWhileOpen = w.main()->calls;
+        clipboardWhileOpen = clipboardNow();
     });
+    boxes.answer(QStringLiteral("SearchConfirmation"), ok ? QMessageBox::Ok : QMessageBox::Cancel);
 
     QTest::mouseClick(w.form1.bbtnGoogle, Qt::LeftButton);
 
-    QCOMPARE(answer.answered(), 1);
+    QCOMPARE(boxes.seen.size(), 1);
+    const pelmora::web::BoxRequest &box = boxes.seen.first().request;
+    QCOMPARE(box.name, QStringLiteral("SearchConfirmation"));
     QCOMPARE(box.text, QStringLiteral("選択文字列をGoogle検索します"));
-    QCOMPARE(box.caption, QStringLiteral("情報"));
+    QCOMPARE(box.title, QStringLiteral("情報"));
     QCOMPARE(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
-    QVERIFY(box.okIsDefault);
+    QCOMPARE(box.defaultButton, QMessageBox::Ok);
     QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(box.parent, static_cast<QWidget *>(&w.form1));
     // the clipboard was emptied to an empty text before the copy, and holds
     // the selection when the box appears
-    QCOMPARE(box.callsWhileOpen, QStringList{CopySelection});
+    QCOMPARE(callsWhileOpen, QStringList{CopySelection});
     QCOMPARE(w.main()->clipboardAtCopy, QStringList{QString()});
-    QCOMPARE(box.clipboard, pageCopies ? QStringLiteral("selected words") : QString());
+    QCOMPARE(clipboardWhileOpen, pageCopies ? QStringLiteral("selected words") : QString());
 
     if (address.isEmpty()) {
         QVERIFY(w.nothingNavigated());
@@ -959,7 +943,7 @@ void TestHandlers::otherInputsOnSearchButton()
     // the home page goes to the main view also with the toggle up
     w.form1.tbtnLinkHontai->setChecked(false);
     QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
-    ModalAnswerer answer([](QWidget *modal) { modal->close(); });
+    AnsweredBoxes boxes;
 
     if (button) {
         QTest::mouseClick(w.form1.bbtnGoogle, Qt::MouseButton(button));
@@ -968,7 +952,7 @@ void TestHandlers::otherInputsOnSearchButton()
         QTest::keyClick(w.form1.bbtnGoogle, Qt::Key(key));
     }
 
-    QCOMPARE(answer.answered(), 0);
+    QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
     QCOMPARE(w.main()->calls, mainCalls);
     QVERIFY(w.sub()->calls.isEmpty());
     QVERIFY(!w.form2.isVisible());
@@ -1111,7 +1095,7 @@ void TestHandlers::importIntoActiveList()
     QVERIFY(writeFile(choices.path, file));
     choices.answer(w.form1);
     QSignalSpy inserted(a->model(), &QAbstractItemModel::rowsInserted);
-    BoxAnswerer boxes;
+    AnsweredBoxes boxes;
 
     w.form1.pmnOkiniImport->trigger();
 
@@ -1166,12 +1150,12 @@ void TestHandlers::importRefused()
     if (!file.isNull())
         QVERIFY(writeFile(choices.path, file));
     choices.answer(w.form1);
-    BoxAnswerer boxes;
+    AnsweredBoxes boxes;
 
     w.form1.pmnOkiniImport->trigger();
 
     QCOMPARE(boxes.seen.size(), 1);
-    const BoxAnswerer::Seen &box = boxes.seen.first();
+    const AnsweredBoxes::Seen &box = boxes.seen.first();
     QCOMPARE(box.caption, QStringLiteral("お気に入りの読み込み"));
     QCOMPARE(box.icon, QMessageBox::Warning);
     const QStringList lines = box.text.split('\n');
@@ -1193,7 +1177,7 @@ void TestHandlers::importIntoLockedList()
     // list A's title file has a byte that does not decode: shown, but locked
     QVERIFY(writeFile(w.folder.filePath("okiniiri1/okini1.txt"), "Stored\r\n\x81\r\n"));
     {
-        BoxAnswerer startBox;
+        AnsweredBoxes startBox;
         QVERIFY(w.showMain());
         QTRY_COMPARE(startBox.seen.size(), 1);
     }
@@ -1236,7 +1220,7 @@ void TestHandlers::exportThenImport()
     QVERIFY(dir.isValid());
     FileChoices choices{dir.filePath("exported"), {}}; // no suffix typed
     choices.answer(w.form1);
-    BoxAnswerer boxes;
+    AnsweredBoxes boxes;
 
     w.form1.pmnOkiniExport->trigger();
 
@@ -1285,12 +1269,12 @@ void TestHandlers::exportFails()
     QVERIFY(dir.isValid());
     FileChoices choices{dir.filePath("missing/bookmarks.html"), {}};
     choices.answer(w.form1);
-    BoxAnswerer boxes;
+    AnsweredBoxes boxes;
 
     w.form1.pmnOkiniExport->trigger();
 
     QCOMPARE(boxes.seen.size(), 1);
-    const BoxAnswerer::Seen &box = boxes.seen.first();
+    const AnsweredBoxes::Seen &box = boxes.seen.first();
     QCOMPARE(box.caption, QStringLiteral("お気に入りの書き出し"));
     QCOMPARE(box.icon, QMessageBox::Warning);
     const QStringList lines = box.text.split('\n');
@@ -1308,7 +1292,7 @@ void TestHandlers::cancelledChoiceDoesNothing()
     QVERIFY(w.showMain());
     FileChoices choices; // no path: cancelled
     choices.answer(w.form1);
-    BoxAnswerer boxes;
+    AnsweredBoxes boxes;
 
     w.form1.pmnOkiniImport->trigger();
     w.form1.pmnOkiniExport->trigger();

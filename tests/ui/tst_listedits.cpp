@@ -1,8 +1,8 @@
 // Reordering, moving and deleting favourites and memos, and taking each back:
 // by key, by menu and by dragging, on the real main window, down to the files.
 
+#include "../common/boxanswers.h"
 #include "../common/fakewebview.h"
-#include "../common/modalanswerer.h"
 #include "../common/wiredwindows.h"
 #include "store/favourites.h"
 #include "store/memos.h"
@@ -266,7 +266,7 @@ void TestListEdits::lockedListRefusesEdits()
     QVERIFY(damaged.open(QIODevice::WriteOnly));
     damaged.write("x\xff\n"); // B cannot be decoded: locked
     damaged.close();
-    BoxAnswerer boxes; // the start-up box that names the damaged file
+    AnsweredBoxes boxes; // the start-up box that names the damaged file
     QVERIFY(t.show());
     QTRY_COMPARE(boxes.seen.size(), 1);
     ListView *a = t.f.ListView1;

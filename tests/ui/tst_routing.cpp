@@ -1,5 +1,5 @@
+#include "../common/boxanswers.h"
 #include "../common/fakewebview.h"
-#include "../common/modalanswerer.h"
 #include "../common/wiredwindows.h"
 #include "ui/listview.h"
 #include "ui/routing.h"
@@ -121,14 +121,10 @@ NewWindowRequest deliver(Windows &w, Source source)
         break;
     case Source::SelectedTextSearch: {
         // The page's copy lands on the clipboard while the box is open.
-        ModalAnswerer answer([](QWidget *modal) {
+        AnsweredBoxes boxes([](const AnsweredBoxes::Seen &) {
             QGuiApplication::clipboard()->setText(SelectedWords);
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            if (box)
-                box->button(QMessageBox::Ok)->click();
-            else
-                modal->close();
         });
+        boxes.answer(QStringLiteral("SearchConfirmation"), QMessageBox::Ok);
         form1.copyGoogle();
         break;
     }

@@ -1,3 +1,4 @@
+#include "../common/boxanswers.h"
 #include "../common/httpserver.h"
 #include "web/authdialog.h"
 #include "web/devtoolswindow.h"
@@ -697,15 +698,16 @@ void TestEngineFeatures::permissionIsAskedPerSite()
     url.setHost(host);
     QWebEngineView *view = openView(QStringLiteral("engine view"), url.toString(), "Notify");
     QVERIFY(view);
-    QString text;
-    whenShown(QStringLiteral("PermissionPrompt"), [&](QWidget *window) {
-        auto *prompt = qobject_cast<pelmora::web::PermissionPrompt *>(window);
-        text = prompt->text() + QLatin1Char('\n') + prompt->informativeText();
-        (allow ? prompt->allowButton() : prompt->denyButton())->click();
-    });
+    AnsweredBoxes boxes;
+    boxes.answer(QStringLiteral("PermissionPrompt"), allow ? pelmora::web::PermissionPrompt::Allow
+                                                           : pelmora::web::PermissionPrompt::Deny);
     view->page()->runJavaScript(QStringLiteral("ask()"));
     const QString expected = allow ? QStringLiteral("perm:granted") : QStringLiteral("perm:denied");
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), expected, EngineTimeout);
+    QCOMPARE(boxes.seen.size(), 1);
+    const QString text =
+        boxes.seen.first().text + QLatin1Char('\n') + boxes.seen.first().request.informativeText;
+    QCOMPARE(boxes.seen.first().request.parent, static_cast<QWidget *>(view));
     QVERIFY2(text.contains(QStringLiteral("http://%1:%2").arg(host).arg(m_server.url().port())),
              qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("通知の表示")), qPrintable(text));
@@ -713,6 +715,7 @@ void TestEngineFeatures::permissionIsAskedPerSite()
     // The same site asking again gets the same answer without a new question.
     view->page()->runJavaScript(QStringLiteral("document.title = 'again'; ask()"));
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), expected, EngineTimeout);
+    QCOMPARE(boxes.seen.size(), 1);
     QVERIFY(shownWindows(QStringLiteral("PermissionPrompt")).isEmpty());
     // The answers are the run's only: the profile keeps none on disk.
     const QDir storage(m_engine.profile()->persistentStoragePath());
@@ -1021,18 +1024,21 @@ void TestEngineFeatures::contextMenuInspectOpensDevTools()
 void TestEngineFeatures::printGoesThroughThePrintDialog_data()
 {
     QTest::addColumn<bool>("toFile");
-    QTest::newRow("cancelled") << false;
-    QTest::newRow("printed to a PDF file") << true;
+    QTest::addColumn<QString>("file"); // under the test's folder
+    QTest::newRow("cancelled") << false << "page.pdf";
+    QTest::newRow("printed to a PDF file") << true << "page.pdf";
+    QTest::newRow("to a folder that is not there") << true << "missing/page.pdf";
 }
 
 void TestEngineFeatures::printGoesThroughThePrintDialog()
 {
     QFETCH(bool, toFile);
+    QFETCH(QString, file);
     QWebEngineView *view =
         openView(QStringLiteral("engine view"), m_server.address("/a"), "Page A");
     QVERIFY(view);
     QVERIFY(focusView(view));
-    const QString pdf = m_root.filePath(QStringLiteral("page.pdf"));
+    const QString pdf = m_root.filePath(file);
     QFile::remove(pdf);
     QString shown;
     whenShown(QStringLiteral("PrintDialog"), [&](QWidget *window) {
@@ -1050,15 +1056,27 @@ void TestEngineFeatures::printGoesThroughThePrintDialog()
         dialog->accept();
     });
     QSignalSpy finished(view, &QWebEngineView::printFinished);
+    AnsweredBoxes boxes;
     QTest::keyClick(view->focusProxy(), Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(shown, QStringLiteral("print dialog"));
     if (!toFile) {
         QVERIFY(!QFileInfo::exists(pdf));
+        QVERIFY(boxes.seen.isEmpty());
         return;
     }
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, EngineTimeout);
-    QCOMPARE(finished.first().first().toBool(), true);
-    QVERIFY(contentsOf(pdf).startsWith("%PDF"));
+    const bool written = QFileInfo(pdf).dir().exists();
+    QCOMPARE(finished.first().first().toBool(), written);
+    if (written) {
+        QVERIFY(contentsOf(pdf).startsWith("%PDF"));
+        QVERIFY(boxes.seen.isEmpty());
+        return;
+    }
+    // The failure is told over the page's view.
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("PrintFailedBox: 印刷できませんでした。")});
+    QCOMPARE(boxes.seen.first().request.parent, static_cast<QWidget *>(view));
+    QCOMPARE(boxes.seen.first().icon, QMessageBox::Warning);
+    QCOMPARE(boxes.seen.first().caption, QStringLiteral("印刷"));
 }
 
 void TestEngineFeatures::fullScreenAndBack_data()

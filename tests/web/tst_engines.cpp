@@ -11,13 +11,13 @@ using pelmora::web::PermissionRequest;
 
 namespace {
 
-// The prompts on screen.
-QList<PermissionPrompt *> shownPrompts()
+// The prompts' boxes on screen.
+QList<QWidget *> shownPrompts()
 {
-    QList<PermissionPrompt *> prompts;
+    QList<QWidget *> prompts;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *prompt = qobject_cast<PermissionPrompt *>(w); prompt && prompt->isVisible())
-            prompts << prompt;
+        if (w->isVisible() && w->objectName() == QLatin1String("PermissionPrompt"))
+            prompts << w;
     return prompts;
 }
 
@@ -63,8 +63,11 @@ void TestEngines::permissionAnswersAreTheEngines()
     std::optional<bool> answer;
     PermissionPrompt::handle(&host, requestOf(site, &answer), first.permissionAnswers());
     QTRY_COMPARE(shownPrompts().size(), 1);
-    PermissionPrompt *prompt = shownPrompts().first();
-    (allow ? prompt->allowButton() : prompt->denyButton())->click();
+    QWidget *prompt = shownPrompts().first();
+    prompt
+        ->findChild<QAbstractButton *>(allow ? QStringLiteral("allowButton")
+                                             : QStringLiteral("denyButton"))
+        ->click();
     QTRY_COMPARE(answer, std::optional<bool>(allow));
 
     // The same engine answers at once.
@@ -83,7 +86,7 @@ void TestEngines::permissionAnswersAreTheEngines()
 
 void TestEngines::cleanup()
 {
-    for (PermissionPrompt *prompt : shownPrompts())
+    for (QWidget *prompt : shownPrompts())
         delete prompt;
 }
 

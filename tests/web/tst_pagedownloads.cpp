@@ -1,9 +1,9 @@
 // Downloads a page starts by itself are asked about; those the user starts
 // are not. The real engine, pages from 127.0.0.1, the outcome read from the
 // download folder.
+#include "../common/boxanswers.h"
 #include "../common/httpserver.h"
 #include "../common/modalanswerer.h"
-#include "web/downloadquestion.h"
 #include "web/engine.h"
 #include "web/enginewebview.h"
 
@@ -17,7 +17,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
-using pelmora::web::DownloadQuestion;
 using pelmora::web::EngineWebView;
 
 namespace {
@@ -38,6 +37,13 @@ QStringList entriesOf(const QString &folder)
                                   QDir::NoDotAndDotDot);
 }
 
+QAbstractButton *cancelButtonOf(QWidget *box)
+{
+    if (box->objectName() != QLatin1String("DownloadQuestion"))
+        return nullptr;
+    return box->findChild<QAbstractButton *>(QStringLiteral("cancelButton"));
+}
+
 // Counts the download questions that were shown, each once.
 class QuestionCounter : public QObject
 {
@@ -46,9 +52,9 @@ public:
     {
         connect(&m_timer, &QTimer::timeout, this, [this] {
             for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *q = qobject_cast<DownloadQuestion *>(w);
-                    q && q->isVisible() && !m_seen.contains(q))
-                    m_seen << q;
+                if (w->isVisible() && w->objectName() == QLatin1String("DownloadQuestion") &&
+                    !m_seen.contains(w))
+                    m_seen << w;
         });
         m_timer.start(5);
     }
@@ -56,7 +62,7 @@ public:
 
 private:
     QTimer m_timer;
-    QList<QPointer<DownloadQuestion>> m_seen;
+    QList<QPointer<QWidget>> m_seen;
 };
 
 } // namespace
@@ -176,28 +182,24 @@ void TestPageDownloads::unaskedDownloadIsAsked()
     QFETCH(bool, save);
     QFETCH(bool, overPage);
     QSignalSpy requested(m_engine.profile(), &QWebEngineProfile::downloadRequested);
-    QString seen;
-    QWidget *boxParent = nullptr;
-    ModalAnswerer answerer([&](QWidget *box) {
-        auto *question = qobject_cast<DownloadQuestion *>(box);
-        if (!question)
-            return;
-        seen = question->text() + "\n" + question->informativeText();
-        boxParent = question->parentWidget();
-        // Enter takes the default: never "save".
-        QVERIFY(question->defaultButton() == question->cancelButton());
-        (save ? question->saveButton() : question->cancelButton())->click();
-    });
+    AnsweredBoxes boxes;
+    boxes.answer(QStringLiteral("DownloadQuestion"),
+                 save ? QMessageBox::Save : QMessageBox::Cancel);
     QWebEngineView *view = load(page);
     QVERIFY(view);
-    QTRY_COMPARE_WITH_TIMEOUT(answerer.answered(), 1, EngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.size(), 1, EngineTimeout);
+    const pelmora::web::BoxRequest question = boxes.seen.first().request;
+    QCOMPARE(question.name, QStringLiteral("DownloadQuestion"));
+    const QString seen = question.text + "\n" + question.informativeText;
+    // Enter takes the default: never "save".
+    QCOMPARE(question.defaultButton, QMessageBox::Cancel);
     QVERIFY2(seen.contains(QStringLiteral("名前: file.bin")), qPrintable(seen));
     QVERIFY2(seen.contains(QStringLiteral("サイズ: ")), qPrintable(seen));
     QVERIFY2(seen.contains(QStringLiteral("サイト: ") +
                            m_server.url().toString(QUrl::RemovePath | QUrl::StripTrailingSlash)),
              qPrintable(seen));
     if (overPage)
-        QCOMPARE(boxParent, view->window());
+        QCOMPARE(question.parent, view->window());
     QTRY_COMPARE_WITH_TIMEOUT(requested.count(), 1, EngineTimeout);
     auto *download = requested.first().first().value<QWebEngineDownloadRequest *>();
     if (!save) {
@@ -210,12 +212,9 @@ void TestPageDownloads::unaskedDownloadIsAsked()
                               EngineTimeout);
     QCOMPARE(entriesOf(m_downloads), QStringList{"file.bin"});
     // Having started one, the page asks again for the next.
-    ModalAnswerer second([&](QWidget *box) {
-        if (auto *question = qobject_cast<DownloadQuestion *>(box))
-            question->cancelButton()->click();
-    });
+    boxes.answer(QStringLiteral("DownloadQuestion"), QMessageBox::Cancel);
     view->page()->runJavaScript(QStringLiteral("again()"));
-    QTRY_COMPARE_WITH_TIMEOUT(second.answered(), 1, EngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.seen.size(), 2, EngineTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(requested.count(), 2, EngineTimeout);
     QCOMPARE(entriesOf(m_downloads), QStringList{"file.bin"});
 }
@@ -234,7 +233,7 @@ void TestPageDownloads::clickedLinkDownloadsAtOnce()
 {
     QFETCH(QString, page);
     QFETCH(QString, saved);
-    QuestionCounter questions;
+    AnsweredBoxes boxes;
     QSignalSpy requested(m_engine.profile(), &QWebEngineProfile::downloadRequested);
     QWebEngineView *view = load(page);
     QVERIFY(view);
@@ -245,7 +244,7 @@ void TestPageDownloads::clickedLinkDownloadsAtOnce()
     auto *download = requested.first().first().value<QWebEngineDownloadRequest *>();
     QTRY_COMPARE_WITH_TIMEOUT(download->state(), QWebEngineDownloadRequest::DownloadCompleted,
                               EngineTimeout);
-    QCOMPARE(questions.count(), 0);
+    QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
     QCOMPARE(entriesOf(m_downloads), QStringList{saved});
 }
 
@@ -253,9 +252,10 @@ void TestPageDownloads::manyFramesGiveOneQuestion()
 {
     QuestionCounter questions;
     QSignalSpy requested(m_engine.profile(), &QWebEngineProfile::downloadRequested);
+    // The real box stays open while the other frames' downloads come.
     ModalAnswerer answerer([&](QWidget *box) {
-        if (auto *question = qobject_cast<DownloadQuestion *>(box))
-            question->cancelButton()->click();
+        if (QAbstractButton *cancel = cancelButtonOf(box))
+            cancel->click();
     });
     QVERIFY(load(QStringLiteral("/frames")));
     QTRY_COMPARE_WITH_TIMEOUT(answerer.answered(), 1, EngineTimeout);
