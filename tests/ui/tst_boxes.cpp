@@ -87,6 +87,25 @@ BoxRequest permissionQuestion()
     return pelmora::web::PermissionPrompt::question(nullptr, asked);
 }
 
+// Answers the shown box as the user would: a key, its close box, or a click on button.
+void answerAs(Press press, QMessageBox *shown, QAbstractButton *button)
+{
+    switch (press) {
+    case Press::Enter:
+        QTest::keyClick(shown, Qt::Key_Return);
+        break;
+    case Press::Escape:
+        QTest::keyClick(shown, Qt::Key_Escape);
+        break;
+    case Press::CloseBox:
+        shown->close();
+        break;
+    case Press::Click:
+        button->click();
+        break;
+    }
+}
+
 } // namespace
 
 class TestBoxes : public QObject
@@ -210,20 +229,7 @@ void TestBoxes::realBox()
         QMessageBox *shown = shownBox();
         if (!shown)
             return;
-        switch (press) {
-        case Press::Enter:
-            QTest::keyClick(shown, Qt::Key_Return);
-            break;
-        case Press::Escape:
-            QTest::keyClick(shown, Qt::Key_Escape);
-            break;
-        case Press::CloseBox:
-            shown->close();
-            break;
-        case Press::Click:
-            buttonOf(shown, box, clicked)->click();
-            break;
-        }
+        answerAs(press, shown, buttonOf(shown, box, clicked));
     });
     QCOMPARE(Boxes::ask(box), answer);
     QVERIFY(checked);
@@ -335,20 +341,7 @@ void TestBoxes::openedWithoutWaiting()
     QCOMPARE(buttonOf(shown, box, pelmora::web::PermissionPrompt::Deny)->text(),
              QStringLiteral("拒否"));
     QCOMPARE(shown->defaultButton(), buttonOf(shown, box, pelmora::web::PermissionPrompt::Deny));
-    switch (press) {
-    case Press::Enter:
-        QTest::keyClick(shown, Qt::Key_Return);
-        break;
-    case Press::Escape:
-        QTest::keyClick(shown, Qt::Key_Escape);
-        break;
-    case Press::CloseBox:
-        shown->close();
-        break;
-    case Press::Click:
-        buttonOf(shown, box, clicked)->click();
-        break;
-    }
+    answerAs(press, shown, buttonOf(shown, box, clicked));
     QCOMPARE(answers, QList<Button>{answer});
     QTRY_VERIFY(!shown);
 }
