@@ -13,12 +13,16 @@ QStringList EntryList::textsOf(const QList<Favourite> &rows)
     return texts;
 }
 
-void EntryList::append(const QList<Favourite> &entries)
+void EntryList::append(QList<Favourite> entries)
 {
     if (entries.isEmpty())
         return;
     beginInsertRows({}, count(), count() + int(entries.size()) - 1);
-    m_rows.append(entries);
+    // A list read whole becomes the rows without a copy.
+    if (m_rows.isEmpty())
+        m_rows = std::move(entries);
+    else
+        m_rows.append(entries);
     endInsertRows();
 }
 

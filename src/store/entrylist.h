@@ -41,7 +41,7 @@ public:
     static QList<Favourite> rowsOf(const QStringList &texts);
 
     // A whole stored list goes in with one insertion, not one per row.
-    void append(const QList<Favourite> &entries);
+    void append(QList<Favourite> entries);
     void appendTexts(const QStringList &texts);
     void insert(int row, const Favourite &entry);
     Favourite take(int row);

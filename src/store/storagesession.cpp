@@ -109,7 +109,7 @@ void StorageSession::take(int list, Read read)
         return; // stays locked, its files as they are
     const int i = slot(list);
     EntryList *entries = m_lists[i];
-    entries->append(read.rows);
+    entries->append(std::move(read.rows));
     m_loaded[i] = entries->rows();
     // Shown as read, but never written back over the bytes that did not decode.
     m_lockReasons[i] = read.undecoded.isEmpty() ? QString() : texts::undecoded;
