@@ -136,6 +136,9 @@ QMessageBox *Boxes::open(const BoxRequest &request,
                 standsFor(*box, box->clickedButton() ? box->clickedButton() : box->escapeButton()));
         });
     box->open();
+    // A question takes the keyboard as a box that waits does: the window it
+    // blocks may still be getting the focus it asked for before.
+    box->activateWindow();
     return box;
 }
 
