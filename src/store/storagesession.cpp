@@ -45,13 +45,6 @@ EntryList *StorageSession::list(int list) const
     return m_lists.at(slot(list));
 }
 
-std::array<EntryList *, StorageSession::FavouriteListCount> StorageSession::favourites() const
-{
-    std::array<EntryList *, FavouriteListCount> lists{};
-    std::copy_n(m_lists.cbegin(), FavouriteListCount, lists.begin());
-    return lists;
-}
-
 QString StorageSession::lockReason(int list) const
 {
     return m_lockReasons.at(slot(list));

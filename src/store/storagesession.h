@@ -31,8 +31,6 @@ public:
 
     const DataFolder &folder() const { return m_folder; }
     EntryList *list(int list) const;
-    // The favourites lists A..E.
-    std::array<EntryList *, FavouriteListCount> favourites() const;
 
     // Starts reading every list's files on a thread of its own, while the
     // program builds its windows: load() then takes what it read.
