@@ -9,13 +9,14 @@
 //
 // Prints one line per round and a summary; nothing is asserted.
 
+#include "../../tests/common/controls.h"
 #include "../common/windowbench.h"
 #include "store/autosave.h"
 #include "store/datafolder.h"
 #include "store/favourites.h"
 #include "store/memos.h"
 #include "ui/listview.h"
-#include "ui/tform1.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -88,7 +89,7 @@ int main(int argc, char *argv[])
         pelmora::store::saveFavourites(data.favouriteFiles(list), favourites);
     pelmora::store::saveMemos(data.memoFile(), memos);
 
-    pelmora::ui::TForm1 form(data, [](QWidget *parent) { return new StandInView(parent); });
+    pelmora::ui::MainWindow form(data, [](QWidget *parent) { return new StandInView(parent); });
     form.show();
     auto *saves = form.findChild<pelmora::store::AutoSave *>(QStringLiteral("autoSave"));
 
@@ -115,10 +116,11 @@ int main(int argc, char *argv[])
         QElapsedTimer clock;
         clock.start();
         for (int list = 0; list < 5; ++list) {
-            form.PageControl1->setCurrentIndex(list);
-            form.acListTuika->trigger();
+            control<QTabWidget>(form, "PageControl1")->setCurrentIndex(list);
+            control<QAction>(form, "acListTuika")->trigger();
         }
-        form.ListViewMojiretu->appendText(QStringLiteral("one more"));
+        control<pelmora::ui::ListView>(form, "ListViewMojiretu")
+            ->appendText(QStringLiteral("one more"));
         QCoreApplication::processEvents();
         LoopWatch watch;
         watch.start();

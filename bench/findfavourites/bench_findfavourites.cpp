@@ -10,13 +10,14 @@
 //
 // Prints one line per round and a summary; nothing is asserted.
 
+#include "../../tests/common/controls.h"
 #include "../common/windowbench.h"
 #include "store/datafolder.h"
 #include "store/entryfilter.h"
 #include "store/favourites.h"
 #include "ui/findfavourites.h"
 #include "ui/listview.h"
-#include "ui/tform1.h"
+#include "ui/mainwindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -80,10 +81,10 @@ int main(int argc, char *argv[])
                     clock.nsecsElapsed() / 1e6, qlonglong(length));
     }
 
-    pelmora::ui::TForm1 form(data, [](QWidget *parent) { return new StandInView(parent); });
+    pelmora::ui::MainWindow form(data, [](QWidget *parent) { return new StandInView(parent); });
     form.show();
     QCoreApplication::processEvents();
-    pelmora::ui::ListView *list = form.ListView1;
+    pelmora::ui::ListView *list = control<pelmora::ui::ListView>(form, "ListView1");
     auto *field = form.findChild<QLineEdit *>(QStringLiteral("findFavourites"));
     list->setFocus();
     list->setCurrentRow(entries / 2);

@@ -8,11 +8,12 @@
 //
 // Prints one line per round and the medians; nothing is asserted.
 
+#include "../../tests/common/controls.h"
 #include "../common/windowbench.h"
 #include "store/bookmarkfile.h"
 #include "store/datafolder.h"
 #include "ui/listview.h"
-#include "ui/tform1.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,7 +62,7 @@ int main(int argc, char *argv[])
         pelmora::store::writeBookmarkFile(file, lists);
     }
 
-    pelmora::ui::TForm1 form(data, [](QWidget *parent) { return new StandInView(parent); });
+    pelmora::ui::MainWindow form(data, [](QWidget *parent) { return new StandInView(parent); });
     form.setFileChoice([&](auto...) { return file; });
     form.show();
     QCoreApplication::processEvents();
@@ -70,31 +71,31 @@ int main(int argc, char *argv[])
     QList<double> menu, menuFull, append;
     for (int round = 0; round < rounds; ++round) {
         // Through the menu into an empty list, then until it has been drawn.
-        pelmora::ui::ListView *a = form.ListView1;
+        pelmora::ui::ListView *a = control<pelmora::ui::ListView>(form, "ListView1");
         a->clear();
-        form.PageControl1->setCurrentIndex(0);
+        control<QTabWidget>(form, "PageControl1")->setCurrentIndex(0);
         QCoreApplication::processEvents();
         QElapsedTimer clock;
         clock.start();
-        form.pmnOkiniImport->trigger();
+        control<QAction>(form, "pmnOkiniImport")->trigger();
         QCoreApplication::processEvents();
         menu << msSince(clock);
 
         // Into a list of 20,000 other entries.
-        pelmora::ui::ListView *b = form.ListView2;
+        pelmora::ui::ListView *b = control<pelmora::ui::ListView>(form, "ListView2");
         b->clear();
         b->appendFavourites(entries(20000, QStringLiteral("other.example.com")));
-        form.PageControl1->setCurrentIndex(1);
+        control<QTabWidget>(form, "PageControl1")->setCurrentIndex(1);
         QCoreApplication::processEvents();
         clock.restart();
-        form.pmnOkiniImport->trigger();
+        control<QAction>(form, "pmnOkiniImport")->trigger();
         QCoreApplication::processEvents();
         menuFull << msSince(clock);
 
         // The list view alone, shown, taking the rows in one insertion.
-        pelmora::ui::ListView *c = form.ListView3;
+        pelmora::ui::ListView *c = control<pelmora::ui::ListView>(form, "ListView3");
         c->clear();
-        form.PageControl1->setCurrentIndex(2);
+        control<QTabWidget>(form, "PageControl1")->setCurrentIndex(2);
         QCoreApplication::processEvents();
         const QList<pelmora::store::Favourite> rows = entries(count, QStringLiteral("c.example"));
         clock.restart();

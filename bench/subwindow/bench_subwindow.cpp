@@ -12,13 +12,14 @@
 // Needs a display with a window manager (for instance xvfb-run with openbox).
 // Prints the medians and the median of the rounds' ratios (sub / main).
 
+#include "../../tests/common/controls.h"
 #include "../../tests/common/httpserver.h"
 #include "../common/windowbench.h"
 #include "store/datafolder.h"
 #include "store/favourites.h"
 #include "ui/listview.h"
-#include "ui/tform1.h"
-#include "ui/tform2.h"
+#include "ui/mainwindow.h"
+#include "ui/subwindow.h"
 #include "web/engine.h"
 #include "web/enginewebview.h"
 
@@ -43,10 +44,10 @@ struct Timing
 };
 
 // Clicks the favourite in row, which window's view is to show.
-Timing openAndTime(HttpServer &server, ui::TForm1 &form1, QWidget *window, web::WebView *view,
-                   int row, const QString &title)
+Timing openAndTime(HttpServer &server, ui::MainWindow &mainWindow, QWidget *window,
+                   web::WebView *view, int row, const QString &title)
 {
-    ui::ListView *list = form1.ListView1;
+    ui::ListView *list = control<pelmora::ui::ListView>(mainWindow, "ListView1");
     list->scrollTo(list->model()->index(row, 0));
     const QPoint at = list->rowRect(row).center();
     Timing timing;
@@ -106,16 +107,17 @@ int main(int argc, char **argv)
     };
     ui::Services services;
     services.homePage = server.address(QStringLiteral("/"));
-    ui::TForm1 form1(data, makeView, services);
-    ui::TForm2 form2(makeView, &form1);
-    form1.setSubWindow(&form2);
-    form1.show();
-    if (!QTest::qWaitForWindowExposed(&form1))
+    ui::MainWindow mainWindow(data, makeView, services);
+    ui::SubWindow subWindow(makeView, &mainWindow);
+    mainWindow.setSubWindow(&subWindow);
+    mainWindow.show();
+    if (!QTest::qWaitForWindowExposed(&mainWindow))
         return 1;
     // The home page first, so that the engine is up in both cases.
     QElapsedTimer started;
     started.start();
-    while (form1.EdgeBrowser1->DocumentTitle() != QLatin1String("Home") &&
+    while (control<pelmora::web::WebView>(mainWindow, "EdgeBrowser1")->DocumentTitle() !=
+               QLatin1String("Home") &&
            started.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     QTest::qWait(500);
@@ -123,42 +125,46 @@ int main(int argc, char **argv)
     QList<double> mainTimes, subTimes, ratios, mainRequests, subRequests;
     int row = 0;
     for (int round = 0; round < rounds; ++round) {
-        Timing mainView, subWindow;
+        Timing inMain, inSub;
         for (int half = 0; half < 2; ++half) {
             const bool sub = (round + half) % 2 == 0;
             const QString title = favourites[row].title;
             if (sub) {
-                form2.close(); // hidden, its view given back
+                subWindow.close(); // hidden, its view given back
                 QTest::qWait(300);
-                form1.acOkiniBetu->setChecked(false);
-                subWindow = openAndTime(server, form1, &form2, form2.EdgeBrowser2, row, title);
+                control<QAction>(mainWindow, "acOkiniBetu")->setChecked(false);
+                inSub = openAndTime(server, mainWindow, &subWindow,
+                                    control<pelmora::web::WebView>(subWindow, "EdgeBrowser2"), row,
+                                    title);
             } else {
-                form1.acOkiniBetu->setChecked(true);
-                mainView = openAndTime(server, form1, &form1, form1.EdgeBrowser1, row, title);
+                control<QAction>(mainWindow, "acOkiniBetu")->setChecked(true);
+                inMain = openAndTime(server, mainWindow, &mainWindow,
+                                     control<pelmora::web::WebView>(mainWindow, "EdgeBrowser1"),
+                                     row, title);
             }
             ++row;
             QTest::qWait(300);
         }
-        if (mainView.shown < 0 || subWindow.shown < 0) {
+        if (inMain.shown < 0 || inSub.shown < 0) {
             std::fprintf(stderr, "round %d: a page did not show\n", round);
             return 1;
         }
-        mainTimes << mainView.shown;
-        subTimes << subWindow.shown;
-        mainRequests << mainView.requested;
-        subRequests << subWindow.requested;
-        ratios << subWindow.shown / mainView.shown;
+        mainTimes << inMain.shown;
+        subTimes << inSub.shown;
+        mainRequests << inMain.requested;
+        subRequests << inSub.requested;
+        ratios << inSub.shown / inMain.shown;
         std::printf("round %d: main view %.1f ms (requested %.1f, load started %.1f), sub window "
                     "%.1f ms (requested %.1f, load started %.1f)\n",
-                    round, mainView.shown, mainView.requested, mainView.started, subWindow.shown,
-                    subWindow.requested, subWindow.started);
+                    round, inMain.shown, inMain.requested, inMain.started, inSub.shown,
+                    inSub.requested, inSub.started);
     }
     std::printf("median over %d rounds: main view %.1f ms (requested %.1f), sub window "
                 "%.1f ms (requested %.1f), ratio %.2f (paired %.2f)\n",
                 rounds, bench::median(mainTimes), bench::median(mainRequests),
                 bench::median(subTimes), bench::median(subRequests),
                 bench::median(subTimes) / bench::median(mainTimes), bench::median(ratios));
-    form2.close();
-    form1.close();
+    subWindow.close();
+    mainWindow.close();
     return 0;
 }

@@ -6,8 +6,8 @@
 #include "terminationsignals.h"
 #include "ui/aboutbox.h"
 #include "ui/failuredialog.h"
-#include "ui/tform1.h"
-#include "ui/tform2.h"
+#include "ui/mainwindow.h"
+#include "ui/subwindow.h"
 #include "web/boxes.h"
 
 #include <QApplication>
@@ -41,9 +41,9 @@ QString waylandLimits()
 int run(QApplication &app, const StartOptions &options)
 {
     app.setQuitOnLastWindowClosed(false);
-    std::unique_ptr<ui::TForm1> form1;
-    std::unique_ptr<ui::TAboutBox> aboutBox;
-    std::unique_ptr<ui::TForm2> form2;
+    std::unique_ptr<ui::MainWindow> mainWindow;
+    std::unique_ptr<ui::AboutBox> aboutBox;
+    std::unique_ptr<ui::SubWindow> subWindow;
     const auto before = [&](const char *window) {
         if (options.beforeCreating)
             options.beforeCreating(window);
@@ -53,59 +53,60 @@ int run(QApplication &app, const StartOptions &options)
         auto storage =
             std::make_unique<store::StorageSession>(store::DataFolder(options.dataFolder));
         storage->startReading();
-        before("TForm1");
-        form1 =
-            std::make_unique<ui::TForm1>(std::move(storage), options.makeWebView, options.services);
-        before("TAboutBox");
-        aboutBox = std::make_unique<ui::TAboutBox>(form1.get());
-        before("TForm2");
-        form2 = std::make_unique<ui::TForm2>(options.makeWebView, form1.get());
+        before("MainWindow");
+        mainWindow = std::make_unique<ui::MainWindow>(std::move(storage), options.makeWebView,
+                                                      options.services);
+        before("AboutBox");
+        aboutBox = std::make_unique<ui::AboutBox>(mainWindow.get());
+        before("SubWindow");
+        subWindow = std::make_unique<ui::SubWindow>(options.makeWebView, mainWindow.get());
     } catch (...) {
         const QString message = ui::failureMessage(std::current_exception());
-        form2.reset();
+        subWindow.reset();
         aboutBox.reset();
-        form1.reset();
+        mainWindow.reset();
         showApplicationError(message);
         return 1;
     }
-    form1->setSubWindow(form2.get());
-    form1->setStartAddress(options.startAddress);
+    mainWindow->setSubWindow(subWindow.get());
+    mainWindow->setStartAddress(options.startAddress);
 
     // Before a log-off or shut-down: save everything, as a close would. A
     // close that follows writes only what changed since, so a log-off that
     // was cancelled loses nothing done afterwards; both windows stay as they
     // are until the session really ends.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, form1.get(),
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, mainWindow.get(),
                      [&](QSessionManager &manager) {
-                         if (!form1->saveBeforeSessionEnds())
+                         if (!mainWindow->saveBeforeSessionEnds())
                              manager.cancel();
                      });
 
     // The system ends the program: what can be saved is saved, what could not
     // be is named on standard error.
     if (options.termination)
-        QObject::connect(options.termination, &TerminationSignals::received, form1.get(), [&] {
-            for (const QString &failure : form1->saveForTermination())
+        QObject::connect(options.termination, &TerminationSignals::received, mainWindow.get(), [&] {
+            for (const QString &failure : mainWindow->saveForTermination())
                 std::fprintf(stderr, "Pelmora: not saved: %s\n", qPrintable(failure));
         });
 
     if (options.instance) {
-        QObject::connect(options.instance, &SingleInstance::activationRequested, form1.get(),
-                         &ui::TForm1::bringToFront);
-        QObject::connect(form1.get(), &ui::TForm1::Closed, options.instance,
+        QObject::connect(options.instance, &SingleInstance::activationRequested, mainWindow.get(),
+                         &ui::MainWindow::bringToFront);
+        QObject::connect(mainWindow.get(), &ui::MainWindow::closed, options.instance,
                          &SingleInstance::setClosing);
     }
     // exit(), not quit(): quit() would ask the sub window to close as well.
-    QObject::connect(form1.get(), &ui::TForm1::Closed, &app, [] { QCoreApplication::exit(0); });
-    form1->show();
+    QObject::connect(mainWindow.get(), &ui::MainWindow::closed, &app,
+                     [] { QCoreApplication::exit(0); });
+    mainWindow->show();
     if (onWayland(QGuiApplication::platformName()))
-        form1->showStatusMessage(waylandLimits());
+        mainWindow->showStatusMessage(waylandLimits());
     app.exec();
 
     // Freed in reverse order of creation; nothing is saved here.
-    form2.reset();
+    subWindow.reset();
     aboutBox.reset();
-    form1.reset();
+    mainWindow.reset();
     return 0;
 }
 

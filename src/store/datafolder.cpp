@@ -65,9 +65,10 @@ void DataFolder::ensureFolders() const
     }
 }
 
-bool DataFolder::canWriteIn(int list) const
+bool DataFolder::canWriteIn(ListId list) const
 {
-    const QString folder = list < 0 ? m_path : filePath(favouriteFolderName(list));
+    const QString folder =
+        list == ListId::Memos ? m_path : filePath(favouriteFolderName(indexOf(list)));
     const QFileInfo info(folder);
     return info.isDir() && info.isWritable();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "favourites.h"
+#include "listid.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,7 +22,7 @@ namespace pelmora::store {
 class DataFolder
 {
 public:
-    static constexpr int FavouriteListCount = 5;
+    static constexpr int FavouriteListCount = store::FavouriteListCount;
 
     // A portable copy keeps its files beside its executable, as the program
     // always has. The installed copy (its executable in installedBinFolder) may
@@ -44,10 +45,11 @@ public:
     // or save, which is reported.
     void ensureFolders() const;
 
-    // Whether the program may make and replace files in the folder itself
-    // (list -1) or in the folder of favourites list 0..4: a read-only mount
-    // or another user's folder gives false. Asks the system; writes nothing.
-    bool canWriteIn(int list) const;
+    // Whether the program may make and replace the files of list: the memo
+    // file in the folder itself, a favourites list's in its own folder. A
+    // read-only mount or another user's folder gives false. Asks the system;
+    // writes nothing.
+    bool canWriteIn(ListId list) const;
 
     // The three files of favourites list 0..4 (A..E), relative to the folder
     // with "/" as separator, and as full paths.

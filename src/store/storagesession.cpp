@@ -35,29 +35,31 @@ StorageSession::StorageSession(DataFolder folder, QObject *parent)
     m_lists[FavouriteListCount] = new EntryList(EntryList::Kind::Memos, this);
     // Nothing is saved before the lists have been read.
     m_lockReasons.fill(texts::notRead);
-    connect(m_autoSave, &AutoSave::failed, this, &StorageSession::saveFailed);
+    connect(m_autoSave, &AutoSave::failed, this, [this](int target, const QString &message) {
+        emit saveFailed(listAt(target), message);
+    });
 }
 
 StorageSession::~StorageSession() = default;
 
-EntryList *StorageSession::list(int list) const
+EntryList *StorageSession::list(ListId list) const
 {
     return m_lists.at(slot(list));
 }
 
-QString StorageSession::lockReason(int list) const
+QString StorageSession::lockReason(ListId list) const
 {
     return m_lockReasons.at(slot(list));
 }
 
-StorageSession::Read StorageSession::read(const DataFolder &folder, int list)
+StorageSession::Read StorageSession::read(const DataFolder &folder, ListId list)
 {
     Read read;
     read.failure = attempt([&] {
-        if (list == MemoList)
+        if (list == ListId::Memos)
             read.rows = EntryList::rowsOf(loadMemos(folder.memoFile(), &read.undecoded));
         else
-            read.rows = loadFavourites(folder.favouriteFiles(list), &read.undecoded);
+            read.rows = loadFavourites(folder.favouriteFiles(indexOf(list)), &read.undecoded);
     });
     return read;
 }
@@ -96,7 +98,7 @@ QStringList StorageSession::load()
     return problems;
 }
 
-void StorageSession::take(int list, Read read)
+void StorageSession::take(ListId list, Read read)
 {
     if (!read.failure.isEmpty())
         return; // stays locked, its files as they are
@@ -113,9 +115,9 @@ void StorageSession::take(int list, Read read)
 bool StorageSession::lockUnwritable()
 {
     bool readOnly = false;
-    for (int list = MemoList; list < FavouriteListCount; ++list) {
-        QString &reason = m_lockReasons[slot(list)];
-        if (reason.isEmpty() && !m_folder.canWriteIn(list))
+    for (int i = 0; i < ListCount; ++i) {
+        QString &reason = m_lockReasons[i];
+        if (reason.isEmpty() && !m_folder.canWriteIn(listAt(i)))
             reason = texts::readOnly;
         readOnly |= reason == texts::readOnly;
     }
@@ -124,7 +126,7 @@ bool StorageSession::lockUnwritable()
     return readOnly;
 }
 
-bool StorageSession::mayBeSaved(int list) const
+bool StorageSession::mayBeSaved(ListId list) const
 {
     const int i = slot(list);
     const QString &reason = m_lockReasons[i];
@@ -136,34 +138,32 @@ bool StorageSession::mayBeSaved(int list) const
     return reason == texts::readOnly && m_lists[i]->rows() != m_loaded[i];
 }
 
-void StorageSession::save(int list)
+void StorageSession::save(ListId list)
 {
     if (!mayBeSaved(list))
         return; // its stored files were never read whole, or nothing changed that could be kept
-    if (list == MemoList)
+    if (list == ListId::Memos)
         saveMemosIfChanged(m_folder.memoFile(), m_lists[slot(list)]->texts());
     else
-        saveFavouritesIfChanged(m_folder.favouriteFiles(list), m_lists[list]->rows());
+        saveFavouritesIfChanged(m_folder.favouriteFiles(indexOf(list)),
+                                m_lists[slot(list)]->rows());
 }
 
 void StorageSession::saveAll()
 {
     pauseSaves();
     const auto resume = qScopeGuard([this] { resumeSaves(); });
-    for (int list = 0; list < FavouriteListCount; ++list)
-        save(list);
-    save(MemoList);
+    for (int i = 0; i < ListCount; ++i)
+        save(listAt(i));
 }
 
 QStringList StorageSession::saveEach()
 {
     pauseSaves();
     QStringList failures;
-    for (int list = 0; list < FavouriteListCount; ++list)
-        if (const QString failure = attempt([&] { save(list); }); !failure.isEmpty())
+    for (int i = 0; i < ListCount; ++i)
+        if (const QString failure = attempt([&] { save(listAt(i)); }); !failure.isEmpty())
             failures << failure;
-    if (const QString failure = attempt([&] { save(MemoList); }); !failure.isEmpty())
-        failures << failure;
     return failures;
 }
 
@@ -179,20 +179,21 @@ void StorageSession::resumeSaves()
 
 // The rows are taken on this thread as they stand (a shared copy, however
 // long the list) and encoded and written on the save queue's.
-void StorageSession::saveSoon(int list)
+void StorageSession::saveSoon(ListId list)
 {
     EntryList *entries = m_lists[slot(list)];
-    if (list == MemoList) {
-        m_autoSave->watch(MemoList, entries, [file = m_folder.memoFile(), entries] {
+    if (list == ListId::Memos) {
+        m_autoSave->watch(slot(list), entries, [file = m_folder.memoFile(), entries] {
             return [file, rows = entries->rows()] {
                 saveMemosIfChanged(file, EntryList::textsOf(rows));
             };
         });
         return;
     }
-    m_autoSave->watch(list, entries, [files = m_folder.favouriteFiles(list), entries] {
-        return [files, rows = entries->rows()] { saveFavouritesIfChanged(files, rows); };
-    });
+    m_autoSave->watch(
+        slot(list), entries, [files = m_folder.favouriteFiles(indexOf(list)), entries] {
+            return [files, rows = entries->rows()] { saveFavouritesIfChanged(files, rows); };
+        });
 }
 
 } // namespace pelmora::store

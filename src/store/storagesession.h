@@ -2,6 +2,7 @@
 
 #include "datafolder.h"
 #include "entrylist.h"
+#include "listid.h"
 
 #include <QObject>
 #include <QStringList>
@@ -15,22 +16,16 @@ class AutoSave;
 // The lists the program keeps while it runs, and their stored files: loads
 // them, locks those that must not be written, saves each soon after it
 // changes and all of them at the close, and words what went wrong.
-//
-// A list is named by its number: 0..4 for favourites lists A..E, MemoList
-// for the memo list.
 class StorageSession : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr int MemoList = -1;
-    static constexpr int FavouriteListCount = DataFolder::FavouriteListCount;
-
     explicit StorageSession(DataFolder folder, QObject *parent = nullptr);
     ~StorageSession() override;
 
     const DataFolder &folder() const { return m_folder; }
-    EntryList *list(int list) const;
+    EntryList *list(ListId list) const;
 
     // Starts reading every list's files on a thread of its own, while the
     // program builds its windows: load() then takes what it read.
@@ -42,9 +37,9 @@ public:
     QStringList load();
     // Locks the lists whose folder cannot be written. Returns whether any is.
     bool lockUnwritable();
-    bool isLocked(int list) const { return !lockReason(list).isEmpty(); }
+    bool isLocked(ListId list) const { return !lockReason(list).isEmpty(); }
     // Why a list is locked (storagetexts.h), empty when it is not.
-    QString lockReason(int list) const;
+    QString lockReason(ListId list) const;
 
     // Saves every list that may be saved and changed, throwing
     // pelmora::Failure at the first that fails. The saves soon after a
@@ -61,12 +56,12 @@ public:
 
 signals:
     // A save soon after a change failed; said once until it succeeds again.
-    void saveFailed(int list, const QString &message);
+    void saveFailed(pelmora::store::ListId list, const QString &message);
 
 private:
     static constexpr int ListCount = FavouriteListCount + 1;
-    static int slot(int list) { return list == MemoList ? FavouriteListCount : list; }
-    static int listAt(int slot) { return slot == FavouriteListCount ? MemoList : slot; }
+    static int slot(ListId list) { return static_cast<int>(list); }
+    static ListId listAt(int slot) { return static_cast<ListId>(slot); }
     // A list's files as read, or why they could not be.
     struct Read
     {
@@ -74,11 +69,11 @@ private:
         QList<UndecodedFile> undecoded;
         QString failure;
     };
-    static Read read(const DataFolder &folder, int list);
-    void take(int list, Read read);
-    void save(int list);
-    bool mayBeSaved(int list) const;
-    void saveSoon(int list);
+    static Read read(const DataFolder &folder, ListId list);
+    void take(ListId list, Read read);
+    void save(ListId list);
+    bool mayBeSaved(ListId list) const;
+    void saveSoon(ListId list);
 
     DataFolder m_folder;
     // Lists A..E, then the memo list.

@@ -21,7 +21,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, QPoint
 
 } // namespace
 
-TAboutBox::TAboutBox(QWidget *parent)
+AboutBox::AboutBox(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint)
@@ -91,7 +91,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     setFixedSize(195, 168 + grow);
 }
 
-void TAboutBox::setVisible(bool visible)
+void AboutBox::setVisible(bool visible)
 {
     const bool showing = visible && !isVisible();
     if (showing) {
@@ -103,7 +103,7 @@ void TAboutBox::setVisible(bool visible)
     }
 }
 
-void TAboutBox::centreOnScreen()
+void AboutBox::centreOnScreen()
 {
     QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (!screen) {

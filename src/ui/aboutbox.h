@@ -10,12 +10,12 @@ namespace pelmora::ui {
 
 // The version box: program name, version, copyright and a short note.
 // OK accepts; the close box rejects, which callers treat the same.
-class TAboutBox : public QDialog
+class AboutBox : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TAboutBox(QWidget *parent = nullptr);
+    explicit AboutBox(QWidget *parent = nullptr);
 
     void setVisible(bool visible) override;
 

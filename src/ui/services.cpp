@@ -4,18 +4,17 @@
 
 namespace pelmora::ui {
 
-QString searchAddress(const Services &s, int kind, const QString &text)
+QString searchAddress(const Services &s, SearchKind kind, const QString &text)
 {
-    QString base;
+    QString base = s.homePage + QStringLiteral("/search?q=");
     switch (kind) {
-    case ImageSearch:
+    case SearchKind::Images:
         base = s.imageSearch + QStringLiteral("/images?q=");
         break;
-    case MapSearch:
+    case SearchKind::Maps:
         base = s.mapSearch + QStringLiteral("/maps?q=");
         break;
-    default:
-        base = s.homePage + QStringLiteral("/search?q=");
+    case SearchKind::Web:
         break;
     }
     return base + QString::fromLatin1(QUrl::toPercentEncoding(text));

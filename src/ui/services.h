@@ -15,11 +15,12 @@ struct Services
     QString timePage = QStringLiteral("https://www.nict.go.jp/JST/JST5.html");
 };
 
-// The search kinds of the memo list's menu.
-enum SearchKind { WebSearch = 8, ImageSearch = 9, MapSearch = 12 };
+// What a search looks for: web pages (the address box and the selection
+// search too), images or places on a map.
+enum class SearchKind { Web, Images, Maps };
 
 // The site's address, the kind's path and query key, then the text encoded as
 // a query value, so "C#", "AT&T" and "a+b" reach the service as written.
-QString searchAddress(const Services &services, int kind, const QString &text);
+QString searchAddress(const Services &services, SearchKind kind, const QString &text);
 
 } // namespace pelmora::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/listid.h"
 #include "store/storagetexts.h"
 
 #include <QString>
@@ -10,17 +11,19 @@
 // and here the texts used in more than one place or made at run time.
 namespace pelmora::ui::texts {
 
-inline const QString hintListTuika = QStringLiteral("現在のページをお気に入りへ追加");
-inline const QString hintOkiniBetu = QStringLiteral("お気に入りを本体ウインドウで開くON/OFF");
-inline const QString hintLinkHontai = QStringLiteral("別ウインドウで開くリンクを本体で開くON/OFF");
-inline const QString hintClipHarituke = QStringLiteral("クリップボードの文字列を追加");
+inline const QString hintAddFavourite = QStringLiteral("現在のページをお気に入りへ追加");
+inline const QString hintFavouritesInMain =
+    QStringLiteral("お気に入りを本体ウインドウで開くON/OFF");
+inline const QString hintNewWindowsInMain =
+    QStringLiteral("別ウインドウで開くリンクを本体で開くON/OFF");
+inline const QString hintPasteMemo = QStringLiteral("クリップボードの文字列を追加");
 inline const QString hintExtras = QStringLiteral("右クリック：バージョン情報");
-inline const QString hintGoogle =
+inline const QString hintSearch =
     QStringLiteral("選択文字列をGoogle検索する／右クリックGoogleのHP");
-inline const QString hintModoru = QStringLiteral("戻る");
-inline const QString hintSusumu = QStringLiteral("進む");
-inline const QString hintYomu = QStringLiteral("右記URLページ表示");
-inline const QString hintLinkView = QStringLiteral("URLを別ウィンドウで開く");
+inline const QString hintBack = QStringLiteral("戻る");
+inline const QString hintForward = QStringLiteral("進む");
+inline const QString hintGo = QStringLiteral("右記URLページ表示");
+inline const QString hintOpenElsewhere = QStringLiteral("URLを別ウィンドウで開く");
 
 // Names that screen readers give controls without a caption of their own.
 inline const QString favouriteTabs = QStringLiteral("お気に入りリスト");
@@ -38,18 +41,17 @@ inline QString foundCount(int rows)
     return QStringLiteral("%1 件").arg(rows);
 }
 
-inline QString listLetter(int list)
+inline QString listLetter(store::ListId list)
 {
-    return QString(QChar(u'A' + list));
+    return QString(QChar(u'A' + store::indexOf(list)));
 }
-inline QString listName(int list)
+inline QString listName(store::ListId list)
 {
     return QStringLiteral("お気に入り %1").arg(listLetter(list));
 }
-// list: 0..4 for the favourites, -1 for the memo list.
-inline QString listOrMemos(int list)
+inline QString listOrMemos(store::ListId list)
 {
-    return list < 0 ? memoList : listName(list);
+    return list == store::ListId::Memos ? memoList : listName(list);
 }
 
 // Why a list is locked for the run: the storage session's words.
@@ -58,7 +60,7 @@ using store::texts::readOnly;
 using store::texts::undecoded;
 
 // The status bar's messages.
-inline QString lockedList(int list, const QString &why)
+inline QString lockedList(store::ListId list, const QString &why)
 {
     return QStringLiteral("%1 は%2、変更できません。保存されたファイルはそのままです。")
         .arg(listOrMemos(list), why);
@@ -73,12 +75,12 @@ inline QString readOnlyFolder(const QString &folder)
         .arg(folder);
 }
 using store::texts::undecodedFile;
-inline QString addedTo(int list)
+inline QString addedTo(store::ListId list)
 {
     return QStringLiteral("%1 に追加しました").arg(listName(list));
 }
 // Moving entries between lists, and taking a change back.
-inline QString moveToList(int list)
+inline QString moveToList(store::ListId list)
 {
     return QStringLiteral("リスト %1 へ移動").arg(listLetter(list));
 }
@@ -96,7 +98,7 @@ inline const QString importCaption = QStringLiteral("お気に入りの読み込
 inline const QString exportCaption = QStringLiteral("お気に入りの書き出し");
 inline const QString htmlFilter = QStringLiteral("HTML ファイル (*.html *.htm)");
 inline const QString allFilesFilter = QStringLiteral("すべてのファイル (*)");
-inline QString imported(int list, qsizetype added, qsizetype skipped)
+inline QString imported(store::ListId list, qsizetype added, qsizetype skipped)
 {
     QString text = QStringLiteral("%1 に %2 件を読み込みました").arg(listName(list)).arg(added);
     if (skipped > 0)
@@ -138,7 +140,7 @@ inline const QString noTimeSettings =
 inline const QString retryClose = QStringLiteral("再試行");
 inline const QString closeWithoutSaving = QStringLiteral("保存せずに終了");
 inline const QString keepOpen = QStringLiteral("キャンセル");
-inline QString notSaved(int list, const QString &message)
+inline QString notSaved(store::ListId list, const QString &message)
 {
     return QStringLiteral("%1 を保存できませんでした: %2").arg(listOrMemos(list), message);
 }

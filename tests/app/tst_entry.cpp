@@ -3,8 +3,8 @@
 #include "app/entry.h"
 #include "store/failure.h"
 #include "ui/aboutbox.h"
-#include "ui/tform1.h"
-#include "ui/tform2.h"
+#include "ui/mainwindow.h"
+#include "ui/subwindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -55,8 +55,8 @@ bool isShown(const QWidget *window)
 bool noWindowsLeft()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<ui::TForm1 *>(w) || qobject_cast<ui::TForm2 *>(w) ||
-            qobject_cast<ui::TAboutBox *>(w))
+        if (qobject_cast<ui::MainWindow *>(w) || qobject_cast<ui::SubWindow *>(w) ||
+            qobject_cast<ui::AboutBox *>(w))
             return false;
     }
     return true;
@@ -108,9 +108,9 @@ void TestEntry::normalRun()
                      : QStringLiteral("-");
         };
         stateBefore << QString::fromLatin1(window) + QLatin1Char(':') +
-                           state(windowOf<ui::TForm1>(), "F1") +
-                           state(windowOf<ui::TAboutBox>(), "A") +
-                           state(windowOf<ui::TForm2>(), "F2");
+                           state(windowOf<ui::MainWindow>(), "F1") +
+                           state(windowOf<ui::AboutBox>(), "A") +
+                           state(windowOf<ui::SubWindow>(), "F2");
     };
 
     // Observations made inside the loop, checked once run() has returned.
@@ -121,36 +121,37 @@ void TestEntry::normalRun()
     bool subWindowVisible = false;
     QStringList destroyed;
     QTimer::singleShot(0, this, [&] {
-        form1Shown = QTest::qWaitFor([] { return isShown(windowOf<ui::TForm1>()); }, 10000);
-        ui::TForm1 *form1 = windowOf<ui::TForm1>();
-        ui::TForm2 *form2 = windowOf<ui::TForm2>();
-        ui::TAboutBox *aboutBox = windowOf<ui::TAboutBox>();
-        if (!form1Shown || !form2 || !aboutBox) {
+        form1Shown = QTest::qWaitFor([] { return isShown(windowOf<ui::MainWindow>()); }, 10000);
+        ui::MainWindow *mainWindow = windowOf<ui::MainWindow>();
+        ui::SubWindow *subWindow = windowOf<ui::SubWindow>();
+        ui::AboutBox *aboutBox = windowOf<ui::AboutBox>();
+        if (!form1Shown || !subWindow || !aboutBox) {
             QCoreApplication::quit();
             return;
         }
-        form1IsMainWindow = form1->isWindow() && !form1->parentWidget();
-        othersHidden = !form2->isVisible() && !aboutBox->isVisible();
-        ownedByForm1 = form2->parentWidget() == form1 && form2->isWindow() &&
-                       aboutBox->parentWidget() == form1 && aboutBox->isWindow();
+        form1IsMainWindow = mainWindow->isWindow() && !mainWindow->parentWidget();
+        othersHidden = !subWindow->isVisible() && !aboutBox->isVisible();
+        ownedByForm1 = subWindow->parentWidget() == mainWindow && subWindow->isWindow() &&
+                       aboutBox->parentWidget() == mainWindow && aboutBox->isWindow();
         if (subWindowShown) {
-            form1->subNavigateShow(QStringLiteral("http://sub.invalid/"));
-            subWindowVisible = form2->isVisible();
+            mainWindow->subNavigateShow(QStringLiteral("http://sub.invalid/"));
+            subWindowVisible = subWindow->isVisible();
         }
-        for (QObject *window : {static_cast<QObject *>(form1), static_cast<QObject *>(aboutBox),
-                                static_cast<QObject *>(form2)}) {
+        for (QObject *window :
+             {static_cast<QObject *>(mainWindow), static_cast<QObject *>(aboutBox),
+              static_cast<QObject *>(subWindow)}) {
             const QString name = window->objectName();
             connect(window, &QObject::destroyed, this, [&destroyed, name] { destroyed << name; });
         }
-        form1->close();
+        mainWindow->close();
     });
 
     AnsweredBoxes boxes;
     const int code = pelmora::app::run(*qApp, options);
 
     QCOMPARE(code, 0);
-    QCOMPARE(created, (QStringList{"TForm1", "TAboutBox", "TForm2"}));
-    QCOMPARE(stateBefore, (QStringList{"TForm1:---", "TAboutBox:F1h--", "TForm2:F1hAh-"}));
+    QCOMPARE(created, (QStringList{"MainWindow", "AboutBox", "SubWindow"}));
+    QCOMPARE(stateBefore, (QStringList{"MainWindow:---", "AboutBox:F1h--", "SubWindow:F1hAh-"}));
     QVERIFY(form1Shown);
     QVERIFY(form1IsMainWindow);
     QVERIFY(othersHidden);
@@ -185,16 +186,16 @@ void TestEntry::failedCloseKeepsRunning()
     bool stayedOpen = false;
     AnsweredBoxes boxes;
     QTimer::singleShot(0, this, [&] {
-        if (!QTest::qWaitFor([] { return isShown(windowOf<ui::TForm1>()); }, 10000)) {
+        if (!QTest::qWaitFor([] { return isShown(windowOf<ui::MainWindow>()); }, 10000)) {
             QCoreApplication::quit();
             return;
         }
         QDir().mkdir(obstacle);
-        windowOf<ui::TForm1>()->close();
-        stayedOpen = isShown(windowOf<ui::TForm1>());
+        windowOf<ui::MainWindow>()->close();
+        stayedOpen = isShown(windowOf<ui::MainWindow>());
         QDir().rmdir(obstacle);
-        if (ui::TForm1 *form1 = windowOf<ui::TForm1>())
-            form1->close();
+        if (ui::MainWindow *mainWindow = windowOf<ui::MainWindow>())
+            mainWindow->close();
     });
     const int code = pelmora::app::run(*qApp, options);
 
@@ -212,9 +213,10 @@ void TestEntry::failureWhileCreating_data()
 {
     QTest::addColumn<QString>("failingWindow");
     QTest::addColumn<QStringList>("created");
-    QTest::newRow("main window") << "TForm1" << QStringList{"TForm1"};
-    QTest::newRow("version box") << "TAboutBox" << QStringList{"TForm1", "TAboutBox"};
-    QTest::newRow("sub window") << "TForm2" << QStringList{"TForm1", "TAboutBox", "TForm2"};
+    QTest::newRow("main window") << "MainWindow" << QStringList{"MainWindow"};
+    QTest::newRow("version box") << "AboutBox" << QStringList{"MainWindow", "AboutBox"};
+    QTest::newRow("sub window") << "SubWindow"
+                                << QStringList{"MainWindow", "AboutBox", "SubWindow"};
 }
 
 void TestEntry::failureWhileCreating()
@@ -237,7 +239,7 @@ void TestEntry::failureWhileCreating()
     bool mainWindowShown = false;
     QTimer watch;
     connect(&watch, &QTimer::timeout, this,
-            [&] { mainWindowShown |= isShown(windowOf<ui::TForm1>()); });
+            [&] { mainWindowShown |= isShown(windowOf<ui::MainWindow>()); });
     watch.start(10);
     AnsweredBoxes boxes;
     const int code = pelmora::app::run(*qApp, options);

@@ -2,6 +2,7 @@
 // folder of another user. The program starts, says so once, locks the lists,
 // and can always be ended: by the user without saving, or by the system.
 #include "../common/boxanswers.h"
+#include "../common/controls.h"
 #include "../common/fakewebview.h"
 #include "../common/wiredwindows.h"
 #include "ui/listview.h"
@@ -111,22 +112,25 @@ void TestReadOnlyFolder::saidOnceAndListsLocked()
         QSKIP(qPrintable(why));
     const auto before = snapshot(windows.folder.path());
     AnsweredBoxes boxes;
-    pelmora::ui::TForm1 &f = windows.form1;
+    pelmora::ui::MainWindow &f = windows.mainWindow;
     QVERIFY(windows.showMain());
     QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
-    QVERIFY2(f.StatusBar1->currentMessage().contains("書き込めない"),
-             qPrintable(f.StatusBar1->currentMessage()));
+    QVERIFY2(control<QStatusBar>(f, "StatusBar1")->currentMessage().contains("書き込めない"),
+             qPrintable(control<QStatusBar>(f, "StatusBar1")->currentMessage()));
     for (int i = 0; i < 5; ++i) {
         QVERIFY(f.isLocked(f.favouriteLists()[i]));
         QCOMPARE(f.favouriteLists()[i]->count(), 1); // read as stored
-        QVERIFY(f.PageControl1->tabBar()->tabToolTip(i).contains("書き込めない"));
+        QVERIFY(control<QTabWidget>(f, "PageControl1")
+                    ->tabBar()
+                    ->tabToolTip(i)
+                    .contains("書き込めない"));
     }
-    QVERIFY(f.isLocked(f.ListViewMojiretu));
+    QVERIFY(f.isLocked(control<pelmora::ui::ListView>(f, "ListViewMojiretu")));
     // A change is refused in Japanese, not lost later.
     windows.main()->complete("http://page.invalid/", "Page");
-    f.acListTuika->trigger();
-    QCOMPARE(f.ListView1->count(), 1);
-    QVERIFY(f.StatusBar1->currentMessage().contains("お気に入り A"));
+    control<QAction>(f, "acListTuika")->trigger();
+    QCOMPARE(control<pelmora::ui::ListView>(f, "ListView1")->count(), 1);
+    QVERIFY(control<QStatusBar>(f, "StatusBar1")->currentMessage().contains("お気に入り A"));
     // Nothing changed: the close ends the program without a word.
     QVERIFY(f.close());
     QVERIFY(boxes.seen.isEmpty());
@@ -141,7 +145,7 @@ void TestReadOnlyFolder::closeWithoutSaving()
     ReadOnlyFolder folder(windows.folder.path());
     if (const QString why = folder.seal(); !why.isEmpty())
         QSKIP(qPrintable(why));
-    pelmora::ui::TForm1 &f = windows.form1;
+    pelmora::ui::MainWindow &f = windows.mainWindow;
     QVERIFY(windows.showMain());
     f.setGeometry(f.geometry().translated(40, 40));
 

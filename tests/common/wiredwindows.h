@@ -1,8 +1,9 @@
 #pragma once
 
+#include "controls.h"
+#include "ui/mainwindow.h"
 #include "ui/services.h"
-#include "ui/tform1.h"
-#include "ui/tform2.h"
+#include "ui/subwindow.h"
 #include "web/engine.h"
 
 #include <QTemporaryDir>
@@ -16,8 +17,8 @@ template <typename View> struct WiredWindows
 {
     QTemporaryDir folder;
     pelmora::web::Engine engine;
-    pelmora::ui::TForm1 form1;
-    pelmora::ui::TForm2 form2;
+    pelmora::ui::MainWindow mainWindow;
+    pelmora::ui::SubWindow subWindow;
 
     // The outside services at addresses of the tests' own, unless given.
     static pelmora::ui::Services testServices()
@@ -31,20 +32,26 @@ template <typename View> struct WiredWindows
     }
 
     explicit WiredWindows(const pelmora::ui::Services &services = testServices())
-        : form1(pelmora::store::DataFolder(folder.path()), makeView(), services),
-          form2(makeView(), &form1)
+        : mainWindow(pelmora::store::DataFolder(folder.path()), makeView(), services),
+          subWindow(makeView(), &mainWindow)
     {
-        form1.setSubWindow(&form2);
+        mainWindow.setSubWindow(&subWindow);
     }
 
-    View *main() const { return static_cast<View *>(form1.EdgeBrowser1); }
-    View *sub() const { return static_cast<View *>(form2.EdgeBrowser2); }
+    View *main() const
+    {
+        return static_cast<View *>(control<pelmora::web::WebView>(mainWindow, "EdgeBrowser1"));
+    }
+    View *sub() const
+    {
+        return static_cast<View *>(control<pelmora::web::WebView>(subWindow, "EdgeBrowser2"));
+    }
 
     // Shows the main window and forgets what its show sequence did.
     bool showMain()
     {
-        form1.show();
-        if (!QTest::qWaitForWindowExposed(&form1))
+        mainWindow.show();
+        if (!QTest::qWaitForWindowExposed(&mainWindow))
             return false;
         main()->forget();
         return true;

@@ -22,11 +22,12 @@
 // Every failure box is answered and printed as "box: <text>".
 
 #include "../common/boxanswers.h"
+#include "../common/controls.h"
 #include "../common/fakewebview.h"
 #include "store/autosave.h"
 #include "ui/listview.h"
+#include "ui/mainwindow.h"
 #include "ui/services.h"
-#include "ui/tform1.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -41,7 +42,7 @@
 #include <iostream>
 #include <string>
 
-using pelmora::ui::TForm1;
+using pelmora::ui::MainWindow;
 
 namespace {
 
@@ -53,7 +54,7 @@ void say(const QString &line)
 
 // The content a close of this generation stores. List C and the memos span
 // several pages, so that a small disk runs full in the middle of the close.
-void fill(TForm1 &form, int generation)
+void fill(MainWindow &form, int generation)
 {
     const QString g = QString::number(generation);
     const auto lists = form.favouriteLists();
@@ -69,10 +70,11 @@ void fill(TForm1 &form, int generation)
                 (j + generation) % 2 == 0);
         }
     }
-    form.ListViewMojiretu->clear();
+    control<pelmora::ui::ListView>(form, "ListViewMojiretu")->clear();
     for (int j = 0; j < 30; ++j)
-        form.ListViewMojiretu->appendText(QStringLiteral("G%1 memo %2 ").arg(g).arg(j) +
-                                          QString(400, QLatin1Char('m')));
+        control<pelmora::ui::ListView>(form, "ListViewMojiretu")
+            ->appendText(QStringLiteral("G%1 memo %2 ").arg(g).arg(j) +
+                         QString(400, QLatin1Char('m')));
     const QRect outer(100 + generation, 50 + generation, 700 + generation, 500 + generation);
     form.setGeometry(outer - form.windowHandle()->frameMargins());
 }
@@ -83,7 +85,7 @@ pelmora::web::WebView *makeFake(QWidget *parent)
 }
 
 // Waits until every save after a change has ended.
-void waitForSaves(TForm1 &form)
+void waitForSaves(MainWindow &form)
 {
     auto *saves = form.findChild<pelmora::store::AutoSave *>(QStringLiteral("autoSave"));
     QTest::qWait(pelmora::store::AutoSave::MaxDelayMs);
@@ -92,21 +94,21 @@ void waitForSaves(TForm1 &form)
 }
 
 // Adds entries through the buttons until killed.
-int use(TForm1 &form, quint32 seed)
+int use(MainWindow &form, quint32 seed)
 {
     QRandomGenerator random(seed);
-    auto *view = static_cast<FakeWebView *>(form.EdgeBrowser1);
-    QTabBar *tabs = form.PageControl1->tabBar();
+    auto *view = static_cast<FakeWebView *>(control<pelmora::web::WebView>(form, "EdgeBrowser1"));
+    QTabBar *tabs = control<QTabWidget>(form, "PageControl1")->tabBar();
     for (int n = 0;; ++n) {
         const int list = random.bounded(-1, 5);
         const QString title = QStringLiteral("U%1-%2").arg(seed).arg(n);
         if (list < 0) {
             QGuiApplication::clipboard()->setText(title);
-            QTest::mouseClick(form.tbtnClipHarituke, Qt::LeftButton);
+            QTest::mouseClick(control<QToolButton>(form, "tbtnClipHarituke"), Qt::LeftButton);
         } else {
             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(list).center());
             view->complete(QStringLiteral("http://%1.invalid/").arg(title.toLower()), title);
-            QTest::mouseClick(form.tbtnListTuika, Qt::LeftButton);
+            QTest::mouseClick(control<QToolButton>(form, "tbtnListTuika"), Qt::LeftButton);
         }
         say(QStringLiteral("change %1 %2 %3")
                 .arg(list)
@@ -139,7 +141,7 @@ int main(int argc, char *argv[])
     // Every box is answered as Escape would (OK, or keep open) and printed.
     AnsweredBoxes boxes(
         [](const AnsweredBoxes::Seen &box) { say(QStringLiteral("box: ") + box.text); });
-    TForm1 form(pelmora::store::DataFolder(args[2]), makeFake, services);
+    MainWindow form(pelmora::store::DataFolder(args[2]), makeFake, services);
     form.show();
     say(QStringLiteral("shown"));
     if (mode == QLatin1String("use"))

@@ -283,18 +283,17 @@ void TestStorageSession::loadsEachListOnItsOwn()
     QVERIFY2(problems.size() == 2, qPrintable(problems.join('\n')));
     QVERIFY2(problems[0].contains(QDir::toNativeSeparators(c.titlePath)), qPrintable(problems[0]));
     QVERIFY2(problems[1].contains(QDir::toNativeSeparators(b.titlePath)), qPrintable(problems[1]));
-    QCOMPARE(session.list(0)->rows(), Five);
-    QCOMPARE(session.list(1)->count(), 2); // shown as far as it could be read
-    QCOMPARE(session.list(2)->count(), 0);
-    QCOMPARE(session.list(StorageSession::MemoList)->texts(),
-             QStringList({"memo one", "memo two"}));
-    QCOMPARE(session.lockReason(0), QString());
-    QCOMPARE(session.lockReason(1), texts::undecoded);
-    QCOMPARE(session.lockReason(2), texts::notRead);
-    QVERIFY(!session.isLocked(StorageSession::MemoList));
+    QCOMPARE(session.list(ListId::A)->rows(), Five);
+    QCOMPARE(session.list(ListId::B)->count(), 2); // shown as far as it could be read
+    QCOMPARE(session.list(ListId::C)->count(), 0);
+    QCOMPARE(session.list(ListId::Memos)->texts(), QStringList({"memo one", "memo two"}));
+    QCOMPARE(session.lockReason(ListId::A), QString());
+    QCOMPARE(session.lockReason(ListId::B), texts::undecoded);
+    QCOMPARE(session.lockReason(ListId::C), texts::notRead);
+    QVERIFY(!session.isLocked(ListId::Memos));
     // A second load tries again only the list that could not be read.
     QCOMPARE(session.load().size(), 1);
-    QCOMPARE(session.list(0)->count(), Five.size());
+    QCOMPARE(session.list(ListId::A)->count(), Five.size());
 }
 
 void TestStorageSession::savesOnlyWhatMayBeSaved()
@@ -307,13 +306,13 @@ void TestStorageSession::savesOnlyWhatMayBeSaved()
 
     StorageSession session{DataFolder(dir.path())};
     QCOMPARE(session.load().size(), 1);
-    session.list(0)->move(0, 4);
-    session.list(0)->take(0);
-    session.list(1)->append({{"lost", "https://lost.test/", true}}); // by no user's hand
-    session.list(StorageSession::MemoList)->appendTexts({"新しいメモ"});
+    session.list(ListId::A)->move(0, 4);
+    session.list(ListId::A)->take(0);
+    session.list(ListId::B)->append({{"lost", "https://lost.test/", true}}); // by no user's hand
+    session.list(ListId::Memos)->appendTexts({"新しいメモ"});
     session.saveAll();
 
-    QCOMPARE(loadFavourites(a), session.list(0)->rows());
+    QCOMPARE(loadFavourites(a), session.list(ListId::A)->rows());
     QCOMPARE(titles(loadFavourites(a)), QStringLiteral("cdea"));
     QCOMPARE(bytesOf(b), bBefore); // never written over what did not decode
     QCOMPARE(loadMemos(DataFolder(dir.path()).memoFile()), QStringList{"新しいメモ"});
@@ -327,7 +326,7 @@ void TestStorageSession::savesSoonAfterAChange()
     StorageSession session{DataFolder(dir.path())};
     QVERIFY(session.load().isEmpty());
     QSignalSpy saved(session.autoSave(), &AutoSave::saved);
-    session.list(0)->setTitle(1, "renamed");
+    session.list(ListId::A)->setTitle(1, "renamed");
     QVERIFY(saved.wait(AutoSave::MaxDelayMs * 5));
     QCOMPARE(saved.first().first().toInt(), 0);
     QCOMPARE(loadFavourites(a).at(1).title, QStringLiteral("renamed"));
@@ -346,9 +345,9 @@ void TestStorageSession::unwritableFolderLocks()
     StorageSession session{DataFolder(dir.path())};
     QVERIFY(session.load().isEmpty());
     QVERIFY(session.lockUnwritable());
-    QCOMPARE(session.lockReason(0), texts::readOnly);
-    QVERIFY(session.list(0)->isLocked());
-    QVERIFY(!session.isLocked(1));
+    QCOMPARE(session.lockReason(ListId::A), texts::readOnly);
+    QVERIFY(session.list(ListId::A)->isLocked());
+    QVERIFY(!session.isLocked(ListId::B));
     // Nothing changed: the close writes nothing and fails on nothing.
     session.saveAll();
     QCOMPARE(loadFavourites(a), Five);

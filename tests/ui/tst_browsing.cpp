@@ -1,12 +1,13 @@
+#include "../common/controls.h"
 #include "../common/fakewebview.h"
 #include "../common/wiredwindows.h"
 #include "ui/aboutbox.h"
 #include "ui/address.h"
 #include "ui/listview.h"
+#include "ui/mainwindow.h"
 #include "ui/pagestatus.h"
 #include "ui/services.h"
-#include "ui/tform1.h"
-#include "ui/tform2.h"
+#include "ui/subwindow.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -77,9 +78,9 @@ QStringList goCalls(const FakeWebView *view)
 QWidget *windowShown(Windows &w, bool sub)
 {
     if (!sub)
-        return &w.form1;
-    w.form1.subNavigateSizeShow("https://a.test/");
-    return &w.form2;
+        return &w.mainWindow;
+    w.mainWindow.subNavigateSizeShow("https://a.test/");
+    return &w.subWindow;
 }
 
 QString accessibleName(QObject *object)
@@ -154,14 +155,15 @@ void TestBrowsing::typedAddresses()
     // and what the main view is asked for
     Windows w;
     QVERIFY(w.showMain());
-    w.form1.ComboBox1->setEditText(typed);
-    w.form1.findChild<QAction *>("acYomu")->trigger();
+    control<QComboBox>(w.mainWindow, "ComboBox1")->setEditText(typed);
+    w.mainWindow.findChild<QAction *>("acYomu")->trigger();
     QStringList asked;
     if (!opened.isEmpty())
         asked << "Navigate " + opened;
     else if (!typed.trimmed().isEmpty()) // no address: searched for
         asked << "Navigate " + pelmora::ui::searchAddress(Windows::testServices(),
-                                                          pelmora::ui::WebSearch, typed.trimmed());
+                                                          pelmora::ui::SearchKind::Web,
+                                                          typed.trimmed());
     QCOMPARE(w.main()->navigations(), asked);
 }
 
@@ -171,22 +173,23 @@ void TestBrowsing::listsAtHand()
 {
     Windows w;
     QVERIFY(w.showMain());
-    pelmora::ui::TForm1 &f = w.form1;
-    ListView *list = f.ListView1;
+    pelmora::ui::MainWindow &f = w.mainWindow;
+    ListView *list = control<pelmora::ui::ListView>(f, "ListView1");
     for (int i = 0; i < 60; ++i)
         list->appendFavourite(QStringLiteral("経費精算システム %1").arg(i),
                               QStringLiteral("https://a.test/%1").arg(i));
     w.main()->complete("https://a.test/added?q=%E6%97%A5", "追加したページ");
-    f.acListTuika->trigger();
+    control<QAction>(f, "acListTuika")->trigger();
     QCOMPARE(list->count(), 61);
     QCOMPARE(list->selectedRow(), 60);
     QVERIFY(list->viewport()->rect().intersects(list->rowRect(60)));
-    QCOMPARE(f.StatusBar1->currentMessage(), QStringLiteral("お気に入り A に追加しました"));
+    QCOMPARE(control<QStatusBar>(f, "StatusBar1")->currentMessage(),
+             QStringLiteral("お気に入り A に追加しました"));
 
     // Hovering a row: its address in the status line, its full texts in a tip.
     const QPoint onRow = list->rowRect(60).center();
     QTest::mouseMove(list->viewport(), onRow);
-    QTRY_COMPARE(f.StatusBar1->currentMessage(),
+    QTRY_COMPARE(control<QStatusBar>(f, "StatusBar1")->currentMessage(),
                  QStringLiteral("https://a.test/added?q=%E6%97%A5"));
     QHelpEvent tip(QEvent::ToolTip, onRow, list->viewport()->mapToGlobal(onRow));
     QApplication::sendEvent(list->viewport(), &tip);
@@ -202,7 +205,7 @@ void TestBrowsing::listsAtHand()
     QCOMPARE(list->title(0), QStringLiteral("経費精算システム 1"));
 
     // The memo list: Ctrl+C copies the selected memo, Delete removes it.
-    ListView *memos = f.ListViewMojiretu;
+    ListView *memos = control<pelmora::ui::ListView>(f, "ListViewMojiretu");
     memos->appendText(QStringLiteral("メモ"));
     memos->setFocus();
     memos->setCurrentRow(0);
@@ -213,9 +216,9 @@ void TestBrowsing::listsAtHand()
 
     // Ctrl+1 .. Ctrl+5 show the lists.
     QTest::keyClick(&f, Qt::Key_3, Qt::ControlModifier);
-    QCOMPARE(f.PageControl1->currentIndex(), 2);
+    QCOMPARE(control<QTabWidget>(f, "PageControl1")->currentIndex(), 2);
     QTest::keyClick(&f, Qt::Key_1, Qt::ControlModifier);
-    QCOMPARE(f.PageControl1->currentIndex(), 0);
+    QCOMPARE(control<QTabWidget>(f, "PageControl1")->currentIndex(), 0);
 }
 
 // Where no date and time settings program is installed, the menu item says so.
@@ -230,9 +233,11 @@ void TestBrowsing::noTimeSettingsProgramIsSaid()
     const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
     Windows w;
     QVERIFY(w.showMain());
-    w.form1.pmnPasoJikok->trigger();
-    QVERIFY2(w.form1.StatusBar1->currentMessage().contains("見つかりません"),
-             qPrintable(w.form1.StatusBar1->currentMessage()));
+    control<QAction>(w.mainWindow, "pmnPasoJikok")->trigger();
+    QVERIFY2(control<QStatusBar>(w.mainWindow, "StatusBar1")
+                 ->currentMessage()
+                 .contains("見つかりません"),
+             qPrintable(control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage()));
 }
 
 // Text that is no address is searched for on the web, in the main view.
@@ -258,8 +263,8 @@ void TestBrowsing::textIsSearched()
     QFETCH(QString, query);
     Windows w;
     QVERIFY(w.showMain());
-    w.form1.ComboBox1->setEditText(typed);
-    QTest::keyClick(w.form1.ComboBox1, Qt::Key_Return);
+    control<QComboBox>(w.mainWindow, "ComboBox1")->setEditText(typed);
+    QTest::keyClick(control<QComboBox>(w.mainWindow, "ComboBox1"), Qt::Key_Return);
     const QString home = Windows::testServices().homePage;
     QCOMPARE(w.main()->navigations(), query.isEmpty()
                                           ? QStringList()
@@ -271,8 +276,8 @@ void TestBrowsing::statusLine()
 {
     Windows w;
     QVERIFY(w.showMain());
-    QStatusBar *bar = w.form1.StatusBar1;
-    QProgressBar *progress = w.form1.loadProgress;
+    QStatusBar *bar = control<QStatusBar>(w.mainWindow, "StatusBar1");
+    QProgressBar *progress = control<QProgressBar>(w.mainWindow, "loadProgress");
     QVERIFY(bar->currentMessage().isEmpty());
     QVERIFY(progress->isHidden());
 
@@ -309,18 +314,20 @@ void TestBrowsing::subWindowStatusBubble()
 {
     Windows w;
     QVERIFY(w.showMain());
-    w.form1.subNavigateSizeShow("https://a.test/");
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form2));
-    const QSize before = w.form2.size();
-    QLabel *bubble = w.form2.statusBubble;
+    w.mainWindow.subNavigateSizeShow("https://a.test/");
+    QVERIFY(QTest::qWaitForWindowExposed(&w.subWindow));
+    const QSize before = w.subWindow.size();
+    QLabel *bubble = control<QLabel>(w.subWindow, "statusBubble");
     QVERIFY(bubble->isHidden());
     emit w.sub()->LinkHovered("https://a.test/link");
     QVERIFY(bubble->isVisible());
     QCOMPARE(bubble->text(), QString("https://a.test/link"));
     // over the foot of the page, the window's sizes unchanged
-    QCOMPARE(bubble->parentWidget(), static_cast<QWidget *>(w.form2.EdgeBrowser2));
-    QCOMPARE(bubble->geometry().bottom(), w.form2.EdgeBrowser2->height() - 1);
-    QCOMPARE(w.form2.size(), before);
+    QCOMPARE(bubble->parentWidget(),
+             static_cast<QWidget *>(control<pelmora::web::WebView>(w.subWindow, "EdgeBrowser2")));
+    QCOMPARE(bubble->geometry().bottom(),
+             control<pelmora::web::WebView>(w.subWindow, "EdgeBrowser2")->height() - 1);
+    QCOMPARE(w.subWindow.size(), before);
     emit w.sub()->LinkHovered(QString());
     QVERIFY(bubble->isHidden());
     emit w.sub()->LoadProgress(75);
@@ -368,11 +375,11 @@ void TestBrowsing::backspaceGoesNowhere()
 {
     Windows w;
     QVERIFY(w.showMain());
-    w.form1.ListView1->appendFavourite("t", "u");
-    w.form1.ListView1->setFocus();
-    QTest::keyClick(w.form1.ListView1, Qt::Key_Backspace);
-    w.form1.bbtnModoru->setFocus();
-    QTest::keyClick(w.form1.bbtnModoru, Qt::Key_Backspace);
+    control<pelmora::ui::ListView>(w.mainWindow, "ListView1")->appendFavourite("t", "u");
+    control<pelmora::ui::ListView>(w.mainWindow, "ListView1")->setFocus();
+    QTest::keyClick(control<pelmora::ui::ListView>(w.mainWindow, "ListView1"), Qt::Key_Backspace);
+    control<QPushButton>(w.mainWindow, "bbtnModoru")->setFocus();
+    QTest::keyClick(control<QPushButton>(w.mainWindow, "bbtnModoru"), Qt::Key_Backspace);
     QVERIFY(goCalls(w.main()).isEmpty());
 }
 
@@ -410,13 +417,13 @@ void TestBrowsing::everyFocusableControlHasAName()
 {
     Windows w;
     QVERIFY(w.showMain());
-    w.form1.subNavigateSizeShow("https://a.test/");
-    pelmora::ui::TAboutBox about(&w.form1);
+    w.mainWindow.subNavigateSizeShow("https://a.test/");
+    pelmora::ui::AboutBox about(&w.mainWindow);
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     QStringList nameless;
-    for (QWidget *window : {static_cast<QWidget *>(&w.form1), static_cast<QWidget *>(&w.form2),
-                            static_cast<QWidget *>(&about)}) {
+    for (QWidget *window : {static_cast<QWidget *>(&w.mainWindow),
+                            static_cast<QWidget *>(&w.subWindow), static_cast<QWidget *>(&about)}) {
         QList<QWidget *> controls = window->findChildren<QWidget *>();
         for (QWidget *control : controls) {
             if (control->focusPolicy() == Qt::NoFocus || !control->isVisibleTo(window))
@@ -428,9 +435,11 @@ void TestBrowsing::everyFocusableControlHasAName()
     }
     QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join('\n')));
     // The icon-only buttons are named by their hints, as is a button without focus.
-    QCOMPARE(accessibleName(w.form1.bbtnModoru), QString("戻る"));
-    QCOMPARE(accessibleName(w.form1.tbtnListTuika), QString("現在のページをお気に入りへ追加"));
-    QCOMPARE(accessibleName(w.form1.ListView3), QString("お気に入り C"));
+    QCOMPARE(accessibleName(control<QPushButton>(w.mainWindow, "bbtnModoru")), QString("戻る"));
+    QCOMPARE(accessibleName(control<QToolButton>(w.mainWindow, "tbtnListTuika")),
+             QString("現在のページをお気に入りへ追加"));
+    QCOMPARE(accessibleName(control<pelmora::ui::ListView>(w.mainWindow, "ListView3")),
+             QString("お気に入り C"));
 }
 
 // The tabs, lists and memo list are reached with Tab and used with keys.
@@ -438,22 +447,28 @@ void TestBrowsing::listsWorkFromTheKeyboard()
 {
     Windows w;
     QVERIFY(w.showMain());
-    w.form1.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w.form1));
-    w.form1.ListView2->appendFavourite("One", "https://one.test/");
-    w.form1.ListView2->appendFavourite("Two", "https://two.test/");
-    QTabBar *tabs = w.form1.PageControl1->tabBar();
+    w.mainWindow.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.mainWindow));
+    control<pelmora::ui::ListView>(w.mainWindow, "ListView2")
+        ->appendFavourite("One", "https://one.test/");
+    control<pelmora::ui::ListView>(w.mainWindow, "ListView2")
+        ->appendFavourite("Two", "https://two.test/");
+    QTabBar *tabs = control<QTabWidget>(w.mainWindow, "PageControl1")->tabBar();
     tabs->setFocus();
     QTest::keyClick(tabs, Qt::Key_Right); // to tab B
-    QCOMPARE(w.form1.PageControl1->currentIndex(), 1);
+    QCOMPARE(control<QTabWidget>(w.mainWindow, "PageControl1")->currentIndex(), 1);
     QTest::keyClick(tabs, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.form1.ListView2));
-    QTest::keyClick(w.form1.ListView2, Qt::Key_Down); // selecting the second opens nothing
+    QCOMPARE(QApplication::focusWidget(),
+             static_cast<QWidget *>(control<pelmora::ui::ListView>(w.mainWindow, "ListView2")));
+    QTest::keyClick(control<pelmora::ui::ListView>(w.mainWindow, "ListView2"),
+                    Qt::Key_Down); // selecting the second opens nothing
     QVERIFY(w.sub()->navigations().isEmpty());
-    QTest::keyClick(w.form1.ListView2, Qt::Key_Return); // Enter opens it
+    QTest::keyClick(control<pelmora::ui::ListView>(w.mainWindow, "ListView2"),
+                    Qt::Key_Return); // Enter opens it
     QCOMPARE(w.sub()->navigations(), QStringList{"Navigate https://two.test/"});
-    QTest::keyClick(w.form1.ListView2, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.form1.ListViewMojiretu));
+    QTest::keyClick(control<pelmora::ui::ListView>(w.mainWindow, "ListView2"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(control<pelmora::ui::ListView>(
+                                              w.mainWindow, "ListViewMojiretu")));
 }
 
 QTEST_MAIN(TestBrowsing)

@@ -1,11 +1,12 @@
 #include "../common/boxanswers.h"
+#include "../common/controls.h"
 #include "../common/httpserver.h"
 #include "../common/pageready.h"
 #include "ui/listview.h"
+#include "ui/mainwindow.h"
 #include "ui/pagestatus.h"
 #include "ui/services.h"
-#include "ui/tform1.h"
-#include "ui/tform2.h"
+#include "ui/subwindow.h"
 #include "ui/toolkittexts.h"
 #include "web/engine.h"
 #include "web/enginewebview.h"
@@ -33,8 +34,8 @@
 #include <QtTest>
 #include <memory>
 
-using pelmora::ui::TForm1;
-using pelmora::ui::TForm2;
+using pelmora::ui::MainWindow;
+using pelmora::ui::SubWindow;
 using pelmora::web::EngineWebView;
 using State = EngineWebView::State;
 
@@ -77,8 +78,16 @@ private slots:
     void statusLineFollowsPage();
 
 private:
-    EngineWebView *view1() const { return static_cast<EngineWebView *>(m_form1->EdgeBrowser1); }
-    EngineWebView *view2() const { return static_cast<EngineWebView *>(m_form2->EdgeBrowser2); }
+    EngineWebView *view1() const
+    {
+        return static_cast<EngineWebView *>(
+            control<pelmora::web::WebView>(*m_mainWindow, "EdgeBrowser1"));
+    }
+    EngineWebView *view2() const
+    {
+        return static_cast<EngineWebView *>(
+            control<pelmora::web::WebView>(*m_subWindow, "EdgeBrowser2"));
+    }
     // Visible top-level windows other than the main and sub window.
     QStringList strayWindows() const;
     void loadInMainView(const QByteArray &path, const QString &title);
@@ -95,8 +104,8 @@ private:
     HttpServer m_server;
     pelmora::ui::Services m_services;
     std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<TForm1> m_form1;
-    TForm2 *m_form2 = nullptr;
+    std::unique_ptr<MainWindow> m_mainWindow;
+    SubWindow *m_subWindow = nullptr;
 };
 
 void TestE2eEngine::initTestCase()
@@ -146,20 +155,20 @@ void TestE2eEngine::init()
 // The windows over the data folder as it stands, shown: a start of the program.
 void TestE2eEngine::openWindows()
 {
-    m_form1 = std::make_unique<TForm1>(pelmora::store::DataFolder(m_folder->path()),
-                                       makeEngineView(), m_services);
-    m_form2 = new TForm2(makeEngineView(), m_form1.get());
-    m_form1->setSubWindow(m_form2);
-    m_form1->show();
+    m_mainWindow = std::make_unique<MainWindow>(pelmora::store::DataFolder(m_folder->path()),
+                                                makeEngineView(), m_services);
+    m_subWindow = new SubWindow(makeEngineView(), m_mainWindow.get());
+    m_mainWindow->setSubWindow(m_subWindow);
+    m_mainWindow->show();
     // The show sequence ends by opening the home page.
-    QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), QStringLiteral("Home"), EngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_mainWindow->windowTitle(), QStringLiteral("Home"), EngineTimeout);
     m_server.requests.clear();
 }
 
 void TestE2eEngine::cleanup()
 {
-    m_form1.reset();
-    m_form2 = nullptr;
+    m_mainWindow.reset();
+    m_subWindow = nullptr;
     m_folder.reset();
     for (QWidget *w : QApplication::topLevelWidgets())
         if (qobject_cast<pelmora::web::PopupWindow *>(w))
@@ -170,16 +179,17 @@ QStringList TestE2eEngine::strayWindows() const
 {
     QStringList names;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w != m_form1.get() && w != m_form2)
+        if (w->isVisible() && w != m_mainWindow.get() && w != m_subWindow)
             names << QString::fromLatin1(w->metaObject()->className());
     return names;
 }
 
 void TestE2eEngine::loadInMainView(const QByteArray &path, const QString &title)
 {
-    m_form1->ComboBox1->setEditText(m_server.address(QString::fromLatin1(path)));
-    m_form1->bbtnYomuClick();
-    QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), title, EngineTimeout);
+    control<QComboBox>(*m_mainWindow, "ComboBox1")
+        ->setEditText(m_server.address(QString::fromLatin1(path)));
+    control<QAction>(*m_mainWindow, "acYomu")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(m_mainWindow->windowTitle(), title, EngineTimeout);
 }
 
 void TestE2eEngine::clickInPage(QPoint point, Qt::MouseButton button)
@@ -213,34 +223,38 @@ void TestE2eEngine::newWindowRequest()
     const QString openedAddress = m_server.address(QString::fromLatin1(opened));
     const QString pageTitle =
         page == "/opener" ? QStringLiteral("Opener") : QStringLiteral("Links");
-    m_form1->tbtnLinkHontai->setChecked(linkHontaiDown);
-    const int historyBefore = m_form1->ComboBox1->count();
+    control<QToolButton>(*m_mainWindow, "tbtnLinkHontai")->setChecked(linkHontaiDown);
+    const int historyBefore = control<QComboBox>(*m_mainWindow, "ComboBox1")->count();
 
     // The user clicks the button or the link.
-    m_form1->ComboBox1->setEditText(m_server.address(QString::fromLatin1(page)));
-    m_form1->bbtnYomuClick();
-    QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), pageTitle, EngineTimeout);
+    control<QComboBox>(*m_mainWindow, "ComboBox1")
+        ->setEditText(m_server.address(QString::fromLatin1(page)));
+    control<QAction>(*m_mainWindow, "acYomu")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(m_mainWindow->windowTitle(), pageTitle, EngineTimeout);
     clickInPage(QPoint(50, 50));
 
     if (linkHontaiDown) {
-        QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), title, EngineTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(m_mainWindow->windowTitle(), title, EngineTimeout);
         QCOMPARE(view1()->LocationURL(), openedAddress);
-        QCOMPARE(m_form1->ComboBox1->currentText(), openedAddress);
-        const int count = m_form1->ComboBox1->count();
-        QCOMPARE(m_form1->ComboBox1->itemText(count - 1), openedAddress);
+        QCOMPARE(control<QComboBox>(*m_mainWindow, "ComboBox1")->currentText(), openedAddress);
+        const int count = control<QComboBox>(*m_mainWindow, "ComboBox1")->count();
+        QCOMPARE(control<QComboBox>(*m_mainWindow, "ComboBox1")->itemText(count - 1),
+                 openedAddress);
         QCOMPARE(count, historyBefore + 2);
-        QVERIFY(!m_form2->isVisible());
+        QVERIFY(!m_subWindow->isVisible());
         QCOMPARE(view2()->state(), State::NeverUsed);
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(m_form2->isVisible(), EngineTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(m_subWindow->isVisible(), EngineTimeout);
         // Sized like the main view, frame included.
-        QCOMPARE(m_form2->frameGeometry().size(), m_form1->EdgeBrowser1->size());
-        QTRY_COMPARE_WITH_TIMEOUT(m_form2->edUrl->text(), openedAddress, EngineTimeout);
-        QTRY_COMPARE(m_form2->windowTitle(), title);
+        QCOMPARE(m_subWindow->frameGeometry().size(),
+                 control<pelmora::web::WebView>(*m_mainWindow, "EdgeBrowser1")->size());
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLineEdit>(*m_subWindow, "edUrl")->text(), openedAddress,
+                                  EngineTimeout);
+        QTRY_COMPARE(m_subWindow->windowTitle(), title);
         // The main view stays on the page that asked.
-        QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), pageTitle, EngineTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(m_mainWindow->windowTitle(), pageTitle, EngineTimeout);
         QCOMPARE(view1()->LocationURL(), m_server.address(QString::fromLatin1(page)));
-        QCOMPARE(m_form1->ComboBox1->count(), historyBefore + 1);
+        QCOMPARE(control<QComboBox>(*m_mainWindow, "ComboBox1")->count(), historyBefore + 1);
     }
     QCOMPARE(strayWindows(), QStringList());
 }
@@ -252,7 +266,7 @@ void TestE2eEngine::noWindowWithoutClick()
     loadInMainView("/autoopen", QStringLiteral("Auto"));
     QTRY_COMPARE_WITH_TIMEOUT(view1()->DocumentTitle(), QStringLiteral("Done 0"), EngineTimeout);
     QCoreApplication::processEvents();
-    QVERIFY(!m_form2->isVisible());
+    QVERIFY(!m_subWindow->isVisible());
     QCOMPARE(view2()->state(), State::NeverUsed);
     QCOMPARE(view1()->LocationURL(), m_server.address("/autoopen"));
     QCOMPARE(m_server.requests, QList<QByteArray>{"/autoopen"});
@@ -265,7 +279,7 @@ void TestE2eEngine::refusedNewWindowOpensNothing()
 {
     loadInMainView("/links", QStringLiteral("Links"));
     QStringList subAddresses;
-    connect(m_form2->edUrl, &QLineEdit::textChanged, this,
+    connect(control<QLineEdit>(*m_subWindow, "edUrl"), &QLineEdit::textChanged, this,
             [&](const QString &text) { subAddresses << text; });
     QWebEngineView *engine = view1()->engineView();
     QVERIFY(waitForFirstFrame(engine->page()));
@@ -285,12 +299,12 @@ void TestE2eEngine::refusedNewWindowOpensNothing()
     clickInPage(QPoint(50, 250));
     clickInPage(QPoint(50, 250), Qt::MiddleButton);
     QCoreApplication::processEvents();
-    QVERIFY(!m_form2->isVisible());
+    QVERIFY(!m_subWindow->isVisible());
     QCOMPARE(view2()->state(), State::NeverUsed);
 
     openFromMenu(QPoint(50, 50));
-    QTRY_VERIFY_WITH_TIMEOUT(m_form2->isVisible(), EngineTimeout);
-    QTRY_COMPARE_WITH_TIMEOUT(m_form2->windowTitle(), QStringLiteral("Page C"), EngineTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(m_subWindow->isVisible(), EngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_subWindow->windowTitle(), QStringLiteral("Page C"), EngineTimeout);
     QCOMPARE(subAddresses.filter(QStringLiteral("file:")), QStringList());
     QCOMPARE(view2()->engineView()->history()->count(), 1);
     QCOMPARE(view1()->LocationURL(), m_server.address("/links"));
@@ -312,34 +326,36 @@ void TestE2eEngine::subWindowClosedAndShownAgain()
     QFETCH(QByteArray, loaded);
     const QString loadedAddress = m_server.address(QString::fromLatin1(loaded));
 
-    m_form1->routeFavourite(m_server.address("/a"));
-    QVERIFY(m_form2->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(m_form2->edUrl->text(), m_server.address("/a"), EngineTimeout);
-    QTRY_COMPARE(m_form2->windowTitle(), QStringLiteral("Page A"));
+    m_mainWindow->routeFavourite(m_server.address("/a"));
+    QVERIFY(m_subWindow->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(control<QLineEdit>(*m_subWindow, "edUrl")->text(),
+                              m_server.address("/a"), EngineTimeout);
+    QTRY_COMPARE(m_subWindow->windowTitle(), QStringLiteral("Page A"));
     const QPoint lastPosition(40, 50);
-    m_form2->move(lastPosition);
+    m_subWindow->move(lastPosition);
 
-    QVERIFY(m_form2->close());
-    QVERIFY(!m_form2->isVisible());
+    QVERIFY(m_subWindow->close());
+    QVERIFY(!m_subWindow->isVisible());
     QCOMPARE(view2()->state(), State::Closed);
     QVERIFY(!view2()->engineView());
     // The address line and caption keep the last page meanwhile.
-    QCOMPARE(m_form2->edUrl->text(), m_server.address("/a"));
-    QCOMPARE(m_form2->windowTitle(), QStringLiteral("Page A"));
+    QCOMPARE(control<QLineEdit>(*m_subWindow, "edUrl")->text(), m_server.address("/a"));
+    QCOMPARE(m_subWindow->windowTitle(), QStringLiteral("Page A"));
 
     // A page sent while closed waits for the next showing.
     view2()->Navigate(m_server.address("/b"));
     QCoreApplication::processEvents();
-    QVERIFY(!m_form2->isVisible());
+    QVERIFY(!m_subWindow->isVisible());
     QCOMPARE(view2()->state(), State::Closed);
 
     if (showWith == "search")
-        m_form1->routeSearch(m_server.address("/c"));
+        m_mainWindow->routeSearch(m_server.address("/c"));
     else
-        m_form1->subNavigateShow(QString());
-    QVERIFY(m_form2->isVisible());
-    QCOMPARE(m_form2->pos(), lastPosition);
-    QTRY_COMPARE_WITH_TIMEOUT(m_form2->edUrl->text(), loadedAddress, EngineTimeout);
+        m_mainWindow->subNavigateShow(QString());
+    QVERIFY(m_subWindow->isVisible());
+    QCOMPARE(m_subWindow->pos(), lastPosition);
+    QTRY_COMPARE_WITH_TIMEOUT(control<QLineEdit>(*m_subWindow, "edUrl")->text(), loadedAddress,
+                              EngineTimeout);
     QWebEngineHistory *history = view2()->engineView()->history();
     QCOMPARE(history->count(), 1);
     QCOMPARE(history->currentItem().url().toString(), loadedAddress);
@@ -350,7 +366,7 @@ void TestE2eEngine::subWindowClosedAndShownAgain()
 // navigation completes, here on a blank page with an empty address.
 void TestE2eEngine::aboutBlankTypedInAddressBox()
 {
-    QComboBox *box = m_form1->ComboBox1;
+    QComboBox *box = control<QComboBox>(*m_mainWindow, "ComboBox1");
     const int before = box->count();
     QSignalSpy completed(view1(), &EngineWebView::NavigationCompleted);
     box->clearEditText();
@@ -391,7 +407,7 @@ void TestE2eEngine::selectedTextSearch()
         [&selected](const QVariant &result) { selected = result.toString(); });
     QTRY_COMPARE_WITH_TIMEOUT(selected, kSelection, EngineTimeout);
 
-    m_form1->tbtnLinkHontai->setChecked(linkHontaiDown);
+    control<QToolButton>(*m_mainWindow, "tbtnLinkHontai")->setChecked(linkHontaiDown);
     QApplication::clipboard()->setText(QStringLiteral("earlier"));
     QSignalSpy mainLoads(view1()->engineView()->page(), &QWebEnginePage::loadStarted);
     m_server.requests.clear();
@@ -410,7 +426,7 @@ void TestE2eEngine::selectedTextSearch()
                                  EngineTimeout);
     });
     boxes.answer(QStringLiteral("SearchConfirmation"), ok ? QMessageBox::Ok : QMessageBox::Cancel);
-    QTest::mouseClick(m_form1->bbtnGoogle, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*m_mainWindow, "bbtnGoogle"), Qt::LeftButton);
 
     QCOMPARE(caption, QStringLiteral("情報"));
     QCOMPARE(text, QStringLiteral("選択文字列をGoogle検索します"));
@@ -422,19 +438,19 @@ void TestE2eEngine::selectedTextSearch()
     if (ok) {
         QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.contains(kSearchTarget), EngineTimeout);
         if (linkHontaiDown) {
-            QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), QStringLiteral("/search"),
+            QTRY_COMPARE_WITH_TIMEOUT(m_mainWindow->windowTitle(), QStringLiteral("/search"),
                                       EngineTimeout);
-            QVERIFY(!m_form2->isVisible());
+            QVERIFY(!m_subWindow->isVisible());
         } else {
-            QVERIFY(m_form2->isVisible());
-            QTRY_COMPARE_WITH_TIMEOUT(m_form2->windowTitle(), QStringLiteral("/search"),
+            QVERIFY(m_subWindow->isVisible());
+            QTRY_COMPARE_WITH_TIMEOUT(m_subWindow->windowTitle(), QStringLiteral("/search"),
                                       EngineTimeout);
-            QCOMPARE(m_form1->windowTitle(), QStringLiteral("Select"));
+            QCOMPARE(m_mainWindow->windowTitle(), QStringLiteral("Select"));
         }
         return;
     }
     // Nothing goes out: a request from the page itself arrives, the search does not.
-    QVERIFY(!m_form2->isVisible());
+    QVERIFY(!m_subWindow->isVisible());
     QCOMPARE(view2()->state(), State::NeverUsed);
     view1()->ExecuteScript(QStringLiteral("fetch('/ping');"));
     QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.contains("/ping"), EngineTimeout);
@@ -448,12 +464,12 @@ void TestE2eEngine::selectedTextSearch()
 // Back returns to the page that asked.
 void TestE2eEngine::backAfterNewWindowInMainView()
 {
-    m_form1->tbtnLinkHontai->setChecked(true);
+    control<QToolButton>(*m_mainWindow, "tbtnLinkHontai")->setChecked(true);
     loadInMainView("/links", QStringLiteral("Links"));
     clickInPage(QPoint(50, 50));
-    QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), QStringLiteral("Page C"), EngineTimeout);
-    QTest::mouseClick(m_form1->bbtnModoru, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), QStringLiteral("Links"), EngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_mainWindow->windowTitle(), QStringLiteral("Page C"), EngineTimeout);
+    QTest::mouseClick(control<QPushButton>(*m_mainWindow, "bbtnModoru"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_mainWindow->windowTitle(), QStringLiteral("Links"), EngineTimeout);
     QCOMPARE(view1()->LocationURL(), m_server.address("/links"));
     QCOMPARE(strayWindows(), QStringList());
 }
@@ -473,14 +489,14 @@ void TestE2eEngine::pageCommandsInJapanese()
 // window's page alive: what is sent there later loads and shows.
 void TestE2eEngine::subWindowLivesOnAfterCancelledLogOff()
 {
-    m_form1->routeFavourite(m_server.address("/a"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_form2->windowTitle(), QStringLiteral("Page A"), EngineTimeout);
-    QVERIFY(m_form1->saveBeforeSessionEnds());
+    m_mainWindow->routeFavourite(m_server.address("/a"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_subWindow->windowTitle(), QStringLiteral("Page A"), EngineTimeout);
+    QVERIFY(m_mainWindow->saveBeforeSessionEnds());
     QCOMPARE(view2()->state(), State::Live);
-    m_form1->routeFavourite(m_server.address("/b"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_form2->windowTitle(), QStringLiteral("Page B"), EngineTimeout);
-    QVERIFY(m_form2->isVisible());
-    QCOMPARE(m_form2->edUrl->text(), m_server.address("/b"));
+    m_mainWindow->routeFavourite(m_server.address("/b"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_subWindow->windowTitle(), QStringLiteral("Page B"), EngineTimeout);
+    QVERIFY(m_subWindow->isVisible());
+    QCOMPARE(control<QLineEdit>(*m_subWindow, "edUrl")->text(), m_server.address("/b"));
 }
 
 void TestE2eEngine::encodedFavouriteOpensAfterRestart_data()
@@ -497,19 +513,19 @@ void TestE2eEngine::encodedFavouriteOpensAfterRestart()
     QFETCH(bool, inMainView);
     const QByteArray target = "/b%20c?q=x%20y";
     loadInMainView(target, QStringLiteral("/b%20c"));
-    m_form1->tbtnListTuika->click();
-    m_form1->close();
+    control<QToolButton>(*m_mainWindow, "tbtnListTuika")->click();
+    m_mainWindow->close();
     QFile urls(m_folder->filePath(QStringLiteral("okiniiri1/okini2.txt")));
     QVERIFY(urls.open(QIODevice::ReadOnly));
     QCOMPARE(urls.readAll(), m_server.address(QString::fromLatin1(target)).toLatin1() + "\r\n");
 
-    m_form1.reset();
+    m_mainWindow.reset();
     openWindows();
-    m_form1->tbtnOkiniBetu->setChecked(inMainView);
-    auto *list = m_form1->ListView1;
+    control<QToolButton>(*m_mainWindow, "tbtnOkiniBetu")->setChecked(inMainView);
+    auto *list = control<pelmora::ui::ListView>(*m_mainWindow, "ListView1");
     QCOMPARE(list->count(), 1);
     list->setCurrentRow(0);
-    m_form1->myListviewClick(list);
+    QTest::keyClick(list, Qt::Key_Return);
     EngineWebView *view = inMainView ? view1() : view2();
     QTRY_COMPARE_WITH_TIMEOUT(view->DocumentTitle(), QStringLiteral("/b%20c"), EngineTimeout);
     QCOMPARE(m_server.requests.value(0), target);
@@ -521,8 +537,8 @@ void TestE2eEngine::backAndForwardKeys()
 {
     loadInMainView("/a", QStringLiteral("Page A"));
     loadInMainView("/b", QStringLiteral("Page B"));
-    m_form1->activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_form1.get()));
+    m_mainWindow->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_mainWindow.get()));
     QWidget *page = view1()->engineView()->focusProxy();
     QVERIFY(page);
     page->setFocus();
@@ -532,11 +548,11 @@ void TestE2eEngine::backAndForwardKeys()
     QTest::keyClick(page, Qt::Key_Backspace);
     QTest::qWait(300);
     QCOMPARE(completed.count(), 0);
-    QCOMPARE(m_form1->windowTitle(), QStringLiteral("Page B"));
+    QCOMPARE(m_mainWindow->windowTitle(), QStringLiteral("Page B"));
     QTest::keyClick(page, Qt::Key_Left, Qt::AltModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), QStringLiteral("Page A"), EngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_mainWindow->windowTitle(), QStringLiteral("Page A"), EngineTimeout);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::AltModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), QStringLiteral("Page B"), EngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_mainWindow->windowTitle(), QStringLiteral("Page B"), EngineTimeout);
 }
 
 // Ctrl+F in the page opens the page's find; in the favourites column, find
@@ -544,10 +560,10 @@ void TestE2eEngine::backAndForwardKeys()
 void TestE2eEngine::ctrlFFindsWhereTheFocusIs()
 {
     loadInMainView("/a", QStringLiteral("Page A"));
-    m_form1->activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_form1.get()));
+    m_mainWindow->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_mainWindow.get()));
     auto *pageFind = pelmora::web::ViewFeatures::of(view1()->engineView())->findBar();
-    auto *favouritesFind = m_form1->findChild<QLineEdit *>(QStringLiteral("findFavourites"));
+    auto *favouritesFind = m_mainWindow->findChild<QLineEdit *>(QStringLiteral("findFavourites"));
     QVERIFY(favouritesFind);
     QWidget *page = view1()->engineView()->focusProxy();
     page->setFocus();
@@ -557,8 +573,9 @@ void TestE2eEngine::ctrlFFindsWhereTheFocusIs()
     QVERIFY(pageFind->isVisible());
     QVERIFY(!favouritesFind->isVisible());
 
-    m_form1->ListView1->setFocus();
-    QTest::keyClick(m_form1->ListView1, Qt::Key_F, Qt::ControlModifier);
+    control<pelmora::ui::ListView>(*m_mainWindow, "ListView1")->setFocus();
+    QTest::keyClick(control<pelmora::ui::ListView>(*m_mainWindow, "ListView1"), Qt::Key_F,
+                    Qt::ControlModifier);
     QVERIFY(favouritesFind->isVisible());
     QCOMPARE(QApplication::focusWidget(), favouritesFind);
     QVERIFY(pageFind->isVisible()); // as the page's find was left
@@ -568,7 +585,7 @@ void TestE2eEngine::ctrlFFindsWhereTheFocusIs()
 // address; once loaded, nothing.
 void TestE2eEngine::statusLineFollowsPage()
 {
-    QStatusBar *bar = m_form1->StatusBar1;
+    QStatusBar *bar = control<QStatusBar>(*m_mainWindow, "StatusBar1");
     QStringList said;
     connect(bar, &QStatusBar::messageChanged, this, [&](const QString &text) { said << text; });
     // Shown at some time during the load, whenever the engine reports progress.
@@ -581,15 +598,15 @@ void TestE2eEngine::statusLineFollowsPage()
             return false;
         }
     } progress;
-    m_form1->loadProgress->installEventFilter(&progress);
+    control<QProgressBar>(*m_mainWindow, "loadProgress")->installEventFilter(&progress);
     loadInMainView("/slow", QStringLiteral("Slow"));
     QVERIFY2(std::any_of(said.cbegin(), said.cend(),
                          [](const QString &s) { return s.startsWith("読み込み中"); }),
              qPrintable(said.join('|')));
     QVERIFY(progress.shown);
-    m_form1->loadProgress->removeEventFilter(&progress);
+    control<QProgressBar>(*m_mainWindow, "loadProgress")->removeEventFilter(&progress);
     QTRY_VERIFY(bar->currentMessage().isEmpty());
-    QVERIFY(m_form1->loadProgress->isHidden());
+    QVERIFY(control<QProgressBar>(*m_mainWindow, "loadProgress")->isHidden());
 
     loadInMainView("/links", QStringLiteral("Links"));
     // The link fills the page's top-left corner.

@@ -1,12 +1,13 @@
+#include "../common/controls.h"
 #include "../common/fakewebview.h"
 #include "../common/wiredwindows.h"
 #include "store/datafolder.h"
 #include "store/entrylist.h"
 #include "store/favourites.h"
 #include "ui/listview.h"
+#include "ui/mainwindow.h"
 #include "ui/services.h"
-#include "ui/tform1.h"
-#include "ui/tform2.h"
+#include "ui/subwindow.h"
 
 #include <QAction>
 #include <QInputMethodEvent>
@@ -28,12 +29,15 @@ struct Windows : WiredWindows<FakeWebView>
 {
     QLineEdit *field() const
     {
-        return form1.findChild<QLineEdit *>(QStringLiteral("findFavourites"));
+        return mainWindow.findChild<QLineEdit *>(QStringLiteral("findFavourites"));
     }
-    QWidget *bar() const { return form1.findChild<QWidget *>(QStringLiteral("findFavouritesBar")); }
+    QWidget *bar() const
+    {
+        return mainWindow.findChild<QWidget *>(QStringLiteral("findFavouritesBar"));
+    }
     QLabel *count() const
     {
-        return form1.findChild<QLabel *>(QStringLiteral("findFavouritesCount"));
+        return mainWindow.findChild<QLabel *>(QStringLiteral("findFavouritesCount"));
     }
 
     bool nothingNavigated() const
@@ -46,10 +50,10 @@ struct Windows : WiredWindows<FakeWebView>
     {
         if (!showMain())
             return false;
-        form1.activateWindow();
-        if (!QTest::qWaitForWindowActive(&form1))
+        mainWindow.activateWindow();
+        if (!QTest::qWaitForWindowActive(&mainWindow))
             return false;
-        form1.PageControl1->setCurrentIndex(1);
+        control<QTabWidget>(mainWindow, "PageControl1")->setCurrentIndex(1);
         return true;
     }
 };
@@ -146,7 +150,8 @@ void TestFindFavourites::hiddenUntilUsed()
     QVERIFY(w.bar()->isHidden());
     QCOMPARE(w.field()->placeholderText(), QStringLiteral("お気に入りを検索"));
     // The tabs reach the foot of the column, as without find.
-    QCOMPARE(w.form1.PageControl1->geometry().bottom(), w.form1.Panel1->rect().bottom());
+    QCOMPARE(control<QTabWidget>(w.mainWindow, "PageControl1")->geometry().bottom(),
+             control<QFrame>(w.mainWindow, "Panel1")->rect().bottom());
 }
 
 void TestFindFavourites::filters_data()
@@ -177,7 +182,7 @@ void TestFindFavourites::filters()
     QFETCH(QStringList, shown);
     Windows w;
     QVERIFY(w.showActive());
-    ListView *b = w.form1.ListView2;
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
     fill(b);
     b->setFocus();
     QTest::keyClick(b, Qt::Key_F, Qt::ControlModifier);
@@ -219,7 +224,7 @@ void TestFindFavourites::opens()
     QFETCH(QStringList, shown);
     Windows w;
     QVERIFY(w.showActive());
-    ListView *b = w.form1.ListView2;
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
     fill(b);
     b->setFocus();
     if (text.isEmpty())
@@ -258,7 +263,7 @@ void TestFindFavourites::listKeysKeepTheirMeaning()
     QFETCH(int, modifiers);
     Windows w;
     QVERIFY(w.showActive());
-    ListView *b = w.form1.ListView2;
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
     fill(b);
     b->setCurrentRow(1);
     b->setFocus();
@@ -291,7 +296,7 @@ void TestFindFavourites::listKeysKeepTheirMeaning()
         break;
     }
     case Qt::Key_3:
-        QCOMPARE(w.form1.PageControl1->currentIndex(), 2);
+        QCOMPARE(control<QTabWidget>(w.mainWindow, "PageControl1")->currentIndex(), 2);
         break;
     default:
         QCOMPARE(allTitles(b), titlesOf(fixture));
@@ -302,7 +307,7 @@ void TestFindFavourites::inputMethodComposesIntoField()
 {
     Windows w;
     QVERIFY(w.showActive());
-    ListView *b = w.form1.ListView2;
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
     fill(b);
     b->setFocus();
     QVERIFY(b->testAttribute(Qt::WA_InputMethodEnabled));
@@ -341,8 +346,9 @@ void TestFindFavourites::enterOpensFirstMatch()
     QFETCH(int, opened);
     Windows w;
     QVERIFY(w.showActive());
-    w.form1.tbtnOkiniBetu->setChecked(true); // favourites open in the main view
-    ListView *b = w.form1.ListView2;
+    control<QToolButton>(w.mainWindow, "tbtnOkiniBetu")
+        ->setChecked(true); // favourites open in the main view
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
     fill(b);
     b->setCurrentRow(0);
     b->setFocus();
@@ -364,7 +370,7 @@ void TestFindFavourites::downMovesIntoList()
 {
     Windows w;
     QVERIFY(w.showActive());
-    ListView *b = w.form1.ListView2;
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
     fill(b);
     b->setFocus();
     typeText(b, QStringLiteral("abc"));
@@ -391,7 +397,7 @@ void TestFindFavourites::closing()
     QFETCH(QString, how);
     Windows w;
     QVERIFY(w.showActive());
-    ListView *b = w.form1.ListView2;
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
     QList<pelmora::store::Favourite> many = fixture;
     for (int i = 0; i < 300; ++i)
         many.append(
@@ -431,7 +437,8 @@ void TestFindFavourites::switchingTabsFiltersShownList()
 {
     Windows w;
     QVERIFY(w.showActive());
-    ListView *b = w.form1.ListView2, *c = w.form1.ListView3;
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2"),
+             *c = control<pelmora::ui::ListView>(w.mainWindow, "ListView3");
     fill(b);
     c->appendFavourite(QStringLiteral("abc in C"), QStringLiteral("https://c.test/"));
     c->appendFavourite(QStringLiteral("other"), QStringLiteral("https://other.test/"));
@@ -440,7 +447,7 @@ void TestFindFavourites::switchingTabsFiltersShownList()
     QCOMPARE(shownTitles(b).size(), 2);
 
     QTest::keyClick(w.field(), Qt::Key_3, Qt::ControlModifier);
-    QCOMPARE(w.form1.PageControl1->currentIndex(), 2);
+    QCOMPARE(control<QTabWidget>(w.mainWindow, "PageControl1")->currentIndex(), 2);
     QCOMPARE(shownTitles(c), QStringList{QStringLiteral("abc in C")});
     QCOMPARE(shownTitles(b), titlesOf(fixture));
     QCOMPARE(w.count()->text(), QStringLiteral("1 件"));
@@ -482,7 +489,7 @@ void TestFindFavourites::followsRowChanges()
     QFETCH(QStringList, shown);
     Windows w;
     QVERIFY(w.showActive());
-    ListView *b = w.form1.ListView2;
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
     fill(b);
     b->setFocus();
     // Every comparison key is made.
@@ -515,7 +522,7 @@ void TestFindFavourites::closesWhenListIsReplaced()
 {
     Windows w;
     QVERIFY(w.showActive());
-    ListView *b = w.form1.ListView2;
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
     fill(b);
     b->setFocus();
     typeText(b, QStringLiteral("abc"));
@@ -529,7 +536,7 @@ void TestFindFavourites::lockedListCanBeFound()
 {
     Windows w;
     QVERIFY(w.showActive());
-    ListView *b = w.form1.ListView2;
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
     fill(b);
     b->setLocked(true);
     b->setFocus();
@@ -538,21 +545,23 @@ void TestFindFavourites::lockedListCanBeFound()
     QTest::keyClick(w.field(), Qt::Key_Return);
     QCOMPARE(w.sub()->navigations(), QStringList{"Navigate " + fixture[3].url});
     QCOMPARE(titlesOf(b->rows()), titlesOf(fixture));
-    QVERIFY(w.form1.StatusBar1->currentMessage().isEmpty()); // nothing was refused
+    QVERIFY(control<QStatusBar>(w.mainWindow, "StatusBar1")
+                ->currentMessage()
+                .isEmpty()); // nothing was refused
 }
 
 void TestFindFavourites::savingWritesEveryRow()
 {
     Windows w;
     QVERIFY(w.showActive());
-    ListView *b = w.form1.ListView2;
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
     fill(b);
     b->setFocus();
     typeText(b, QStringLiteral("経費"));
     QCOMPARE(shownTitles(b).size(), 1);
     QCOMPARE(b->rows(), fixture);
 
-    w.form1.FormCloseQuery();
+    QVERIFY(w.mainWindow.saveBeforeSessionEnds());
     const pelmora::store::DataFolder data(w.folder.path());
     QCOMPARE(pelmora::store::loadFavourites(data.favouriteFiles(1)), fixture);
     QVERIFY(!w.bar()->isHidden()); // saving leaves find as it was
@@ -576,8 +585,9 @@ void TestFindFavourites::pageKeepsItsCtrlF()
     QCOMPARE(pageFinds.size(), 1);
     QVERIFY(w.bar()->isHidden());
 
-    w.form1.ListView2->setFocus();
-    QTest::keyClick(w.form1.ListView2, Qt::Key_F, Qt::ControlModifier);
+    control<pelmora::ui::ListView>(w.mainWindow, "ListView2")->setFocus();
+    QTest::keyClick(control<pelmora::ui::ListView>(w.mainWindow, "ListView2"), Qt::Key_F,
+                    Qt::ControlModifier);
     QCOMPARE(pageFinds.size(), 1);
     QVERIFY(!w.bar()->isHidden());
     QCOMPARE(ambiguous.size(), 0);

@@ -1,4 +1,5 @@
 #include "../common/boxanswers.h"
+#include "../common/controls.h"
 #include "../common/fakewebview.h"
 #include "../common/modalanswerer.h"
 #include "../common/wiredwindows.h"
@@ -6,10 +7,10 @@
 #include "store/favourites.h"
 #include "ui/aboutbox.h"
 #include "ui/listview.h"
+#include "ui/mainwindow.h"
 #include "ui/services.h"
+#include "ui/subwindow.h"
 #include "ui/texts.h"
-#include "ui/tform1.h"
-#include "ui/tform2.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -36,10 +37,10 @@
 #include <QtTest>
 #include <functional>
 
+using pelmora::ui::AboutBox;
 using pelmora::ui::ListView;
-using pelmora::ui::TAboutBox;
-using pelmora::ui::TForm1;
-using pelmora::ui::TForm2;
+using pelmora::ui::MainWindow;
+using pelmora::ui::SubWindow;
 
 namespace {
 
@@ -72,7 +73,7 @@ struct Windows : WiredWindows<ScriptProbe>
     bool nothingNavigated() const
     {
         return main()->navigations().isEmpty() && sub()->navigations().isEmpty() &&
-               !form2.isVisible();
+               !subWindow.isVisible();
     }
 };
 
@@ -133,18 +134,6 @@ protected:
     }
 };
 
-QAction *searchAction(const TForm1 &form1, int kind)
-{
-    switch (kind) {
-    case pelmora::ui::ImageSearch:
-        return form1.pmnGoogleGazo;
-    case pelmora::ui::MapSearch:
-        return form1.pmnGoogleTizu;
-    default:
-        return form1.omnGoogleWeb;
-    }
-}
-
 enum class ClipboardContent { Text, Cleared, ImageOnly };
 
 const QString CopySelection = QStringLiteral("CopySelection");
@@ -170,12 +159,12 @@ struct FileChoices
     QString path;
     QStringList asked; // "Open|caption|proposed|filters"
 
-    void answer(TForm1 &form1)
+    void answer(MainWindow &mainWindow)
     {
-        form1.setFileChoice([this](TForm1::FileUse use, const QString &caption,
-                                   const QString &proposed, const QString &filters) {
-            asked << QStringList{use == TForm1::FileUse::Open ? "Open" : "Save", caption, proposed,
-                                 filters}
+        mainWindow.setFileChoice([this](MainWindow::FileUse use, const QString &caption,
+                                        const QString &proposed, const QString &filters) {
+            asked << QStringList{use == MainWindow::FileUse::Open ? "Open" : "Save", caption,
+                                 proposed, filters}
                          .join('|');
             return path;
         });
@@ -194,6 +183,9 @@ class TestHandlers : public QObject
 
 private slots:
     void initTestCase();
+    // Every test starts with the windows shown over an empty folder of its own.
+    void init();
+    void cleanup();
 
     // navigation
     void goButtonSendsTextAsItStands();
@@ -248,6 +240,9 @@ private slots:
     void exportThenImport();
     void exportFails();
     void cancelledChoiceDoesNothing();
+
+private:
+    std::unique_ptr<Windows> m_windows;
 };
 
 void TestHandlers::initTestCase()
@@ -255,20 +250,31 @@ void TestHandlers::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
 }
 
+void TestHandlers::init()
+{
+    m_windows = std::make_unique<Windows>();
+    QVERIFY(m_windows->showMain());
+}
+
+void TestHandlers::cleanup()
+{
+    m_windows.reset();
+}
+
 // ---- navigation ---------------------------------------------------------------------------
 
 void TestHandlers::goButtonSendsTextAsItStands()
 {
-    Windows w;
-    QVERIFY(w.showMain());
-    w.form1.tbtnLinkHontai->setChecked(false);
+    Windows &w = *m_windows;
+    control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(false);
     // An address with a scheme goes on untouched, blanks and all.
-    w.form1.ComboBox1->setEditText(QStringLiteral(" https://example.com/a b "));
-    QTest::mouseClick(w.form1.bbtnYomu, Qt::LeftButton);
+    control<QComboBox>(w.mainWindow, "ComboBox1")
+        ->setEditText(QStringLiteral(" https://example.com/a b "));
+    QTest::mouseClick(control<QPushButton>(w.mainWindow, "bbtnYomu"), Qt::LeftButton);
     QCOMPARE(w.main()->navigations(),
              QStringList{QStringLiteral("Navigate  https://example.com/a b ")});
     QVERIFY(w.sub()->calls.isEmpty());
-    QVERIFY(!w.form2.isVisible());
+    QVERIFY(!w.subWindow.isVisible());
 }
 
 void TestHandlers::enterInAddressBox_data()
@@ -285,9 +291,8 @@ void TestHandlers::enterInAddressBox()
     QFETCH(bool, toLineEdit);
     QFETCH(int, key);
 
-    Windows w;
-    QVERIFY(w.showMain());
-    QComboBox *box = w.form1.ComboBox1;
+    Windows &w = *m_windows;
+    QComboBox *box = control<QComboBox>(w.mainWindow, "ComboBox1");
     QWidget *target = toLineEdit ? static_cast<QWidget *>(box->lineEdit()) : box;
     w.main()->complete(QStringLiteral("https://seen.test/"), QStringLiteral("Seen"));
     const QStringList history = comboItems(box);
@@ -300,8 +305,8 @@ void TestHandlers::enterInAddressBox()
     QVERIFY(w.main()->navigations().isEmpty());
 
     KeyCounter parents;
-    w.form1.Panel9->installEventFilter(&parents);
-    w.form1.installEventFilter(&parents);
+    control<QFrame>(w.mainWindow, "Panel9")->installEventFilter(&parents);
+    w.mainWindow.installEventFilter(&parents);
     QSignalSpy returnPressed(box->lineEdit(), &QLineEdit::returnPressed);
 
     QTest::keyClick(target, Qt::Key(key));
@@ -317,9 +322,8 @@ void TestHandlers::enterInAddressBox()
 
 void TestHandlers::choosingHistoryEntryOnlyFills()
 {
-    Windows w;
-    QVERIFY(w.showMain());
-    QComboBox *box = w.form1.ComboBox1;
+    Windows &w = *m_windows;
+    QComboBox *box = control<QComboBox>(w.mainWindow, "ComboBox1");
     w.main()->complete(QStringLiteral("https://first.test/"), QStringLiteral("First"));
     w.main()->complete(QStringLiteral("https://second.test/"), QStringLiteral("Second"));
     box->setEditText(QStringLiteral("half typed"));
@@ -338,11 +342,10 @@ void TestHandlers::choosingHistoryEntryOnlyFills()
 
 void TestHandlers::backAndForward()
 {
-    Windows w;
-    QVERIFY(w.showMain());
-    QTest::mouseClick(w.form1.bbtnModoru, Qt::LeftButton);
-    QTest::mouseClick(w.form1.bbtnSusumu, Qt::LeftButton);
-    QTest::mouseClick(w.form1.bbtnModoru, Qt::LeftButton);
+    Windows &w = *m_windows;
+    QTest::mouseClick(control<QPushButton>(w.mainWindow, "bbtnModoru"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(w.mainWindow, "bbtnSusumu"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(w.mainWindow, "bbtnModoru"), Qt::LeftButton);
     QCOMPARE(w.main()->calls, (QStringList{QStringLiteral("GoBack"), QStringLiteral("GoForward"),
                                            QStringLiteral("GoBack")}));
     QVERIFY(w.sub()->calls.isEmpty());
@@ -350,14 +353,13 @@ void TestHandlers::backAndForward()
 
 void TestHandlers::navigationCompleted()
 {
-    Windows w;
-    QVERIFY(w.showMain());
-    QComboBox *box = w.form1.ComboBox1;
+    Windows &w = *m_windows;
+    QComboBox *box = control<QComboBox>(w.mainWindow, "ComboBox1");
     const QString a = QStringLiteral("https://a.test/");
     const QString b = QStringLiteral("https://b.test/page");
 
     w.main()->complete(a, QStringLiteral("Page A"));
-    QCOMPARE(w.form1.windowTitle(), QStringLiteral("Page A"));
+    QCOMPARE(w.mainWindow.windowTitle(), QStringLiteral("Page A"));
     QCOMPARE(box->currentText(), a);
 
     // text being typed is overwritten
@@ -368,12 +370,12 @@ void TestHandlers::navigationCompleted()
 
     // a failed navigation updates everything the same way
     w.main()->complete(b, QStringLiteral("Page B"), false);
-    QCOMPARE(w.form1.windowTitle(), QStringLiteral("Page B"));
+    QCOMPARE(w.mainWindow.windowTitle(), QStringLiteral("Page B"));
     QCOMPARE(box->currentText(), b);
 
     // about:blank: no address; an empty title leaves an empty caption
     w.main()->complete(QString(), QString());
-    QCOMPARE(w.form1.windowTitle(), QString());
+    QCOMPARE(w.mainWindow.windowTitle(), QString());
     QCOMPARE(box->currentText(), QString());
 
     QCOMPARE(comboItems(box), (QStringList{a, a, b, QString()}));
@@ -385,19 +387,18 @@ void TestHandlers::navigationCompleted()
 
 void TestHandlers::addGoesToActiveList()
 {
-    Windows w;
-    QVERIFY(w.showMain());
+    Windows &w = *m_windows;
     w.main()->location = QStringLiteral("https://shown.test/");
     w.main()->title = QStringLiteral("Shown page");
     // what the sub window shows plays no part
     w.sub()->location = QStringLiteral("https://other.test/");
     w.sub()->title = QStringLiteral("Other");
-    w.form1.PageControl1->setCurrentIndex(2);
+    control<QTabWidget>(w.mainWindow, "PageControl1")->setCurrentIndex(2);
 
-    QTest::mouseClick(w.form1.tbtnListTuika, Qt::LeftButton);
-    QTest::mouseClick(w.form1.tbtnListTuika, Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(w.mainWindow, "tbtnListTuika"), Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(w.mainWindow, "tbtnListTuika"), Qt::LeftButton);
 
-    ListView *c = w.form1.ListView3;
+    ListView *c = control<pelmora::ui::ListView>(w.mainWindow, "ListView3");
     QCOMPARE(c->count(), 2);
     for (int row = 0; row < 2; ++row) {
         QCOMPARE(c->title(row), QStringLiteral("Shown page"));
@@ -405,22 +406,24 @@ void TestHandlers::addGoesToActiveList()
         QVERIFY(c->checked(row));
     }
     QCOMPARE(c->selectedRow(), 1); // the entry added last, shown where it went
-    for (ListView *other :
-         {w.form1.ListView1, w.form1.ListView2, w.form1.ListView4, w.form1.ListView5})
+    for (ListView *other : {control<pelmora::ui::ListView>(w.mainWindow, "ListView1"),
+                            control<pelmora::ui::ListView>(w.mainWindow, "ListView2"),
+                            control<pelmora::ui::ListView>(w.mainWindow, "ListView4"),
+                            control<pelmora::ui::ListView>(w.mainWindow, "ListView5")})
         QCOMPARE(other->count(), 0);
     QVERIFY(w.main()->calls.isEmpty());
 }
 
 void TestHandlers::addWithEmptyTexts()
 {
-    Windows w;
-    QVERIFY(w.showMain());
-    w.form1.ListView1->appendFavourite(QStringLiteral("Kept"), QStringLiteral("https://k.test/"));
-    select(w.form1.ListView1, 0);
+    Windows &w = *m_windows;
+    control<pelmora::ui::ListView>(w.mainWindow, "ListView1")
+        ->appendFavourite(QStringLiteral("Kept"), QStringLiteral("https://k.test/"));
+    select(control<pelmora::ui::ListView>(w.mainWindow, "ListView1"), 0);
 
-    QTest::mouseClick(w.form1.tbtnListTuika, Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(w.mainWindow, "tbtnListTuika"), Qt::LeftButton);
 
-    ListView *a = w.form1.ListView1;
+    ListView *a = control<pelmora::ui::ListView>(w.mainWindow, "ListView1");
     QCOMPARE(a->count(), 2);
     QCOMPARE(a->title(1), QString());
     QCOMPARE(a->url(1), QString());
@@ -431,25 +434,24 @@ void TestHandlers::addWithEmptyTexts()
 
 void TestHandlers::deleteSelectedOfActiveList()
 {
-    Windows w;
-    QVERIFY(w.showMain());
-    ListView *b = w.form1.ListView2;
-    ListView *c = w.form1.ListView3;
+    Windows &w = *m_windows;
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
+    ListView *c = control<pelmora::ui::ListView>(w.mainWindow, "ListView3");
     for (const char *name : {"one", "two", "three"}) {
         b->appendFavourite(QString::fromLatin1(name), QStringLiteral("https://b.test/") + name);
         c->appendFavourite(QString::fromLatin1(name), QStringLiteral("https://c.test/") + name,
                            false);
     }
-    w.form1.PageControl1->setCurrentIndex(2);
+    control<QTabWidget>(w.mainWindow, "PageControl1")->setCurrentIndex(2);
 
     // nothing selected in the active list: nothing happens, also to other lists
     select(b, 0);
-    w.form1.pmnListSakujo->trigger();
+    control<QAction>(w.mainWindow, "pmnListSakujo")->trigger();
     QCOMPARE(titles(b), (QStringList{"one", "two", "three"}));
     QCOMPARE(titles(c), (QStringList{"one", "two", "three"}));
 
     select(c, 1);
-    w.form1.pmnListSakujo->trigger();
+    control<QAction>(w.mainWindow, "pmnListSakujo")->trigger();
     QCOMPARE(titles(c), (QStringList{"one", "three"}));
     QCOMPARE(c->url(1), QStringLiteral("https://c.test/three"));
     QVERIFY(!c->checked(1));
@@ -467,12 +469,11 @@ void TestHandlers::clickOpensEntry_data()
 void TestHandlers::clickOpensEntry()
 {
     QFETCH(bool, okiniBetu);
-    Windows w;
-    QVERIFY(w.showMain());
+    Windows &w = *m_windows;
     // the search toggle plays no part
-    w.form1.tbtnLinkHontai->setChecked(okiniBetu);
-    w.form1.tbtnOkiniBetu->setChecked(okiniBetu);
-    ListView *a = w.form1.ListView1;
+    control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(okiniBetu);
+    control<QToolButton>(w.mainWindow, "tbtnOkiniBetu")->setChecked(okiniBetu);
+    ListView *a = control<pelmora::ui::ListView>(w.mainWindow, "ListView1");
     a->appendFavourite(QStringLiteral("First"), QStringLiteral("https://first.test/"));
     a->appendFavourite(QStringLiteral("Second"), QStringLiteral(" not a url "));
 
@@ -486,14 +487,13 @@ void TestHandlers::clickOpensEntry()
     FakeWebView *other = okiniBetu ? w.sub() : w.main();
     QCOMPARE(target->navigations(), expected);
     QVERIFY(other->navigations().isEmpty());
-    QCOMPARE(w.form2.isVisible(), !okiniBetu);
+    QCOMPARE(w.subWindow.isVisible(), !okiniBetu);
 }
 
 void TestHandlers::otherGesturesOpenNothing()
 {
-    Windows w;
-    QVERIFY(w.showMain());
-    ListView *a = w.form1.ListView1;
+    Windows &w = *m_windows;
+    ListView *a = control<pelmora::ui::ListView>(w.mainWindow, "ListView1");
     for (const char *name : {"one", "two", "three"})
         a->appendFavourite(QString::fromLatin1(name), QStringLiteral("https://a.test/") + name);
     const QPoint below(centreOf(a, 2).x(), a->rowRect(2).bottom() + 30);
@@ -544,10 +544,9 @@ void TestHandlers::renameInPlace()
     QFETCH(QString, typed);
     QFETCH(QString, title);
 
-    Windows w;
-    QVERIFY(w.showMain());
-    w.form1.PageControl1->setCurrentIndex(1);
-    ListView *b = w.form1.ListView2;
+    Windows &w = *m_windows;
+    control<QTabWidget>(w.mainWindow, "PageControl1")->setCurrentIndex(1);
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
     b->appendFavourite(QStringLiteral("Other"), QStringLiteral("https://other.test/"));
     b->appendFavourite(QStringLiteral("Old title"), QStringLiteral("https://old.test/"), false);
     const QModelIndex item = select(b, 1);
@@ -578,9 +577,8 @@ void TestHandlers::renameInPlace()
 
 void TestHandlers::listACannotBeEdited()
 {
-    Windows w;
-    QVERIFY(w.showMain());
-    ListView *a = w.form1.ListView1;
+    Windows &w = *m_windows;
+    ListView *a = control<pelmora::ui::ListView>(w.mainWindow, "ListView1");
     a->appendFavourite(QStringLiteral("Fixed"), QStringLiteral("https://fixed.test/"));
     const QModelIndex item = select(a, 0);
     a->setFocus();
@@ -623,9 +621,8 @@ void TestHandlers::addFromClipboard()
     QFETCH(QString, text);
     QFETCH(QString, entry);
 
-    Windows w;
-    QVERIFY(w.showMain());
-    ListView *memos = w.form1.ListViewMojiretu;
+    Windows &w = *m_windows;
+    ListView *memos = control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu");
     memos->appendText(QStringLiteral("first"));
     memos->appendText(QStringLiteral("first"));
 
@@ -647,54 +644,53 @@ void TestHandlers::addFromClipboard()
     }
     }
 
-    QTest::mouseClick(w.form1.tbtnClipHarituke, Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(w.mainWindow, "tbtnClipHarituke"), Qt::LeftButton);
     QCOMPARE(texts(memos), (QStringList{"first", "first", entry}));
     QCOMPARE(memos->selectedRow(), -1);
 
     // the same text again gives a second equal entry
-    QTest::mouseClick(w.form1.tbtnClipHarituke, Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(w.mainWindow, "tbtnClipHarituke"), Qt::LeftButton);
     QCOMPARE(texts(memos), (QStringList{"first", "first", entry, entry}));
 }
 
 void TestHandlers::memoSearch_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("menuItem");
     QTest::addColumn<bool>("linkHontai");
     QTest::addColumn<QString>("address");
     const QString web = QStringLiteral("https://web.test/search?q=memo%20text");
     const QString image = QStringLiteral("https://img.test/images?q=memo%20text");
     const QString map = QStringLiteral("https://map.test/maps?q=memo%20text");
-    QTest::newRow("web/link up") << int(pelmora::ui::WebSearch) << false << web;
-    QTest::newRow("web/link down") << int(pelmora::ui::WebSearch) << true << web;
-    QTest::newRow("image/link up") << int(pelmora::ui::ImageSearch) << false << image;
-    QTest::newRow("image/link down") << int(pelmora::ui::ImageSearch) << true << image;
-    QTest::newRow("map/link up") << int(pelmora::ui::MapSearch) << false << map;
-    QTest::newRow("map/link down") << int(pelmora::ui::MapSearch) << true << map;
+    QTest::newRow("web/link up") << QByteArray("omnGoogleWeb") << false << web;
+    QTest::newRow("web/link down") << QByteArray("omnGoogleWeb") << true << web;
+    QTest::newRow("image/link up") << QByteArray("pmnGoogleGazo") << false << image;
+    QTest::newRow("image/link down") << QByteArray("pmnGoogleGazo") << true << image;
+    QTest::newRow("map/link up") << QByteArray("pmnGoogleTizu") << false << map;
+    QTest::newRow("map/link down") << QByteArray("pmnGoogleTizu") << true << map;
 }
 
 void TestHandlers::memoSearch()
 {
-    QFETCH(int, kind);
+    QFETCH(QByteArray, menuItem);
     QFETCH(bool, linkHontai);
     QFETCH(QString, address);
 
-    Windows w;
-    QVERIFY(w.showMain());
-    w.form1.tbtnLinkHontai->setChecked(linkHontai);
+    Windows &w = *m_windows;
+    control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(linkHontai);
     // the favourites toggle plays no part
-    w.form1.tbtnOkiniBetu->setChecked(!linkHontai);
-    ListView *memos = w.form1.ListViewMojiretu;
+    control<QToolButton>(w.mainWindow, "tbtnOkiniBetu")->setChecked(!linkHontai);
+    ListView *memos = control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu");
     memos->appendText(QStringLiteral("other"));
     memos->appendText(QStringLiteral("memo text"));
     select(memos, 1);
 
-    searchAction(w.form1, kind)->trigger();
+    control<QAction>(w.mainWindow, menuItem.constData())->trigger();
 
     FakeWebView *target = linkHontai ? w.main() : w.sub();
     FakeWebView *other = linkHontai ? w.sub() : w.main();
     QCOMPARE(target->navigations(), QStringList{QStringLiteral("Navigate ") + address});
     QVERIFY(other->navigations().isEmpty());
-    QCOMPARE(w.form2.isVisible(), !linkHontai);
+    QCOMPARE(w.subWindow.isVisible(), !linkHontai);
     // searching does not change the list
     QCOMPARE(texts(memos), (QStringList{"other", "memo text"}));
 }
@@ -716,15 +712,14 @@ void TestHandlers::memoSearchDoesNothing()
     QFETCH(bool, selectIt);
     QFETCH(bool, linkHontai);
 
-    Windows w;
-    QVERIFY(w.showMain());
-    w.form1.tbtnLinkHontai->setChecked(linkHontai);
-    w.form1.ListViewMojiretu->appendText(entry);
+    Windows &w = *m_windows;
+    control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(linkHontai);
+    control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu")->appendText(entry);
     if (selectIt)
-        select(w.form1.ListViewMojiretu, 0);
+        select(control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu"), 0);
 
-    for (int kind : {8, 9, 12})
-        searchAction(w.form1, kind)->trigger();
+    for (const char *menuItem : {"omnGoogleWeb", "pmnGoogleGazo", "pmnGoogleTizu"})
+        control<QAction>(w.mainWindow, menuItem)->trigger();
     QVERIFY(w.nothingNavigated());
     QVERIFY(w.sub()->calls.isEmpty());
     QVERIFY(!QApplication::activeModalWidget());
@@ -751,13 +746,12 @@ void TestHandlers::memoSearchEscapes()
     QFETCH(QString, entry);
     QFETCH(QString, query);
 
-    Windows w;
-    QVERIFY(w.showMain());
-    w.form1.tbtnLinkHontai->setChecked(true);
-    w.form1.ListViewMojiretu->appendText(entry);
-    select(w.form1.ListViewMojiretu, 0);
+    Windows &w = *m_windows;
+    control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(true);
+    control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu")->appendText(entry);
+    select(control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu"), 0);
 
-    w.form1.omnGoogleWeb->trigger();
+    control<QAction>(w.mainWindow, "omnGoogleWeb")->trigger();
     QCOMPARE(w.main()->navigations(),
              QStringList{QStringLiteral("Navigate https://web.test/search?q=") + query});
 }
@@ -780,32 +774,30 @@ void TestHandlers::copyMemo()
     QFETCH(bool, selectIt);
     QFETCH(QString, clipboard);
 
-    Windows w;
-    QVERIFY(w.showMain());
-    ListView *memos = w.form1.ListViewMojiretu;
+    Windows &w = *m_windows;
+    ListView *memos = control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu");
     memos->appendText(entry);
     if (selectIt)
         select(memos, 0);
     QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
 
-    w.form1.pmnToClipboard->trigger();
+    control<QAction>(w.mainWindow, "pmnToClipboard")->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
     QCOMPARE(texts(memos), QStringList{entry});
 }
 
 void TestHandlers::deleteMemo()
 {
-    Windows w;
-    QVERIFY(w.showMain());
-    ListView *memos = w.form1.ListViewMojiretu;
+    Windows &w = *m_windows;
+    ListView *memos = control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu");
     for (const char *text : {"one", "two", "three"})
         memos->appendText(QString::fromLatin1(text));
 
-    w.form1.pmnMojisakujo->trigger();
+    control<QAction>(w.mainWindow, "pmnMojisakujo")->trigger();
     QCOMPARE(texts(memos), (QStringList{"one", "two", "three"}));
 
     select(memos, 1);
-    w.form1.pmnMojisakujo->trigger();
+    control<QAction>(w.mainWindow, "pmnMojisakujo")->trigger();
     QCOMPARE(texts(memos), (QStringList{"one", "three"}));
     QVERIFY(w.nothingNavigated());
 }
@@ -826,10 +818,9 @@ void TestHandlers::noKeyOrDoubleClickActsOnMemo()
     QFETCH(int, key);
     QFETCH(int, modifiers);
 
-    Windows w;
-    QVERIFY(w.showMain());
-    w.form1.tbtnLinkHontai->setChecked(true);
-    ListView *memos = w.form1.ListViewMojiretu;
+    Windows &w = *m_windows;
+    control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(true);
+    ListView *memos = control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu");
     memos->appendText(QStringLiteral("keep me"));
     memos->appendText(QStringLiteral("second"));
     select(memos, 0);
@@ -871,10 +862,9 @@ void TestHandlers::leftReleaseSearchesSelection()
     QFETCH(bool, linkHontai);
     QFETCH(QString, address);
 
-    Windows w;
-    QVERIFY(w.showMain());
-    w.form1.tbtnLinkHontai->setChecked(linkHontai);
-    w.form1.tbtnOkiniBetu->setChecked(!linkHontai);
+    Windows &w = *m_windows;
+    control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(linkHontai);
+    control<QToolButton>(w.mainWindow, "tbtnOkiniBetu")->setChecked(!linkHontai);
     QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
     if (pageCopies)
         w.main()->selection = QStringLiteral("selected words");
@@ -887,7 +877,7 @@ void TestHandlers::leftReleaseSearchesSelection()
     });
     boxes.answer(QStringLiteral("SearchConfirmation"), ok ? QMessageBox::Ok : QMessageBox::Cancel);
 
-    QTest::mouseClick(w.form1.bbtnGoogle, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(w.mainWindow, "bbtnGoogle"), Qt::LeftButton);
 
     QCOMPARE(boxes.seen.size(), 1);
     const pelmora::web::BoxRequest &box = boxes.seen.first().request;
@@ -897,7 +887,7 @@ void TestHandlers::leftReleaseSearchesSelection()
     QCOMPARE(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(box.defaultButton, QMessageBox::Ok);
     QCOMPARE(box.icon, QMessageBox::NoIcon);
-    QCOMPARE(box.parent, static_cast<QWidget *>(&w.form1));
+    QCOMPARE(box.parent, static_cast<QWidget *>(&w.mainWindow));
     // the clipboard was emptied to an empty text before the copy, and holds
     // the selection when the box appears
     QCOMPARE(callsWhileOpen, QStringList{CopySelection});
@@ -913,7 +903,7 @@ void TestHandlers::leftReleaseSearchesSelection()
     FakeWebView *other = linkHontai ? w.sub() : w.main();
     QCOMPARE(target->navigations(), QStringList{QStringLiteral("Navigate ") + address});
     QVERIFY(other->navigations().isEmpty());
-    QCOMPARE(w.form2.isVisible(), !linkHontai);
+    QCOMPARE(w.subWindow.isVisible(), !linkHontai);
     // the clipboard keeps what the copy left there
     QCOMPARE(QGuiApplication::clipboard()->text(),
              pageCopies ? QStringLiteral("selected words") : QString());
@@ -938,26 +928,26 @@ void TestHandlers::otherInputsOnSearchButton()
     QFETCH(int, key);
     QFETCH(QStringList, mainCalls);
 
-    Windows w;
-    QVERIFY(w.showMain());
+    Windows &w = *m_windows;
     // the home page goes to the main view also with the toggle up
-    w.form1.tbtnLinkHontai->setChecked(false);
+    control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(false);
     QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
     AnsweredBoxes boxes;
 
     if (button) {
-        QTest::mouseClick(w.form1.bbtnGoogle, Qt::MouseButton(button));
+        QTest::mouseClick(control<QPushButton>(w.mainWindow, "bbtnGoogle"),
+                          Qt::MouseButton(button));
     } else {
-        w.form1.bbtnGoogle->setFocus();
-        QTest::keyClick(w.form1.bbtnGoogle, Qt::Key(key));
+        control<QPushButton>(w.mainWindow, "bbtnGoogle")->setFocus();
+        QTest::keyClick(control<QPushButton>(w.mainWindow, "bbtnGoogle"), Qt::Key(key));
     }
 
     QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
     QCOMPARE(w.main()->calls, mainCalls);
     QVERIFY(w.sub()->calls.isEmpty());
-    QVERIFY(!w.form2.isVisible());
+    QVERIFY(!w.subWindow.isVisible());
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("held before"));
-    QVERIFY(!w.form1.bbtnGoogle->isDown());
+    QVERIFY(!control<QPushButton>(w.mainWindow, "bbtnGoogle")->isDown());
 }
 
 // ---- extras -------------------------------------------------------------------------------
@@ -977,33 +967,31 @@ void TestHandlers::timePageAlwaysInMainView()
     QFETCH(bool, okiniBetu);
     QFETCH(bool, linkHontai);
 
-    Windows w;
-    QVERIFY(w.showMain());
-    w.form1.tbtnOkiniBetu->setChecked(okiniBetu);
-    w.form1.tbtnLinkHontai->setChecked(linkHontai);
+    Windows &w = *m_windows;
+    control<QToolButton>(w.mainWindow, "tbtnOkiniBetu")->setChecked(okiniBetu);
+    control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(linkHontai);
 
-    w.form1.pmnnetJikok->trigger();
+    control<QAction>(w.mainWindow, "pmnnetJikok")->trigger();
     QCOMPARE(w.main()->calls,
              QStringList{QStringLiteral("Navigate https://time.test/JST/JST5.html")});
     QVERIFY(w.sub()->calls.isEmpty());
-    QVERIFY(!w.form2.isVisible());
+    QVERIFY(!w.subWindow.isVisible());
 }
 
 void TestHandlers::versionBoxIsModal()
 {
-    Windows w;
-    QVERIFY(w.showMain());
-    w.form1.ComboBox1->setEditText(QStringLiteral("https://go.test/"));
+    Windows &w = *m_windows;
+    control<QComboBox>(w.mainWindow, "ComboBox1")->setEditText(QStringLiteral("https://go.test/"));
     // a click as the window system delivers it, so a modal box can block it
-    QWindow *window = w.form1.windowHandle();
+    QWindow *window = w.mainWindow.windowHandle();
     QVERIFY(window);
-    QPushButton *go = w.form1.bbtnYomu;
-    const QPoint onGo = go->mapTo(&w.form1, go->rect().center());
+    QPushButton *go = control<QPushButton>(w.mainWindow, "bbtnYomu");
+    const QPoint onGo = go->mapTo(&w.mainWindow, go->rect().center());
 
-    QPointer<TAboutBox> shown;
+    QPointer<AboutBox> shown;
     bool mainBlocked = false;
     ModalAnswerer answer([&](QWidget *modal) {
-        shown = qobject_cast<TAboutBox *>(modal);
+        shown = qobject_cast<AboutBox *>(modal);
         QTest::mouseClick(window, Qt::LeftButton, {}, onGo);
         mainBlocked = w.main()->navigations().isEmpty();
         if (auto *okButton = modal->findChild<QPushButton *>(QStringLiteral("OKButton")))
@@ -1011,12 +999,12 @@ void TestHandlers::versionBoxIsModal()
         else
             modal->close();
     });
-    w.form1.pmVajon->trigger();
+    control<QAction>(w.mainWindow, "pmVajon")->trigger();
 
     QCOMPARE(answer.answered(), 1);
     QVERIFY(shown);
     QVERIFY(!shown->isVisible());
-    QCOMPARE(shown->parentWidget(), &w.form1);
+    QCOMPARE(shown->parentWidget(), &w.mainWindow);
     QVERIFY(mainBlocked);
 
     // once it is closed the main window takes input again
@@ -1026,19 +1014,18 @@ void TestHandlers::versionBoxIsModal()
 
 void TestHandlers::versionBoxIsFreshEachTime()
 {
-    Windows w;
-    QVERIFY(w.showMain());
+    Windows &w = *m_windows;
     // the first box may already be gone while the second is open, so the
     // objects are told apart by their address while both existed
     QList<const void *> seen;
-    QList<QPointer<TAboutBox>> boxes;
+    QList<QPointer<AboutBox>> boxes;
     for (int i = 0; i < 2; ++i) {
         ModalAnswerer answer([&](QWidget *modal) {
             seen << modal;
-            boxes << qobject_cast<TAboutBox *>(modal);
+            boxes << qobject_cast<AboutBox *>(modal);
             modal->close(); // the close box: the same as OK
         });
-        w.form1.pmVajon->trigger();
+        control<QAction>(w.mainWindow, "pmVajon")->trigger();
         QCOMPARE(answer.answered(), 1);
         QVERIFY(boxes.last());
         QVERIFY(!boxes.last()->isVisible());
@@ -1084,20 +1071,19 @@ void TestHandlers::importIntoActiveList()
     QFETCH(QByteArray, file);
     QFETCH(QStringList, titles);
     QFETCH(QString, status);
-    Windows w;
-    QVERIFY(w.showMain());
-    ListView *a = w.form1.ListView1;
+    Windows &w = *m_windows;
+    ListView *a = control<pelmora::ui::ListView>(w.mainWindow, "ListView1");
     a->appendFavourite(QStringLiteral("Have"), QStringLiteral("https://have.test/"));
-    w.form1.PageControl1->setCurrentIndex(0);
+    control<QTabWidget>(w.mainWindow, "PageControl1")->setCurrentIndex(0);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     FileChoices choices{dir.filePath("bookmarks.html"), {}};
     QVERIFY(writeFile(choices.path, file));
-    choices.answer(w.form1);
+    choices.answer(w.mainWindow);
     QSignalSpy inserted(a->model(), &QAbstractItemModel::rowsInserted);
     AnsweredBoxes boxes;
 
-    w.form1.pmnOkiniImport->trigger();
+    control<QAction>(w.mainWindow, "pmnOkiniImport")->trigger();
 
     QCOMPARE(choices.asked,
              QStringList{"Open|お気に入りの読み込み|" + QDir::homePath() + '|' + htmlFilters});
@@ -1105,10 +1091,12 @@ void TestHandlers::importIntoActiveList()
     QCOMPARE(inserted.size(), 1); // one insertion, however many
     for (int row = 1; row < a->count(); ++row)
         QVERIFY(a->checked(row));
-    QCOMPARE(w.form1.StatusBar1->currentMessage(), status);
+    QCOMPARE(control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage(), status);
     QVERIFY(boxes.seen.isEmpty());
-    for (ListView *other :
-         {w.form1.ListView2, w.form1.ListView3, w.form1.ListView4, w.form1.ListView5})
+    for (ListView *other : {control<pelmora::ui::ListView>(w.mainWindow, "ListView2"),
+                            control<pelmora::ui::ListView>(w.mainWindow, "ListView3"),
+                            control<pelmora::ui::ListView>(w.mainWindow, "ListView4"),
+                            control<pelmora::ui::ListView>(w.mainWindow, "ListView5")})
         QCOMPARE(other->count(), 0);
     QVERIFY(w.nothingNavigated());
 
@@ -1139,20 +1127,19 @@ void TestHandlers::importRefused()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, reason);
-    Windows w;
-    QVERIFY(w.showMain());
-    ListView *c = w.form1.ListView3;
+    Windows &w = *m_windows;
+    ListView *c = control<pelmora::ui::ListView>(w.mainWindow, "ListView3");
     c->appendFavourite(QStringLiteral("Have"), QStringLiteral("https://have.test/"));
-    w.form1.PageControl1->setCurrentIndex(2);
+    control<QTabWidget>(w.mainWindow, "PageControl1")->setCurrentIndex(2);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     FileChoices choices{dir.filePath("page.html"), {}};
     if (!file.isNull())
         QVERIFY(writeFile(choices.path, file));
-    choices.answer(w.form1);
+    choices.answer(w.mainWindow);
     AnsweredBoxes boxes;
 
-    w.form1.pmnOkiniImport->trigger();
+    control<QAction>(w.mainWindow, "pmnOkiniImport")->trigger();
 
     QCOMPARE(boxes.seen.size(), 1);
     const AnsweredBoxes::Seen &box = boxes.seen.first();
@@ -1168,11 +1155,12 @@ void TestHandlers::importRefused()
     else
         QCOMPARE(lines[1], reason);
     QCOMPARE(::titles(c), QStringList{"Have"});
-    QVERIFY(w.form1.StatusBar1->currentMessage().isEmpty());
+    QVERIFY(control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage().isEmpty());
 }
 
 void TestHandlers::importIntoLockedList()
 {
+    m_windows.reset(); // this one starts from files of its own
     Windows w;
     // list A's title file has a byte that does not decode: shown, but locked
     QVERIFY(writeFile(w.folder.filePath("okiniiri1/okini1.txt"), "Stored\r\n\x81\r\n"));
@@ -1181,30 +1169,30 @@ void TestHandlers::importIntoLockedList()
         QVERIFY(w.showMain());
         QTRY_COMPARE(startBox.seen.size(), 1);
     }
-    ListView *a = w.form1.ListView1;
-    QVERIFY(w.form1.isLocked(a));
+    ListView *a = control<pelmora::ui::ListView>(w.mainWindow, "ListView1");
+    QVERIFY(w.mainWindow.isLocked(a));
     const QStringList before = ::titles(a);
-    w.form1.PageControl1->setCurrentIndex(0);
+    control<QTabWidget>(w.mainWindow, "PageControl1")->setCurrentIndex(0);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     FileChoices choices{dir.filePath("bookmarks.html"), {}};
     QVERIFY(writeFile(choices.path, bookmarks("<DT><A HREF=\"https://one.test/\">One</A>\n")));
-    choices.answer(w.form1);
+    choices.answer(w.mainWindow);
 
-    w.form1.pmnOkiniImport->trigger();
+    control<QAction>(w.mainWindow, "pmnOkiniImport")->trigger();
 
     QVERIFY(choices.asked.isEmpty()); // refused before any file is asked for
     QCOMPARE(::titles(a), before);
-    QCOMPARE(w.form1.StatusBar1->currentMessage(),
-             pelmora::ui::texts::lockedList(0, pelmora::ui::texts::undecoded));
+    QCOMPARE(
+        control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage(),
+        pelmora::ui::texts::lockedList(pelmora::store::ListId::A, pelmora::ui::texts::undecoded));
 }
 
 // All five lists go out as one file; read back, they give the same titles
 // and addresses.
 void TestHandlers::exportThenImport()
 {
-    Windows w;
-    QVERIFY(w.showMain());
+    Windows &w = *m_windows;
     const QList<QList<pelmora::store::Favourite>> lists{
         {{"「天気 / 予報」", "https://tenki.test/", true},
          {"a & b <c> \"d\"", "https://q.test/?a=1&b=2", false}},
@@ -1213,23 +1201,23 @@ void TestHandlers::exportThenImport()
         {{"Four", "ftp://four.test/", true}},
         {{"Five", "https://five.test/", true}},
     };
-    const auto shown = w.form1.favouriteLists();
+    const auto shown = w.mainWindow.favouriteLists();
     for (int i = 0; i < 5; ++i)
         shown[i]->appendFavourites(lists[i]);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     FileChoices choices{dir.filePath("exported"), {}}; // no suffix typed
-    choices.answer(w.form1);
+    choices.answer(w.mainWindow);
     AnsweredBoxes boxes;
 
-    w.form1.pmnOkiniExport->trigger();
+    control<QAction>(w.mainWindow, "pmnOkiniExport")->trigger();
 
     const QString written = dir.filePath("exported.html");
     QCOMPARE(choices.asked,
              QStringList{"Save|お気に入りの書き出し|" + QDir::home().filePath("bookmarks.html") +
                          '|' + htmlFilters});
     QVERIFY(boxes.seen.isEmpty());
-    QCOMPARE(w.form1.StatusBar1->currentMessage(),
+    QCOMPARE(control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage(),
              "お気に入りを " + QDir::toNativeSeparators(written) + " に書き出しました");
     QVERIFY(!QFileInfo::exists(choices.path));
     const pelmora::store::BookmarkRead read = pelmora::store::readBookmarkFile(written);
@@ -1245,16 +1233,18 @@ void TestHandlers::exportThenImport()
 
     // Read back into list B, which was empty, and into list E, which has its own.
     choices.path = written;
-    w.form1.PageControl1->setCurrentIndex(1);
-    w.form1.pmnOkiniImport->trigger();
-    QCOMPARE(::titles(w.form1.ListView2), expected);
-    QCOMPARE(w.form1.ListView2->url(1), QStringLiteral("https://q.test/?a=1&b=2"));
-    QCOMPARE(w.form1.StatusBar1->currentMessage(),
+    control<QTabWidget>(w.mainWindow, "PageControl1")->setCurrentIndex(1);
+    control<QAction>(w.mainWindow, "pmnOkiniImport")->trigger();
+    QCOMPARE(::titles(control<pelmora::ui::ListView>(w.mainWindow, "ListView2")), expected);
+    QCOMPARE(control<pelmora::ui::ListView>(w.mainWindow, "ListView2")->url(1),
+             QStringLiteral("https://q.test/?a=1&b=2"));
+    QCOMPARE(control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage(),
              QStringLiteral("お気に入り B に 5 件を読み込みました"));
-    w.form1.PageControl1->setCurrentIndex(4);
-    w.form1.pmnOkiniImport->trigger();
-    QCOMPARE(::titles(w.form1.ListView5), expected.mid(4) + expected.mid(0, 4));
-    QCOMPARE(w.form1.StatusBar1->currentMessage(),
+    control<QTabWidget>(w.mainWindow, "PageControl1")->setCurrentIndex(4);
+    control<QAction>(w.mainWindow, "pmnOkiniImport")->trigger();
+    QCOMPARE(::titles(control<pelmora::ui::ListView>(w.mainWindow, "ListView5")),
+             expected.mid(4) + expected.mid(0, 4));
+    QCOMPARE(control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage(),
              QStringLiteral(
                  "お気に入り E に 4 件を読み込みました（1 件は登録済みなどのため飛ばしました）"));
     QVERIFY(boxes.seen.isEmpty());
@@ -1262,16 +1252,16 @@ void TestHandlers::exportThenImport()
 
 void TestHandlers::exportFails()
 {
-    Windows w;
-    QVERIFY(w.showMain());
-    w.form1.ListView1->appendFavourite(QStringLiteral("One"), QStringLiteral("https://one.test/"));
+    Windows &w = *m_windows;
+    control<pelmora::ui::ListView>(w.mainWindow, "ListView1")
+        ->appendFavourite(QStringLiteral("One"), QStringLiteral("https://one.test/"));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     FileChoices choices{dir.filePath("missing/bookmarks.html"), {}};
-    choices.answer(w.form1);
+    choices.answer(w.mainWindow);
     AnsweredBoxes boxes;
 
-    w.form1.pmnOkiniExport->trigger();
+    control<QAction>(w.mainWindow, "pmnOkiniExport")->trigger();
 
     QCOMPARE(boxes.seen.size(), 1);
     const AnsweredBoxes::Seen &box = boxes.seen.first();
@@ -1282,24 +1272,23 @@ void TestHandlers::exportFails()
     QCOMPARE(lines[0], "お気に入りを " + QDir::toNativeSeparators(choices.path) +
                            " に書き出せませんでした。");
     QVERIFY2(lines[1].contains(QDir::toNativeSeparators(choices.path)), qPrintable(lines[1]));
-    QVERIFY(w.form1.StatusBar1->currentMessage().isEmpty());
+    QVERIFY(control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage().isEmpty());
     QVERIFY(!QFileInfo::exists(dir.filePath("missing")));
 }
 
 void TestHandlers::cancelledChoiceDoesNothing()
 {
-    Windows w;
-    QVERIFY(w.showMain());
+    Windows &w = *m_windows;
     FileChoices choices; // no path: cancelled
-    choices.answer(w.form1);
+    choices.answer(w.mainWindow);
     AnsweredBoxes boxes;
 
-    w.form1.pmnOkiniImport->trigger();
-    w.form1.pmnOkiniExport->trigger();
+    control<QAction>(w.mainWindow, "pmnOkiniImport")->trigger();
+    control<QAction>(w.mainWindow, "pmnOkiniExport")->trigger();
 
     QCOMPARE(choices.asked.size(), 2);
-    QCOMPARE(w.form1.ListView1->count(), 0);
-    QVERIFY(w.form1.StatusBar1->currentMessage().isEmpty());
+    QCOMPARE(control<pelmora::ui::ListView>(w.mainWindow, "ListView1")->count(), 0);
+    QVERIFY(control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage().isEmpty());
     QVERIFY(boxes.seen.isEmpty());
 }
 

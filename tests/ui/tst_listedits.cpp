@@ -2,12 +2,13 @@
 // by key, by menu and by dragging, on the real main window, down to the files.
 
 #include "../common/boxanswers.h"
+#include "../common/controls.h"
 #include "../common/fakewebview.h"
 #include "../common/wiredwindows.h"
 #include "store/favourites.h"
 #include "store/memos.h"
 #include "ui/listview.h"
-#include "ui/tform1.h"
+#include "ui/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,7 +72,7 @@ QList<Favourite> favourites(const QString &letters)
 struct Fixture
 {
     Windows w;
-    pelmora::ui::TForm1 &f = w.form1;
+    pelmora::ui::MainWindow &f = w.mainWindow;
 
     explicit Fixture(const QString &a = QStringLiteral("a b c"))
     {
@@ -88,13 +89,14 @@ struct Fixture
     }
     void select(ListView *list, int row)
     {
-        f.PageControl1->setCurrentIndex(list == f.ListView1 ? 0 : 1);
+        control<QTabWidget>(f, "PageControl1")
+            ->setCurrentIndex(list == control<pelmora::ui::ListView>(f, "ListView1") ? 0 : 1);
         list->setFocus();
         list->selectRow(row);
     }
     void trigger(QAction *action)
     {
-        emit f.PopupMenu1->aboutToShow();
+        emit control<QMenu>(f, "PopupMenu1")->aboutToShow();
         QVERIFY(action->isVisible());
         action->trigger();
     }
@@ -176,7 +178,7 @@ void TestListEdits::editAndUndo()
 
     Fixture t;
     QVERIFY(t.show());
-    ListView *a = t.f.ListView1;
+    ListView *a = control<pelmora::ui::ListView>(t.f, "ListView1");
     t.select(a, row);
     if (edit == QLatin1String("Alt+Down"))
         QTest::keyClick(a, Qt::Key_Down, Qt::AltModifier);
@@ -188,9 +190,9 @@ void TestListEdits::editAndUndo()
         t.trigger(t.f.findChild<QAction *>(edit));
 
     QCOMPARE(titles(a), listA);
-    QCOMPARE(titles(t.f.ListView2), listB);
+    QCOMPARE(titles(control<pelmora::ui::ListView>(t.f, "ListView2")), listB);
     if (!said.isEmpty())
-        QCOMPARE(t.f.StatusBar1->currentMessage(), said);
+        QCOMPARE(control<QStatusBar>(t.f, "StatusBar1")->currentMessage(), said);
     const bool changed = listA != QLatin1String("a b c");
     if (changed && edit.startsWith(QLatin1String("Alt"))) // the entry moved stays selected
         QCOMPARE(a->title(a->selectedRow()), a->title(row + (edit.endsWith("Up") ? -1 : 1)));
@@ -199,15 +201,19 @@ void TestListEdits::editAndUndo()
     QCOMPARE(t.stored(0), a->rows());
     QCOMPARE(titles(t.stored(1)), listB);
 
-    t.f.PageControl1->setCurrentIndex(1); // undo works from whichever list shows
-    t.f.ListView2->setFocus();
-    QTest::keyClick(t.f.ListView2, Qt::Key_Z, Qt::ControlModifier);
+    control<QTabWidget>(t.f, "PageControl1")
+        ->setCurrentIndex(1); // undo works from whichever list shows
+    control<pelmora::ui::ListView>(t.f, "ListView2")->setFocus();
+    QTest::keyClick(control<pelmora::ui::ListView>(t.f, "ListView2"), Qt::Key_Z,
+                    Qt::ControlModifier);
     QCOMPARE(titles(a), QStringLiteral("a b c"));
-    QCOMPARE(titles(t.f.ListView2), QStringLiteral("x"));
+    QCOMPARE(titles(control<pelmora::ui::ListView>(t.f, "ListView2")), QStringLiteral("x"));
     if (changed) {
-        QCOMPARE(t.f.PageControl1->currentIndex(), 0); // back where it came from
+        QCOMPARE(control<QTabWidget>(t.f, "PageControl1")->currentIndex(),
+                 0); // back where it came from
         QCOMPARE(a->selectedRow(), row);
-        QCOMPARE(t.f.StatusBar1->currentMessage(), QStringLiteral("元に戻しました"));
+        QCOMPARE(control<QStatusBar>(t.f, "StatusBar1")->currentMessage(),
+                 QStringLiteral("元に戻しました"));
     }
     QTRY_COMPARE(titles(t.stored(0)), QStringLiteral("a b c"));
     QCOMPARE(t.stored(0), favourites(QStringLiteral("a b c")));
@@ -220,10 +226,10 @@ void TestListEdits::undoFindsAMovedEntry()
 {
     Fixture t;
     QVERIFY(t.show());
-    ListView *a = t.f.ListView1;
-    ListView *b = t.f.ListView2;
+    ListView *a = control<pelmora::ui::ListView>(t.f, "ListView1");
+    ListView *b = control<pelmora::ui::ListView>(t.f, "ListView2");
     t.select(a, 0);
-    t.trigger(t.f.pmnMoveToList[1]); // a → B
+    t.trigger(control<QAction>(t.f, "pmnMoveToList2")); // a → B
     b->insertEntry(0, {QStringLiteral("new"), QStringLiteral("https://new.test/"), true});
     t.select(a, 1);
     QTest::keyClick(a, Qt::Key_Delete); // c
@@ -244,7 +250,7 @@ void TestListEdits::reorderStepsOverHiddenRows()
 {
     Fixture t(QStringLiteral("ax b cx"));
     QVERIFY(t.show());
-    ListView *a = t.f.ListView1;
+    ListView *a = control<pelmora::ui::ListView>(t.f, "ListView1");
     a->setFocus();
     QTest::keyClick(a, Qt::Key_F, Qt::ControlModifier);
     auto *find = t.f.findChild<QLineEdit *>(QStringLiteral("findFavourites"));
@@ -269,18 +275,20 @@ void TestListEdits::lockedListRefusesEdits()
     AnsweredBoxes boxes; // the start-up box that names the damaged file
     QVERIFY(t.show());
     QTRY_COMPARE(boxes.seen.size(), 1);
-    ListView *a = t.f.ListView1;
-    ListView *b = t.f.ListView2;
+    ListView *a = control<pelmora::ui::ListView>(t.f, "ListView1");
+    ListView *b = control<pelmora::ui::ListView>(t.f, "ListView2");
     QVERIFY(t.f.isLocked(b));
 
     t.select(a, 0);
-    t.trigger(t.f.pmnMoveToList[1]); // into the locked list: refused
+    t.trigger(control<QAction>(t.f, "pmnMoveToList2")); // into the locked list: refused
     QCOMPARE(titles(a), QStringLiteral("a b c"));
-    QVERIFY(t.f.StatusBar1->currentMessage().contains(QStringLiteral("変更できません")));
+    QVERIFY(control<QStatusBar>(t.f, "StatusBar1")
+                ->currentMessage()
+                .contains(QStringLiteral("変更できません")));
 
     t.select(b, 0);
     QTest::keyClick(b, Qt::Key_Down, Qt::AltModifier);
-    t.trigger(t.f.pmnMoveToList[0]); // out of it: refused
+    t.trigger(control<QAction>(t.f, "pmnMoveToList1")); // out of it: refused
     QTest::keyClick(b, Qt::Key_Delete);
     QCOMPARE(b->count(), 1);
     QCOMPARE(titles(a), QStringLiteral("a b c"));
@@ -292,7 +300,7 @@ void TestListEdits::memoDeleteIsUndone()
     pelmora::store::saveMemos(pelmora::store::DataFolder(t.w.folder.path()).memoFile(),
                               {QStringLiteral("一"), QStringLiteral("二")});
     QVERIFY(t.show());
-    ListView *memos = t.f.ListViewMojiretu;
+    ListView *memos = control<pelmora::ui::ListView>(t.f, "ListViewMojiretu");
     memos->setFocus();
     memos->selectRow(0);
     QTest::keyClick(memos, Qt::Key_Delete);
@@ -326,7 +334,7 @@ void TestListEdits::dragWithinList()
 
     Fixture t;
     QVERIFY(t.show());
-    ListView *a = t.f.ListView1;
+    ListView *a = control<pelmora::ui::ListView>(t.f, "ListView1");
     t.select(a, row);
     const QRect last = a->rowRect(2);
     QPoint at = last.bottomLeft() + QPoint(20, last.height());
@@ -369,18 +377,18 @@ void TestListEdits::dragOntoTab()
 
     Fixture t;
     QVERIFY(t.show());
-    ListView *a = t.f.ListView1;
+    ListView *a = control<pelmora::ui::ListView>(t.f, "ListView1");
     t.select(a, 1);
-    QTabBar *tabs = t.f.PageControl1->tabBar();
+    QTabBar *tabs = control<QTabWidget>(t.f, "PageControl1")->tabBar();
     drag(a, 1, tabs, tabs->tabRect(tab).center(), ctrl ? Qt::ControlModifier : Qt::NoModifier);
-    QTRY_COMPARE(titles(t.f.ListView2), listB);
+    QTRY_COMPARE(titles(control<pelmora::ui::ListView>(t.f, "ListView2")), listB);
     QCOMPARE(titles(a), listA);
     QTRY_COMPARE(titles(t.stored(0)), listA);
     QTRY_COMPARE(titles(t.stored(1)), listB);
     if (listB != QLatin1String("x")) {
         QTest::keyClick(a, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(titles(a), QStringLiteral("a b c"));
-        QCOMPARE(titles(t.f.ListView2), QStringLiteral("x"));
+        QCOMPARE(titles(control<pelmora::ui::ListView>(t.f, "ListView2")), QStringLiteral("x"));
     }
 }
 

@@ -235,7 +235,7 @@ private slots:
             QVERIFY(history->connected());
         }
 #endif
-        pelmora::ui::TForm1 &form = windows.form1;
+        pelmora::ui::MainWindow &form = windows.mainWindow;
         ClientBoundsLog clientBounds(&form);
 
         form.show(); // the show event reads data.ini and places the window

@@ -3,6 +3,7 @@
 // window is owned by the main window, every modal box comes above the
 // always-on-top sub window with the focus, and a page sent to a minimised
 // sub window brings it back.
+#include "../common/controls.h"
 #include "../common/fakewebview.h"
 #include "../common/httpserver.h"
 #include "../common/modalanswerer.h"
@@ -11,9 +12,9 @@
 #include "store/failure.h"
 #include "ui/failuredialog.h"
 #include "ui/listview.h"
+#include "ui/mainwindow.h"
 #include "ui/services.h"
-#include "ui/tform1.h"
-#include "ui/tform2.h"
+#include "ui/subwindow.h"
 #include "web/authdialog.h"
 #include "web/enginewebview.h"
 #include "web/permissionprompt.h"
@@ -26,8 +27,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-using pelmora::ui::TForm1;
-using pelmora::ui::TForm2;
+using pelmora::ui::MainWindow;
+using pelmora::ui::SubWindow;
 using x11state::activeWindow;
 using x11state::hasState;
 using x11state::idOf;
@@ -55,16 +56,17 @@ using Windows = WiredWindows<FakeWebView>;
 constexpr int Wait = 10000;
 
 // Shows both windows, the sub window over the middle of the main window.
-bool showBoth(TForm1 &form1, TForm2 &form2)
+bool showBoth(MainWindow &mainWindow, SubWindow &subWindow)
 {
-    form1.show();
-    if (!QTest::qWaitForWindowExposed(&form1))
+    mainWindow.show();
+    if (!QTest::qWaitForWindowExposed(&mainWindow))
         return false;
-    form1.subNavigateSizeShow(QStringLiteral("https://a.test/"));
-    return QTest::qWaitForWindowExposed(&form2) &&
+    mainWindow.subNavigateSizeShow(QStringLiteral("https://a.test/"));
+    return QTest::qWaitForWindowExposed(&subWindow) &&
            QTest::qWaitFor(
                [&] {
-                   return stackedAbove(&form2, &form1) && hasState(&form2, "_NET_WM_STATE_ABOVE");
+                   return stackedAbove(&subWindow, &mainWindow) &&
+                          hasState(&subWindow, "_NET_WM_STATE_ABOVE");
                },
                Wait);
 }
@@ -120,25 +122,25 @@ void TestOwnedWindows::initTestCase()
 void TestOwnedWindows::subWindowIsOwned()
 {
     Windows w;
-    QVERIFY(showBoth(w.form1, w.form2));
-    QTRY_COMPARE_WITH_TIMEOUT(x11state::transientFor(&w.form2), idOf(&w.form1), Wait);
-    QVERIFY(hasState(&w.form2, "_NET_WM_STATE_SKIP_TASKBAR"));
-    QVERIFY(!hasState(&w.form1, "_NET_WM_STATE_SKIP_TASKBAR"));
+    QVERIFY(showBoth(w.mainWindow, w.subWindow));
+    QTRY_COMPARE_WITH_TIMEOUT(x11state::transientFor(&w.subWindow), idOf(&w.mainWindow), Wait);
+    QVERIFY(hasState(&w.subWindow, "_NET_WM_STATE_SKIP_TASKBAR"));
+    QVERIFY(!hasState(&w.mainWindow, "_NET_WM_STATE_SKIP_TASKBAR"));
 
-    w.form1.showMinimized();
-    QTRY_COMPARE_WITH_TIMEOUT(x11state::wmState(&w.form1), 3, Wait);
-    QTRY_COMPARE_WITH_TIMEOUT(x11state::wmState(&w.form2), 3, Wait); // minimised with it
-    w.form1.showNormal();
-    w.form1.activateWindow();
-    QTRY_COMPARE_WITH_TIMEOUT(x11state::wmState(&w.form1), 1, Wait);
-    QTRY_COMPARE_WITH_TIMEOUT(x11state::wmState(&w.form2), 1, Wait); // and back with it
-    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(&w.form2, &w.form1), Wait);
+    w.mainWindow.showMinimized();
+    QTRY_COMPARE_WITH_TIMEOUT(x11state::wmState(&w.mainWindow), 3, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(x11state::wmState(&w.subWindow), 3, Wait); // minimised with it
+    w.mainWindow.showNormal();
+    w.mainWindow.activateWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(x11state::wmState(&w.mainWindow), 1, Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(x11state::wmState(&w.subWindow), 1, Wait); // and back with it
+    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(&w.subWindow, &w.mainWindow), Wait);
 
     // Closed and shown again, it is owned again.
-    w.form2.close();
-    QTRY_VERIFY(!w.form2.isVisible());
-    w.form1.subNavigateShow(QStringLiteral("https://b.test/"));
-    QTRY_COMPARE_WITH_TIMEOUT(x11state::transientFor(&w.form2), idOf(&w.form1), Wait);
+    w.subWindow.close();
+    QTRY_VERIFY(!w.subWindow.isVisible());
+    w.mainWindow.subNavigateShow(QStringLiteral("https://b.test/"));
+    QTRY_COMPARE_WITH_TIMEOUT(x11state::transientFor(&w.subWindow), idOf(&w.mainWindow), Wait);
 }
 
 void TestOwnedWindows::boxOverSubWindow_data()
@@ -155,36 +157,38 @@ void TestOwnedWindows::boxOverSubWindow()
 {
     QFETCH(QString, box);
     Windows w;
-    QVERIFY(showBoth(w.form1, w.form2));
-    w.form1.activateWindow();
+    QVERIFY(showBoth(w.mainWindow, w.subWindow));
+    w.mainWindow.activateWindow();
 
     BoxCheck check;
-    ModalAnswerer watcher([&](QWidget *) { check.run(&w.form2); });
+    ModalAnswerer watcher([&](QWidget *) { check.run(&w.subWindow); });
     if (box == "version") {
-        w.form1.pmVajon->trigger();
+        control<QAction>(w.mainWindow, "pmVajon")->trigger();
     } else if (box == "failure") {
         pelmora::ui::runHandler([] { throw pelmora::Failure(QStringLiteral("Disk full")); });
     } else if (box == "search") {
-        w.form1.copyGoogle();
+        QTest::mouseClick(control<QPushButton>(w.mainWindow, "bbtnGoogle"), Qt::LeftButton);
     } else if (box == "sign-in") {
         QAuthenticator authenticator;
-        pelmora::web::AuthDialog::askForSite(w.form1.EdgeBrowser1, QUrl("https://a.test/"),
-                                             &authenticator);
+        pelmora::web::AuthDialog::askForSite(
+            control<pelmora::web::WebView>(w.mainWindow, "EdgeBrowser1"), QUrl("https://a.test/"),
+            &authenticator);
     } else {
         pelmora::web::PermissionRequest request;
         request.origin = QUrl("https://a.test");
         request.kind = pelmora::web::PermissionRequest::Kind::Geolocation;
-        pelmora::web::PermissionPrompt::handle(w.form1.EdgeBrowser1, request,
-                                               w.engine.permissionAnswers());
+        pelmora::web::PermissionPrompt::handle(
+            control<pelmora::web::WebView>(w.mainWindow, "EdgeBrowser1"), request,
+            w.engine.permissionAnswers());
     }
     QTRY_VERIFY_WITH_TIMEOUT(watcher.answered() && check.answeredByKey, Wait);
     QVERIFY2(check.aboveSub, "the box opened under the sub window");
     QVERIFY2(check.active, "the box has not the focus");
     QVERIFY(check.answeredByKey);
     // Once the box has gone the sub window is on top again.
-    QTRY_VERIFY_WITH_TIMEOUT(hasState(&w.form2, "_NET_WM_STATE_ABOVE"), Wait);
-    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(&w.form2, &w.form1), Wait);
-    QVERIFY(!w.form2.isLoweredForBox());
+    QTRY_VERIFY_WITH_TIMEOUT(hasState(&w.subWindow, "_NET_WM_STATE_ABOVE"), Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(&w.subWindow, &w.mainWindow), Wait);
+    QVERIFY(!w.subWindow.isLoweredForBox());
 }
 
 void TestOwnedWindows::pageBoxOverSubWindow_data()
@@ -208,16 +212,18 @@ void TestOwnedWindows::pageBoxOverSubWindow()
                         "function() { " +
                             script.toUtf8() + "; }, 300);</script></body></html>");
     WiredWindows<pelmora::web::EngineWebView> w;
-    w.form1.setStartAddress(server.address("/quiet"));
-    QVERIFY(showBoth(w.form1, w.form2));
+    w.mainWindow.setStartAddress(server.address("/quiet"));
+    QVERIFY(showBoth(w.mainWindow, w.subWindow));
 
     BoxCheck check;
-    ModalAnswerer watcher([&](QWidget *) { check.run(&w.form2); });
-    (inSub ? w.form2.EdgeBrowser2 : w.form1.EdgeBrowser1)->Navigate(server.address("/box"));
+    ModalAnswerer watcher([&](QWidget *) { check.run(&w.subWindow); });
+    (inSub ? control<pelmora::web::WebView>(w.subWindow, "EdgeBrowser2")
+           : control<pelmora::web::WebView>(w.mainWindow, "EdgeBrowser1"))
+        ->Navigate(server.address("/box"));
     QTRY_VERIFY_WITH_TIMEOUT(watcher.answered() && check.answeredByKey, 30000);
     QVERIFY2(check.aboveSub, "the page's box opened under the sub window");
     QVERIFY2(check.active, "the page's box has not the focus");
-    QTRY_VERIFY_WITH_TIMEOUT(hasState(&w.form2, "_NET_WM_STATE_ABOVE"), Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(hasState(&w.subWindow, "_NET_WM_STATE_ABOVE"), Wait);
 }
 
 void TestOwnedWindows::minimisedSubWindowComesBack_data()
@@ -232,27 +238,29 @@ void TestOwnedWindows::minimisedSubWindowComesBack()
 {
     QFETCH(QString, request);
     Windows w;
-    QVERIFY(showBoth(w.form1, w.form2));
-    w.form2.showMinimized();
-    QTRY_COMPARE_WITH_TIMEOUT(x11state::wmState(&w.form2), 3, Wait);
+    QVERIFY(showBoth(w.mainWindow, w.subWindow));
+    w.subWindow.showMinimized();
+    QTRY_COMPARE_WITH_TIMEOUT(x11state::wmState(&w.subWindow), 3, Wait);
 
     if (request == "favourite") {
-        w.form1.ListView1->appendFavourite("Fav", "https://fav.test/");
-        w.form1.ListView1->setCurrentRow(0);
-        w.form1.myListviewClick(w.form1.ListView1);
+        control<pelmora::ui::ListView>(w.mainWindow, "ListView1")
+            ->appendFavourite("Fav", "https://fav.test/");
+        control<pelmora::ui::ListView>(w.mainWindow, "ListView1")->setCurrentRow(0);
+        QTest::keyClick(control<pelmora::ui::ListView>(w.mainWindow, "ListView1"), Qt::Key_Return);
     } else if (request == "memo search") {
-        w.form1.ListViewMojiretu->appendText("rice");
-        w.form1.ListViewMojiretu->setCurrentRow(0);
-        w.form1.omnGoogleWeb->trigger();
+        control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu")->appendText("rice");
+        control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu")->setCurrentRow(0);
+        control<QAction>(w.mainWindow, "omnGoogleWeb")->trigger();
     } else {
         pelmora::web::NewWindowRequest args(QStringLiteral("https://new.test/"));
         emit w.main()->NewWindowRequested(args);
     }
     // Shown: restored, in front and active.
-    QTRY_COMPARE_WITH_TIMEOUT(x11state::wmState(&w.form2), 1, Wait);
-    QVERIFY(!w.form2.isMinimized());
-    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), idOf(&w.form2), Wait);
-    QVERIFY(stackedAbove(&w.form2, &w.form1));
+    QTRY_COMPARE_WITH_TIMEOUT(x11state::wmState(&w.subWindow), 1, Wait);
+    // Qt learns of the new state from the window manager a moment later.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.subWindow.isMinimized(), Wait);
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), idOf(&w.subWindow), Wait);
+    QVERIFY(stackedAbove(&w.subWindow, &w.mainWindow));
 }
 
 QTEST_MAIN(TestOwnedWindows)

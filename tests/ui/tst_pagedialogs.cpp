@@ -1,6 +1,7 @@
 // A page's JavaScript boxes block only that page: the windows go on working
 // around them, a page that keeps opening them can be silenced, and the main
 // window closes while they are open. The real engine, pages from 127.0.0.1.
+#include "../common/controls.h"
 #include "../common/httpserver.h"
 #include "../common/modalanswerer.h"
 #include "../common/wiredwindows.h"
@@ -140,10 +141,11 @@ void TestPageDialogs::boxesBlockOnlyTheirPage()
     QFETCH(QByteArray, page);
     QFETCH(QString, silenced);
     Windows w(m_services);
-    w.form1.setStartAddress(m_server.address("/quiet"));
-    w.form1.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form1));
-    w.form1.ListView1->appendFavourite(QStringLiteral("Kept"), QStringLiteral("https://k.test/"));
+    w.mainWindow.setStartAddress(m_server.address("/quiet"));
+    w.mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.mainWindow));
+    control<pelmora::ui::ListView>(w.mainWindow, "ListView1")
+        ->appendFavourite(QStringLiteral("Kept"), QStringLiteral("https://k.test/"));
     QTRY_COMPARE_WITH_TIMEOUT(w.main()->DocumentTitle(), QStringLiteral("Quiet"), EngineTimeout);
 
     bool modal = true, windowWorked = false, secondOffersStop = false, firstOffersStop = true;
@@ -155,13 +157,17 @@ void TestPageDialogs::boxesBlockOnlyTheirPage()
             modal = box->isModal() || QApplication::activeModalWidget();
             firstOffersStop = box->stopBox() != nullptr;
             // The main window goes on working while the box waits.
-            QLineEdit *address = w.form1.ComboBox1->lineEdit();
+            QLineEdit *address = control<QComboBox>(w.mainWindow, "ComboBox1")->lineEdit();
             address->clear();
             address->setFocus();
-            typeInto(&w.form1, QStringLiteral("typed"));
-            clickAt(w.form1.ListView1->viewport(), w.form1.ListView1->rowRect(0).center());
-            windowWorked = address->text() == QLatin1String("typed") &&
-                           w.form1.ListView1->currentIndex().row() == 0 && box->isVisible();
+            typeInto(&w.mainWindow, QStringLiteral("typed"));
+            clickAt(control<pelmora::ui::ListView>(w.mainWindow, "ListView1")->viewport(),
+                    control<pelmora::ui::ListView>(w.mainWindow, "ListView1")->rowRect(0).center());
+            windowWorked =
+                address->text() == QLatin1String("typed") &&
+                control<pelmora::ui::ListView>(w.mainWindow, "ListView1")->currentIndex().row() ==
+                    0 &&
+                box->isVisible();
             box->okButton()->click();
         } else if (index == 1) {
             // The next box at once: it offers to stop the page's boxes.
@@ -200,17 +206,18 @@ void TestPageDialogs::boxesBlockOnlyTheirPage()
 void TestPageDialogs::mainWindowClosesUnderBoxes()
 {
     Windows w(m_services);
-    w.form1.setStartAddress(m_server.address("/quiet"));
-    w.form1.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form1));
+    w.mainWindow.setStartAddress(m_server.address("/quiet"));
+    w.mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.mainWindow));
     QTRY_COMPARE_WITH_TIMEOUT(w.main()->DocumentTitle(), QStringLiteral("Quiet"), EngineTimeout);
-    w.form1.ListView1->appendFavourite(QStringLiteral("Kept"), QStringLiteral("https://k.test/"));
-    QSignalSpy closed(&w.form1, &pelmora::ui::TForm1::Closed);
+    control<pelmora::ui::ListView>(w.mainWindow, "ListView1")
+        ->appendFavourite(QStringLiteral("Kept"), QStringLiteral("https://k.test/"));
+    QSignalSpy closed(&w.mainWindow, &pelmora::ui::MainWindow::closed);
     bool closedUnderBox = false;
     PageBoxDriver driver([&](PageDialog *box, int) {
         if (closed.isEmpty()) {
-            w.form1.close();
-            closedUnderBox = closed.count() == 1 && !w.form1.isVisible() && box->isVisible();
+            w.mainWindow.close();
+            closedUnderBox = closed.count() == 1 && !w.mainWindow.isVisible() && box->isVisible();
         }
         if (box->stopBox())
             box->stopBox()->setChecked(true);
@@ -231,17 +238,17 @@ void TestPageDialogs::mainWindowClosesUnderBoxes()
 void TestPageDialogs::leaveConfirmationDoesNotStopClose()
 {
     Windows w(m_services);
-    w.form1.setStartAddress(m_server.address("/leave"));
-    w.form1.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form1));
+    w.mainWindow.setStartAddress(m_server.address("/leave"));
+    w.mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.mainWindow));
     QTRY_COMPARE_WITH_TIMEOUT(w.main()->DocumentTitle(), QStringLiteral("Drawn"), EngineTimeout);
     // The engine asks only for a page the user has acted on.
     QWebEngineView *view = w.main()->engineView();
     QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(50, 50));
     QTRY_COMPARE_WITH_TIMEOUT(w.main()->DocumentTitle(), QStringLiteral("clicked"), EngineTimeout);
     PageBoxDriver driver([](PageDialog *box, int) { box->cancelButton()->click(); });
-    QSignalSpy closed(&w.form1, &pelmora::ui::TForm1::Closed);
-    QVERIFY(w.form1.close());
+    QSignalSpy closed(&w.mainWindow, &pelmora::ui::MainWindow::closed);
+    QVERIFY(w.mainWindow.close());
     QCOMPARE(closed.count(), 1);
     QTest::qWait(0);
     QCOMPARE(driver.count(), 0);

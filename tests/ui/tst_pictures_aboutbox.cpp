@@ -11,12 +11,12 @@
 #include <QtTest>
 #include <algorithm>
 
+using pelmora::ui::AboutBox;
 using pelmora::ui::ImageList;
 using pelmora::ui::padlockIcon;
 using pelmora::ui::paintPadlock;
 using pelmora::ui::paintProgramIcon;
 using pelmora::ui::programIcon;
-using pelmora::ui::TAboutBox;
 
 namespace {
 
@@ -231,7 +231,7 @@ void TestPicturesAboutBox::painted()
 
 void TestPicturesAboutBox::window()
 {
-    TAboutBox box;
+    AboutBox box;
     QCOMPARE(box.objectName(), QStringLiteral("AboutBox"));
     QCOMPARE(box.windowTitle(), QStringLiteral("バージョン情報"));
     // The box grows by what the note needs beyond its stored place, no more.
@@ -299,7 +299,7 @@ void TestPicturesAboutBox::controls()
     QFETCH(QSize, size);
     QFETCH(QString, text);
 
-    TAboutBox box;
+    AboutBox box;
     auto *widget = box.findChild<QWidget *>(name);
     QVERIFY(widget);
     QCOMPARE(QByteArray(widget->metaObject()->className()), className);
@@ -325,7 +325,7 @@ void TestPicturesAboutBox::controls()
 
 void TestPicturesAboutBox::commentsWrapToFit()
 {
-    TAboutBox box;
+    AboutBox box;
     auto *comments = box.findChild<QLabel *>(QStringLiteral("Comments"));
     QVERIFY(comments);
     QVERIFY(comments->text().contains(QChar(0xFF0C)));
@@ -345,7 +345,7 @@ void TestPicturesAboutBox::commentsWrapToFit()
 
 void TestPicturesAboutBox::panelBevel()
 {
-    TAboutBox box;
+    AboutBox box;
     auto *panel = box.findChild<QFrame *>(QStringLiteral("Panel1"));
     QVERIFY(panel);
     const QImage image = panel->grab().toImage();
@@ -364,7 +364,7 @@ void TestPicturesAboutBox::panelBevel()
 
 void TestPicturesAboutBox::centredWhenShown()
 {
-    TAboutBox box;
+    AboutBox box;
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     const QPoint screenCentre = box.screen()->availableGeometry().center();
@@ -379,7 +379,7 @@ void TestPicturesAboutBox::centredWhenShown()
 
 void TestPicturesAboutBox::enterAccepts()
 {
-    TAboutBox box;
+    AboutBox box;
     auto *ok = box.findChild<QPushButton *>(QStringLiteral("OKButton"));
     QVERIFY(ok);
     QVERIFY(ok->isDefault());
@@ -392,7 +392,7 @@ void TestPicturesAboutBox::enterAccepts()
 
 void TestPicturesAboutBox::closeBoxCloses()
 {
-    TAboutBox box;
+    AboutBox box;
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QVERIFY(box.close());

@@ -1,11 +1,12 @@
 #include "../common/boxanswers.h"
+#include "../common/controls.h"
 #include "../common/fakewebview.h"
 #include "../common/wiredwindows.h"
 #include "ui/listview.h"
+#include "ui/mainwindow.h"
 #include "ui/routing.h"
 #include "ui/services.h"
-#include "ui/tform1.h"
-#include "ui/tform2.h"
+#include "ui/subwindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,11 +25,11 @@
 #include <functional>
 #include <memory>
 
+using pelmora::ui::MainWindow;
 using pelmora::ui::Request;
 using pelmora::ui::Route;
 using pelmora::ui::routeFor;
-using pelmora::ui::TForm1;
-using pelmora::ui::TForm2;
+using pelmora::ui::SubWindow;
 using pelmora::web::NewWindowRequest;
 
 Q_DECLARE_METATYPE(Request)
@@ -74,7 +75,7 @@ public:
 private:
     void note()
     {
-        const auto *sub = qobject_cast<const TForm2 *>(window());
+        const auto *sub = qobject_cast<const SubWindow *>(window());
         const QSize outer = sub ? sub->outerBounds().size() : window()->frameGeometry().size();
         seen.append({calls.last(), window()->isVisible(), outer});
     }
@@ -105,19 +106,24 @@ QString urlFor(Source source)
 // Returns the new-window request (only meaningful for Source::NewWindow).
 NewWindowRequest deliver(Windows &w, Source source)
 {
-    TForm1 &form1 = w.form1;
+    MainWindow &mainWindow = w.mainWindow;
     NewWindowRequest args(urlFor(source));
     switch (source) {
     case Source::Favourite: {
-        form1.ListView2->appendFavourite(QStringLiteral("Fav"), urlFor(source));
-        form1.ListView2->setCurrentRow(form1.ListView2->count() - 1);
-        form1.myListviewClick(form1.ListView2);
+        control<pelmora::ui::ListView>(mainWindow, "ListView2")
+            ->appendFavourite(QStringLiteral("Fav"), urlFor(source));
+        control<pelmora::ui::ListView>(mainWindow, "ListView2")
+            ->setCurrentRow(control<pelmora::ui::ListView>(mainWindow, "ListView2")->count() - 1);
+        QTest::keyClick(control<pelmora::ui::ListView>(mainWindow, "ListView2"), Qt::Key_Return);
         break;
     }
     case Source::MemoSearch:
-        form1.ListViewMojiretu->appendText(QStringLiteral("memo"));
-        form1.ListViewMojiretu->setCurrentRow(form1.ListViewMojiretu->count() - 1);
-        form1.oboegakiKensak(pelmora::ui::WebSearch);
+        control<pelmora::ui::ListView>(mainWindow, "ListViewMojiretu")
+            ->appendText(QStringLiteral("memo"));
+        control<pelmora::ui::ListView>(mainWindow, "ListViewMojiretu")
+            ->setCurrentRow(
+                control<pelmora::ui::ListView>(mainWindow, "ListViewMojiretu")->count() - 1);
+        control<QAction>(mainWindow, "omnGoogleWeb")->trigger();
         break;
     case Source::SelectedTextSearch: {
         // The page's copy lands on the clipboard while the box is open.
@@ -125,15 +131,15 @@ NewWindowRequest deliver(Windows &w, Source source)
             QGuiApplication::clipboard()->setText(SelectedWords);
         });
         boxes.answer(QStringLiteral("SearchConfirmation"), QMessageBox::Ok);
-        form1.copyGoogle();
+        QTest::mouseClick(control<QPushButton>(mainWindow, "bbtnGoogle"), Qt::LeftButton);
         break;
     }
     case Source::LinkViewButton:
-        form1.ComboBox1->setEditText(urlFor(source));
-        QTest::mouseClick(form1.bbtnLinkView, Qt::LeftButton);
+        control<QComboBox>(mainWindow, "ComboBox1")->setEditText(urlFor(source));
+        QTest::mouseClick(control<QPushButton>(mainWindow, "bbtnLinkView"), Qt::LeftButton);
         break;
     case Source::NewWindow:
-        emit form1.EdgeBrowser1->NewWindowRequested(args);
+        emit control<pelmora::web::WebView>(mainWindow, "EdgeBrowser1")->NewWindowRequested(args);
         break;
     }
     return args;
@@ -278,12 +284,12 @@ void TestRouting::throughHandlers()
 
     Windows w;
     QVERIFY(w.showMain());
-    w.form1.tbtnOkiniBetu->setChecked(okiniBetu);
-    w.form1.tbtnLinkHontai->setChecked(linkHontai);
+    control<QToolButton>(w.mainWindow, "tbtnOkiniBetu")->setChecked(okiniBetu);
+    control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(linkHontai);
     // Before its first showing the sub window's frame is only an estimate.
-    const QSize subSizeBefore = w.form2.outerBounds().size();
+    const QSize subSizeBefore = w.subWindow.outerBounds().size();
     const QSize subSizeAtStart(901, 697);
-    const QSize mainViewSize = w.form1.EdgeBrowser1->size();
+    const QSize mainViewSize = control<pelmora::web::WebView>(w.mainWindow, "EdgeBrowser1")->size();
     QVERIFY2(mainViewSize != subSizeBefore && mainViewSize != subSizeAtStart,
              "the sizes must differ to see the resize");
     const QString url = urlFor(source);
@@ -307,19 +313,19 @@ void TestRouting::throughHandlers()
     case Route::MainView:
         QCOMPARE(w.main()->navigations(), QStringList{navigate});
         QVERIFY(w.sub()->calls.isEmpty());
-        QVERIFY(!w.form2.isVisible());
+        QVERIFY(!w.subWindow.isVisible());
         break;
     case Route::SubNavigateShow:
         QVERIFY(w.main()->navigations().isEmpty());
         QCOMPARE(subSeen, (Seen{{navigate, false}, {QStringLiteral("CreateWebView"), true}}));
-        QVERIFY(w.form2.isVisible());
-        QTRY_COMPARE(w.form2.outerBounds().size(), subSizeAtStart);
+        QVERIFY(w.subWindow.isVisible());
+        QTRY_COMPARE(w.subWindow.outerBounds().size(), subSizeAtStart);
         break;
     case Route::SubShowNavigate:
         QVERIFY(w.main()->navigations().isEmpty());
         QCOMPARE(subSeen, (Seen{{QStringLiteral("CreateWebView"), true}, {navigate, true}}));
-        QVERIFY(w.form2.isVisible());
-        QTRY_COMPARE(w.form2.outerBounds().size(), subSizeAtStart);
+        QVERIFY(w.subWindow.isVisible());
+        QTRY_COMPARE(w.subWindow.outerBounds().size(), subSizeAtStart);
         break;
     case Route::SubNavigateSizeShow:
         QVERIFY(w.main()->navigations().isEmpty());
@@ -327,8 +333,8 @@ void TestRouting::throughHandlers()
         // navigated before the resize, resized before the show
         QCOMPARE(w.sub()->seen.at(0).windowOuterSize, subSizeBefore);
         QCOMPARE(w.sub()->seen.at(1).windowOuterSize, mainViewSize);
-        QVERIFY(w.form2.isVisible());
-        QTRY_COMPARE(w.form2.outerBounds().size(), mainViewSize);
+        QVERIFY(w.subWindow.isVisible());
+        QTRY_COMPARE(w.subWindow.outerBounds().size(), mainViewSize);
         break;
     }
 
@@ -343,7 +349,7 @@ void TestRouting::throughHandlers()
         QCOMPARE(w.sub()->calls.mid(subCallsBefore), QStringList{navigate});
         QCOMPARE(w.sub()->calls.count(QStringLiteral("CreateWebView")), 1);
         QVERIFY(w.sub()->seen.last().windowShown);
-        QVERIFY(w.form2.isVisible());
+        QVERIFY(w.subWindow.isVisible());
         QCOMPARE(w.main()->navigations().size(), mainNavigationsBefore);
     }
 }
@@ -361,21 +367,25 @@ void TestRouting::sizeFollowsMainViewOnEveryCall()
     Windows w;
     QVERIFY(w.showMain());
     deliver(w, source);
-    QVERIFY(w.form2.isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form2));
+    QVERIFY(w.subWindow.isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&w.subWindow));
 
     // The user moves and resizes the sub window, then the main window.
     const QPoint corner(37, 41);
-    w.form2.move(corner);
-    w.form2.resize(320, 240);
-    QTRY_COMPARE(w.form2.outerBounds().topLeft(), corner);
-    QVERIFY(w.form2.outerBounds().size() != w.form1.EdgeBrowser1->size());
-    const QSize oldMainView = w.form1.EdgeBrowser1->size();
-    w.form1.resize(w.form1.size() - QSize(150, 90));
-    QTRY_VERIFY(w.form1.EdgeBrowser1->size() != oldMainView);
+    w.subWindow.move(corner);
+    w.subWindow.resize(320, 240);
+    QTRY_COMPARE(w.subWindow.outerBounds().topLeft(), corner);
+    QVERIFY(w.subWindow.outerBounds().size() !=
+            control<pelmora::web::WebView>(w.mainWindow, "EdgeBrowser1")->size());
+    const QSize oldMainView = control<pelmora::web::WebView>(w.mainWindow, "EdgeBrowser1")->size();
+    w.mainWindow.resize(w.mainWindow.size() - QSize(150, 90));
+    QTRY_VERIFY(control<pelmora::web::WebView>(w.mainWindow, "EdgeBrowser1")->size() !=
+                oldMainView);
 
     deliver(w, source);
-    QTRY_COMPARE(w.form2.outerBounds(), QRect(corner, w.form1.EdgeBrowser1->size()));
+    QTRY_COMPARE(
+        w.subWindow.outerBounds(),
+        QRect(corner, control<pelmora::web::WebView>(w.mainWindow, "EdgeBrowser1")->size()));
     QCOMPARE(w.sub()->calls.count(QStringLiteral("CreateWebView")), 1);
 }
 
@@ -383,28 +393,29 @@ void TestRouting::linkViewWithEmptyAddress()
 {
     Windows w;
     QVERIFY(w.showMain());
-    w.form1.ComboBox1->setEditText(QString());
-    QTest::mouseClick(w.form1.bbtnLinkView, Qt::LeftButton);
+    control<QComboBox>(w.mainWindow, "ComboBox1")->setEditText(QString());
+    QTest::mouseClick(control<QPushButton>(w.mainWindow, "bbtnLinkView"), Qt::LeftButton);
     // the fake shows the blank address; the real view ignores it
     QCOMPARE(w.sub()->calls,
              (QStringList{QStringLiteral("Navigate "), QStringLiteral("CreateWebView")}));
-    QVERIFY(w.form2.isVisible());
-    QCOMPARE(w.form2.outerBounds().size(), w.form1.EdgeBrowser1->size());
+    QVERIFY(w.subWindow.isVisible());
+    QCOMPARE(w.subWindow.outerBounds().size(),
+             control<pelmora::web::WebView>(w.mainWindow, "EdgeBrowser1")->size());
     QVERIFY(w.main()->calls.isEmpty());
 }
 
 void TestRouting::subWindowAtStart()
 {
     Windows w;
-    TForm2 &form2 = w.form2;
-    QCOMPARE(form2.objectName(), QStringLiteral("Form2"));
-    QCOMPARE(form2.windowTitle(), QStringLiteral("Pelmora-Sub"));
-    QCOMPARE(form2.edUrl->text(), QStringLiteral("URL"));
-    QCOMPARE(form2.Panel1->height(), 25);
-    QVERIFY(form2.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QCOMPARE(form2.windowType(), Qt::Window);
-    QCOMPARE(form2.parentWidget(), &w.form1);
-    QVERIFY(!form2.isVisible());
+    SubWindow &subWindow = w.subWindow;
+    QCOMPARE(subWindow.objectName(), QStringLiteral("Form2"));
+    QCOMPARE(subWindow.windowTitle(), QStringLiteral("Pelmora-Sub"));
+    QCOMPARE(control<QLineEdit>(subWindow, "edUrl")->text(), QStringLiteral("URL"));
+    QCOMPARE(control<QFrame>(subWindow, "Panel1")->height(), 25);
+    QVERIFY(subWindow.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(subWindow.windowType(), Qt::Window);
+    QCOMPARE(subWindow.parentWidget(), &w.mainWindow);
+    QVERIFY(!subWindow.isVisible());
     // nothing is created before the first showing
     QVERIFY(w.sub()->calls.isEmpty());
 }
@@ -413,26 +424,26 @@ void TestRouting::closingSubWindowHidesItOnly()
 {
     Windows w;
     QVERIFY(w.showMain());
-    QSignalSpy mainClosed(&w.form1, &TForm1::Closed);
+    QSignalSpy mainClosed(&w.mainWindow, &MainWindow::closed);
     QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
 
-    w.form2.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form2));
+    w.subWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.subWindow));
     QCOMPARE(w.sub()->calls, QStringList{QStringLiteral("CreateWebView")});
 
-    QVERIFY(w.form2.close());
-    QVERIFY(!w.form2.isVisible());
+    QVERIFY(w.subWindow.close());
+    QVERIFY(!w.subWindow.isVisible());
     QCOMPARE(w.sub()->calls,
              (QStringList{QStringLiteral("CreateWebView"), QStringLiteral("CloseWebView")}));
     QVERIFY(!w.sub()->live);
-    QVERIFY(w.form1.isVisible());
+    QVERIFY(w.mainWindow.isVisible());
     QCOMPARE(mainClosed.count(), 0);
     QCOMPARE(lastClosed.count(), 0);
     QVERIFY(w.main()->calls.isEmpty());
 
     // showing it again creates a new view
-    w.form2.show();
-    QVERIFY(w.form2.isVisible());
+    w.subWindow.show();
+    QVERIFY(w.subWindow.isVisible());
     QCOMPARE(w.sub()->calls.count(QStringLiteral("CreateWebView")), 2);
     QVERIFY(w.sub()->live);
 }
@@ -457,19 +468,19 @@ void TestRouting::subWindowNavigationCompleted()
     QFETCH(bool, success);
 
     Windows w;
-    w.form2.show();
+    w.subWindow.show();
     // the address line is already updated when the caption changes
     QString addressWhenTitled = QStringLiteral("<caption never changed>");
-    connect(&w.form2, &QWidget::windowTitleChanged, &w.form2,
-            [&] { addressWhenTitled = w.form2.edUrl->text(); });
+    connect(&w.subWindow, &QWidget::windowTitleChanged, &w.subWindow,
+            [&] { addressWhenTitled = control<QLineEdit>(w.subWindow, "edUrl")->text(); });
 
     w.sub()->complete(url, title, success);
-    QCOMPARE(w.form2.edUrl->text(), url);
-    QCOMPARE(w.form2.windowTitle(), title);
+    QCOMPARE(control<QLineEdit>(w.subWindow, "edUrl")->text(), url);
+    QCOMPARE(w.subWindow.windowTitle(), title);
     QCOMPARE(addressWhenTitled, url);
     // the main window is not involved
-    QCOMPARE(w.form1.windowTitle(), QStringLiteral("Pelmora-Main"));
-    QCOMPARE(w.form1.ComboBox1->count(), 0);
+    QCOMPARE(w.mainWindow.windowTitle(), QStringLiteral("Pelmora-Main"));
+    QCOMPARE(control<QComboBox>(w.mainWindow, "ComboBox1")->count(), 0);
 }
 
 void TestRouting::mainWindowNavigationCompleted_data()
@@ -485,34 +496,37 @@ void TestRouting::mainWindowNavigationCompleted()
 
     Windows w;
     QString addressWhenTitled = QStringLiteral("<caption never changed>");
-    connect(&w.form1, &QWidget::windowTitleChanged, &w.form1,
-            [&] { addressWhenTitled = w.form1.ComboBox1->currentText(); });
+    connect(&w.mainWindow, &QWidget::windowTitleChanged, &w.mainWindow, [&] {
+        addressWhenTitled = control<QComboBox>(w.mainWindow, "ComboBox1")->currentText();
+    });
 
     // every completed navigation goes into the history, also one to the same address
     for (int n = 1; n <= 2; ++n) {
         w.main()->complete(url, title, success);
-        QCOMPARE(w.form1.ComboBox1->currentText(), url);
-        QCOMPARE(w.form1.ComboBox1->count(), n);
-        QCOMPARE(w.form1.ComboBox1->itemText(n - 1), url);
+        QCOMPARE(control<QComboBox>(w.mainWindow, "ComboBox1")->currentText(), url);
+        QCOMPARE(control<QComboBox>(w.mainWindow, "ComboBox1")->count(), n);
+        QCOMPARE(control<QComboBox>(w.mainWindow, "ComboBox1")->itemText(n - 1), url);
     }
-    QCOMPARE(w.form1.windowTitle(), title);
+    QCOMPARE(w.mainWindow.windowTitle(), title);
     QCOMPARE(addressWhenTitled, url);
     // the sub window is not involved
-    QCOMPARE(w.form2.windowTitle(), QStringLiteral("Pelmora-Sub"));
-    QCOMPARE(w.form2.edUrl->text(), QStringLiteral("URL"));
+    QCOMPARE(w.subWindow.windowTitle(), QStringLiteral("Pelmora-Sub"));
+    QCOMPARE(control<QLineEdit>(w.subWindow, "edUrl")->text(), QStringLiteral("URL"));
 }
 
 void TestRouting::typingInSubAddressLineNavigatesNothing()
 {
     Windows w;
     QVERIFY(w.showMain());
-    w.form2.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form2));
-    w.form2.edUrl->clear();
-    QTest::keyClicks(w.form2.edUrl, QStringLiteral("https://typed.test/"));
-    QTest::keyClick(w.form2.edUrl, Qt::Key_Return);
-    QTest::keyClick(w.form2.edUrl, Qt::Key_Enter);
-    QCOMPARE(w.form2.edUrl->text(), QStringLiteral("https://typed.test/"));
+    w.subWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.subWindow));
+    control<QLineEdit>(w.subWindow, "edUrl")->clear();
+    QTest::keyClicks(control<QLineEdit>(w.subWindow, "edUrl"),
+                     QStringLiteral("https://typed.test/"));
+    QTest::keyClick(control<QLineEdit>(w.subWindow, "edUrl"), Qt::Key_Return);
+    QTest::keyClick(control<QLineEdit>(w.subWindow, "edUrl"), Qt::Key_Enter);
+    QCOMPARE(control<QLineEdit>(w.subWindow, "edUrl")->text(),
+             QStringLiteral("https://typed.test/"));
     QVERIFY(w.sub()->navigations().isEmpty());
     QVERIFY(w.main()->navigations().isEmpty());
 }
@@ -534,13 +548,13 @@ void TestRouting::firstShowCentres()
     QFETCH(qreal, heightShare);
 
     Windows w;
-    const QRect area = w.form1.screen()->availableGeometry();
+    const QRect area = w.mainWindow.screen()->availableGeometry();
     const QSize outer(qRound(area.width() * widthShare), qRound(area.height() * heightShare));
-    w.form2.setOuterSize(outer);
-    w.form2.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form2));
+    w.subWindow.setOuterSize(outer);
+    w.subWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.subWindow));
 
-    const QRect bounds = w.form2.outerBounds();
+    const QRect bounds = w.subWindow.outerBounds();
     QCOMPARE(bounds.size(), outer);
     if (widthShare <= 1)
         QVERIFY2(qAbs(bounds.center().x() - area.center().x()) <= 1,
@@ -557,24 +571,24 @@ void TestRouting::firstShowCentres()
 void TestRouting::laterShowKeepsPosition()
 {
     Windows w;
-    w.form2.setOuterSize(QSize(300, 200));
-    w.form2.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form2));
+    w.subWindow.setOuterSize(QSize(300, 200));
+    w.subWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.subWindow));
     // a window manager frames the window a moment after it is exposed
-    QTRY_COMPARE(w.form2.outerBounds().size(), QSize(300, 200));
-    const QPoint firstCorner = w.form2.outerBounds().topLeft();
-    QVERIFY(w.form2.close());
-    w.form2.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form2));
-    QTRY_COMPARE(w.form2.outerBounds(), QRect(firstCorner, QSize(300, 200)));
+    QTRY_COMPARE(w.subWindow.outerBounds().size(), QSize(300, 200));
+    const QPoint firstCorner = w.subWindow.outerBounds().topLeft();
+    QVERIFY(w.subWindow.close());
+    w.subWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.subWindow));
+    QTRY_COMPARE(w.subWindow.outerBounds(), QRect(firstCorner, QSize(300, 200)));
 
     const QPoint moved(11, 23);
-    w.form2.move(moved);
-    QTRY_COMPARE(w.form2.outerBounds().topLeft(), moved);
-    QVERIFY(w.form2.close());
-    w.form2.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form2));
-    QTRY_COMPARE(w.form2.outerBounds(), QRect(moved, QSize(300, 200)));
+    w.subWindow.move(moved);
+    QTRY_COMPARE(w.subWindow.outerBounds().topLeft(), moved);
+    QVERIFY(w.subWindow.close());
+    w.subWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.subWindow));
+    QTRY_COMPARE(w.subWindow.outerBounds(), QRect(moved, QSize(300, 200)));
 }
 
 QTEST_MAIN(TestRouting)

@@ -7,11 +7,11 @@
 #include "listedits.h"
 #include "listtabdrops.h"
 #include "listview.h"
+#include "mainwindow.h"
 #include "pagepane.h"
 #include "pagestatus.h"
 #include "pictures.h"
 #include "texts.h"
-#include "tform1.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -90,53 +90,50 @@ public:
 
 } // namespace
 
-void TForm1::buildLeftColumn()
+void MainWindow::buildLeftColumn()
 {
-    const SideColumn column = addSideColumn(columns, "Panel1", "ToolBar2", 20);
-    Panel1 = column.panel;
-    ToolBar2 = column.toolBar;
-    QVBoxLayout *layout = column.layout;
-    tbtnListTuika = makeToolButton("tbtnListTuika", ToolBar2, acListTuika);
-    tbtnOkiniBetu = makeToolButton("tbtnOkiniBetu", ToolBar2, acOkiniBetu);
-    tbtnLinkHontai = makeToolButton("tbtnLinkHontai", ToolBar2, acLinkHontai);
+    const SideColumn column = addSideColumn(m_columns, "Panel1", "ToolBar2", 20);
+    makeToolButton("tbtnListTuika", column.toolBar, m_addFavourite);
+    makeToolButton("tbtnOkiniBetu", column.toolBar, m_favouritesInMain);
+    makeToolButton("tbtnLinkHontai", column.toolBar, m_newWindowsInMain);
     column.bar->addStretch(1);
 
-    PageControl1 = new PageControl(Panel1);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setAccessibleName(texts::favouriteTabs);
-    PageControl1->tabBar()->setAccessibleName(texts::favouriteTabs);
-    layout->addWidget(PageControl1, 1);
+    m_listTabs = new PageControl(column.panel);
+    m_listTabs->setObjectName(QStringLiteral("PageControl1"));
+    m_listTabs->setAccessibleName(texts::favouriteTabs);
+    m_listTabs->tabBar()->setAccessibleName(texts::favouriteTabs);
+    column.layout->addWidget(m_listTabs, 1);
 
     const QList<ListView::Column> columnsOfList = {{QStringLiteral("タイトル"), 120},
                                                    {QStringLiteral("URL"), 50}};
     const QColor colours[5] = {QColor(0xD0, 0xFF, 0xFF), QColor(0xDD, 0xFF, 0xDD),
                                QColor(0xFF, 0xDD, 0xFF), QColor(0xFF, 0xFF, 0xD9),
                                QColor(0xD9, 0xD9, 0xFF)};
-    ListView **lists[5] = {&ListView1, &ListView2, &ListView3, &ListView4, &ListView5};
     for (int i = 0; i < 5; ++i) {
-        auto *sheet = new QWidget(PageControl1);
+        auto *sheet = new QWidget(m_listTabs);
         sheet->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
-        TabSheets[i] = sheet;
         auto *sheetLayout = tightLayout<QVBoxLayout>(sheet);
-        auto *list = new ListView(QStringLiteral("ListView%1").arg(i + 1), m_storage->list(i),
-                                  columnsOfList, colours[i], i > 0, sheet);
-        list->setAccessibleName(texts::listName(i));
+        auto *list = new ListView(QStringLiteral("ListView%1").arg(i + 1),
+                                  m_storage->list(store::favouriteList(i)), columnsOfList,
+                                  colours[i], i > 0, sheet);
+        list->setAccessibleName(texts::listName(store::favouriteList(i)));
         sheetLayout->addWidget(list);
-        *lists[i] = list;
-        PageControl1->addTab(sheet, texts::listLetter(i));
+        m_lists[i] = list;
+        m_listTabs->addTab(sheet, texts::listLetter(store::favouriteList(i)));
         connect(list, &ListView::Click, this,
-                [this, list] { runHandler([&] { myListviewClick(list); }); });
+                [this, list] { runHandler([&] { openFavourite(list); }); });
         connect(list, &ListView::EnterPressed, this,
-                [this, list] { runHandler([&] { myListviewClick(list); }); });
+                [this, list] { runHandler([&] { openFavourite(list); }); });
         connect(list, &ListView::EditRefused, this, [this, list] { refusedAsLocked(list); });
-        connect(list, &ListView::DeletePressed, this, handler(this, &TForm1::pmnListSakujoClick));
+        connect(list, &ListView::DeletePressed, this,
+                handler(this, &MainWindow::deleteSelectedFavourite));
         list->setReorderable(true);
         connect(list, &ListView::ReorderDropped, this, [this, list](int from, int to) {
             runHandler([&] { m_edits->reorder(list, from, to); });
         });
         connect(list, &ListView::MoveKeyPressed, this,
                 [this, list](int step) { runHandler([&] { moveSelectedBy(list, step); }); });
-        connect(list, &ListView::UndoPressed, this, handler(this, &TForm1::undoListEdit));
+        connect(list, &ListView::UndoPressed, this, handler(this, &MainWindow::undoListEdit));
         connect(list, &ListView::Hovered, this,
                 [this](const QString &url) { m_page->status()->showHovered(url); });
         // Ctrl+1 .. Ctrl+5 show list A .. E.
@@ -144,39 +141,34 @@ void TForm1::buildLeftColumn()
         showList->setObjectName(QStringLiteral("acShowList%1").arg(i + 1));
         showList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
         connect(showList, &QAction::triggered, this, [this, i] {
-            PageControl1->setCurrentIndex(i);
+            m_listTabs->setCurrentIndex(i);
             if (ListView *shown = activeList())
                 shown->setFocus();
         });
         addAction(showList);
         connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &pos) {
-            PopupMenu1->popup(list->viewport()->mapToGlobal(pos));
+            m_favouriteMenu->popup(list->viewport()->mapToGlobal(pos));
         });
     }
-    new ListTabDrops(PageControl1->tabBar(), favouriteLists(), m_edits);
+    new ListTabDrops(m_listTabs->tabBar(), m_lists, m_edits);
 
-    m_find = new FindFavourites(PageControl1, favouriteLists(), Panel1);
-    layout->addWidget(m_find);
+    m_find = new FindFavourites(m_listTabs, m_lists, column.panel);
+    column.layout->addWidget(m_find);
     connect(m_find, &FindFavourites::activated, this,
-            [this](ListView *list) { runHandler([&] { myListviewClick(list); }); });
+            [this](ListView *list) { runHandler([&] { openFavourite(list); }); });
 }
 
-std::array<ListView *, 5> TForm1::favouriteLists() const
+ListView *MainWindow::activeList() const
 {
-    return {ListView1, ListView2, ListView3, ListView4, ListView5};
+    const int index = m_listTabs->currentIndex();
+    return index >= 0 && index < 5 ? m_lists[index] : nullptr;
 }
 
-ListView *TForm1::activeList() const
+store::ListId MainWindow::listId(const ListView *list) const
 {
-    const int index = PageControl1->currentIndex();
-    return index >= 0 && index < 5 ? favouriteLists()[index] : nullptr;
-}
-
-int TForm1::listIndex(const ListView *list) const
-{
-    const auto lists = favouriteLists();
-    const auto found = std::find(lists.begin(), lists.end(), list);
-    return found == lists.end() ? -1 : int(found - lists.begin());
+    const auto found = std::find(m_lists.begin(), m_lists.end(), list);
+    return found == m_lists.end() ? store::ListId::Memos
+                                  : store::favouriteList(int(found - m_lists.begin()));
 }
 
 } // namespace pelmora::ui

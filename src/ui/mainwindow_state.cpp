@@ -4,12 +4,12 @@
 #include "failuredialog.h"
 #include "findfavourites.h"
 #include "listview.h"
+#include "mainwindow.h"
 #include "pictures.h"
 #include "services.h"
 #include "store/failure.h"
 #include "store/placement.h"
 #include "texts.h"
-#include "tform1.h"
 #include "web/boxes.h"
 #include "windowframe.h"
 
@@ -25,23 +25,18 @@
 
 namespace pelmora::ui {
 
-QString TForm1::path(const QString &relative) const
-{
-    return m_storage->folder().filePath(relative);
-}
-
-void TForm1::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     // Restoring a minimised window shows it again; the sequence runs once.
     if (!m_shown) {
         m_shown = true;
-        runHandler([this] { FormShow(); });
+        runHandler([this] { firstShow(); });
         lockLists();
     }
     QWidget::showEvent(event);
 }
 
-void TForm1::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     // Every close saves, also after a log-off's save that was then cancelled:
     // what is on disk already is not written again. When the save fails the
@@ -49,7 +44,7 @@ void TForm1::closeEvent(QCloseEvent *event)
     for (;;) {
         std::exception_ptr failure;
         try {
-            FormCloseQuery();
+            saveForClose();
         } catch (...) {
             failure = std::current_exception();
         }
@@ -65,10 +60,10 @@ void TForm1::closeEvent(QCloseEvent *event)
         break;
     }
     event->accept();
-    emit Closed();
+    emit closed();
 }
 
-TForm1::CloseChoice TForm1::askAfterFailedClose(const QString &message)
+MainWindow::CloseChoice MainWindow::askAfterFailedClose(const QString &message)
 {
     web::BoxRequest box;
     box.name = QStringLiteral("FailureBox");
@@ -90,12 +85,12 @@ TForm1::CloseChoice TForm1::askAfterFailedClose(const QString &message)
     return CloseChoice::KeepOpen;
 }
 
-bool TForm1::saveBeforeSessionEnds()
+bool MainWindow::saveBeforeSessionEnds()
 {
-    return runHandler([this] { FormCloseQuery(); });
+    return runHandler([this] { saveForClose(); });
 }
 
-QStringList TForm1::saveForTermination()
+QStringList MainWindow::saveForTermination()
 {
     // The system ends the program: everything that can be saved is, each step
     // on its own, and what could not be is told, not asked about.
@@ -109,17 +104,17 @@ QStringList TForm1::saveForTermination()
     return failures + m_storage->saveEach();
 }
 
-void TForm1::FormShow()
+void MainWindow::firstShow()
 {
     QGuiApplication::clipboard()->clear();
     m_find->close(); // it finds in the lists as read, never in what went before
-    PageControl1->setCurrentIndex(0);
+    m_listTabs->setCurrentIndex(0);
     m_storage->folder().ensureFolders();
     applyPlacement();
     // A list that cannot be read costs that list alone: the others load, the
     // home page is requested, and one box at the end names every such file.
     QStringList problems = m_storage->load();
-    EdgeBrowser1->Navigate(m_startAddress.isEmpty() ? m_services.homePage : m_startAddress);
+    m_view->Navigate(m_startAddress.isEmpty() ? m_services.homePage : m_startAddress);
     if (!problems.isEmpty()) {
         for (QString &problem : problems)
             problem = failureText(problem);
@@ -127,7 +122,7 @@ void TForm1::FormShow()
     }
 }
 
-void TForm1::FormCloseQuery()
+void MainWindow::saveForClose()
 {
     // The saves under way end first; then everything is saved here, where a
     // failure can keep the window open. Should the program go on (a failure,
@@ -138,7 +133,7 @@ void TForm1::FormCloseQuery()
     m_storage->saveAll();
 }
 
-void TForm1::applyPlacement()
+void MainWindow::applyPlacement()
 {
     const store::Placement p = store::readPlacement(m_storage->folder().placementFile());
     m_placedDevice = QRect(p.left, p.top, p.width, p.height);
@@ -146,7 +141,7 @@ void TForm1::applyPlacement()
     m_frame->setOuterBounds(m_placedLogical);
 }
 
-void TForm1::storePlacement()
+void MainWindow::storePlacement()
 {
     // A maximised window stores its maximised bounds; a minimised one the
     // bounds it has when restored.
@@ -162,39 +157,40 @@ void TForm1::storePlacement()
                           {device.x(), device.y(), device.width(), device.height()});
 }
 
-void TForm1::lockLists()
+void MainWindow::lockLists()
 {
     // A folder the program cannot write is said once; its lists are locked so
     // that no change is made that could not be kept.
     const bool readOnly = m_storage->lockUnwritable();
-    for (int i = 0; i < store::StorageSession::FavouriteListCount; ++i) {
-        if (!m_storage->isLocked(i))
+    for (int i = 0; i < store::FavouriteListCount; ++i) {
+        const store::ListId list = store::favouriteList(i);
+        if (!m_storage->isLocked(list))
             continue;
-        PageControl1->tabBar()->setTabData(i, true); // the tab draws a padlock
-        PageControl1->tabBar()->setTabToolTip(i, texts::lockedTab(m_storage->lockReason(i)));
-        PageControl1->tabBar()->update();
+        m_listTabs->tabBar()->setTabData(i, true); // the tab draws a padlock
+        m_listTabs->tabBar()->setTabToolTip(i, texts::lockedTab(m_storage->lockReason(list)));
+        m_listTabs->tabBar()->update();
     }
-    const int memos = store::StorageSession::MemoList;
+    const store::ListId memos = store::ListId::Memos;
     if (m_storage->isLocked(memos)) {
-        ListViewMojiretu->setCaptionIcon(padlockIcon());
-        ListViewMojiretu->setToolTip(texts::lockedTab(m_storage->lockReason(memos)));
+        m_memoList->setCaptionIcon(padlockIcon());
+        m_memoList->setToolTip(texts::lockedTab(m_storage->lockReason(memos)));
     }
     if (readOnly)
         showStatusMessage(
             texts::readOnlyFolder(QDir::toNativeSeparators(m_storage->folder().path())));
 }
 
-bool TForm1::isLocked(const ListView *list) const
+bool MainWindow::isLocked(const ListView *list) const
 {
     return list && list->isLocked();
 }
 
-bool TForm1::refusedAsLocked(const ListView *list)
+bool MainWindow::refusedAsLocked(const ListView *list)
 {
     if (!isLocked(list))
         return false;
-    const int index = listIndex(list);
-    showStatusMessage(texts::lockedList(index, m_storage->lockReason(index)));
+    const store::ListId id = listId(list);
+    showStatusMessage(texts::lockedList(id, m_storage->lockReason(id)));
     return true;
 }
 

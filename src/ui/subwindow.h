@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-class QFrame;
-class QLabel;
 class QLineEdit;
 
 namespace pelmora::ui {
@@ -17,24 +15,15 @@ class WindowFrame;
 // The sub window: an always-on-top browser window with an address line,
 // owned by the main window. Closing it hides it and releases its web view;
 // the program goes on.
-class TForm2 : public QWidget
+class SubWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    TForm2(web::WebViewFactory makeWebView, QWidget *owner = nullptr);
+    SubWindow(web::WebViewFactory makeWebView, QWidget *owner = nullptr);
 
-    QFrame *Panel1;
-    QLineEdit *edUrl;
-    web::WebView *EdgeBrowser2;
-    // The page's status (hovered link, loading, messages), drawn over the
-    // foot of the page so that the window keeps its sizes.
-    QLabel *statusBubble;
-
-    void FormShow();
-    void FormCloseQuery();
-    // The address the page's navigation ended at, in the address line.
-    void showAddress(const QString &address);
+    // Its page; made when the window is shown and released when it closes.
+    web::WebView *view() const { return m_view; }
 
     // Outer size, frame and title bar included; the top-left corner stays.
     void setOuterSize(const QSize &outer);
@@ -48,12 +37,18 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
+private slots:
+    // The address the page's navigation ended at, in the address line.
+    void showAddress(const QString &address);
+
 private:
     void placeOnFirstShow();
 
     WindowFrame *m_frame;
     ModalGuard *m_modalGuard;
     PagePane *m_page;
+    web::WebView *m_view;
+    QLineEdit *m_address;
     bool m_placed = false;
 };
 

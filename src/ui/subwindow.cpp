@@ -1,4 +1,4 @@
-#include "tform2.h"
+#include "subwindow.h"
 
 #include "failuredialog.h"
 #include "formcontrols.h"
@@ -20,7 +20,7 @@
 
 namespace pelmora::ui {
 
-TForm2::TForm2(web::WebViewFactory makeWebView, QWidget *owner)
+SubWindow::SubWindow(web::WebViewFactory makeWebView, QWidget *owner)
     : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), m_frame(new WindowFrame(this)),
       m_modalGuard(new ModalGuard(this))
 {
@@ -35,31 +35,32 @@ TForm2::TForm2(web::WebViewFactory makeWebView, QWidget *owner)
     setBackgroundRole(QPalette::Button);
 
     auto *layout = tightLayout<QVBoxLayout>(this);
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(25);
-    layout->addWidget(Panel1);
-    auto *panelLayout = tightLayout<QVBoxLayout>(Panel1);
-    edUrl = new QLineEdit(QStringLiteral("URL"), Panel1);
-    edUrl->setObjectName(QStringLiteral("edUrl"));
-    edUrl->setAccessibleName(texts::subAddress);
-    panelLayout->addWidget(edUrl);
+    auto *addressPanel = new QFrame(this);
+    addressPanel->setObjectName(QStringLiteral("Panel1"));
+    addressPanel->setFixedHeight(25);
+    layout->addWidget(addressPanel);
+    auto *panelLayout = tightLayout<QVBoxLayout>(addressPanel);
+    m_address = new QLineEdit(QStringLiteral("URL"), addressPanel);
+    m_address->setObjectName(QStringLiteral("edUrl"));
+    m_address->setAccessibleName(texts::subAddress);
+    panelLayout->addWidget(m_address);
 
     m_page = new PagePane(makeWebView, this);
     layout->addWidget(m_page, 1);
-    EdgeBrowser2 = m_page->view();
-    EdgeBrowser2->setObjectName(QStringLiteral("EdgeBrowser2"));
-    EdgeBrowser2->setAccessibleName(texts::subPage);
-    connect(m_page, &PagePane::navigated, this, handler(this, &TForm2::showAddress));
-    statusBubble = m_page->addStatusBubble();
-    statusBubble->setObjectName(QStringLiteral("statusBubble"));
+    m_view = m_page->view();
+    m_view->setObjectName(QStringLiteral("EdgeBrowser2"));
+    m_view->setAccessibleName(texts::subPage);
+    connect(m_page, &PagePane::navigated, this, handler(this, &SubWindow::showAddress));
+    // The page's status (hovered link, loading, messages), drawn over the
+    // foot of the page so that the window keeps its sizes.
+    m_page->addStatusBubble()->setObjectName(QStringLiteral("statusBubble"));
 
     // No buttons of its own: the keys every browser has go back and forward.
     const auto addKey = [this](const char *name, QKeyCombination keys, void (web::WebView::*go)()) {
         auto *action = new QAction(this);
         action->setObjectName(QLatin1String(name));
         action->setShortcut(QKeySequence(keys));
-        connect(action, &QAction::triggered, EdgeBrowser2, go);
+        connect(action, &QAction::triggered, m_view, go);
         addAction(action);
     };
     addKey("acSubModoru", Qt::ALT | Qt::Key_Left, &web::WebView::GoBack);
@@ -68,22 +69,22 @@ TForm2::TForm2(web::WebViewFactory makeWebView, QWidget *owner)
     setOuterSize(QSize(901, 697));
 }
 
-void TForm2::setOuterSize(const QSize &outer)
+void SubWindow::setOuterSize(const QSize &outer)
 {
     m_frame->setOuterSize(outer);
 }
 
-QRect TForm2::outerBounds() const
+QRect SubWindow::outerBounds() const
 {
     return m_frame->outerBounds();
 }
 
-bool TForm2::isLoweredForBox() const
+bool SubWindow::isLoweredForBox() const
 {
     return m_modalGuard->lowered();
 }
 
-void TForm2::setVisible(bool visible)
+void SubWindow::setVisible(bool visible)
 {
     const bool showing = visible && !isVisible();
     QWidget::setVisible(visible);
@@ -92,7 +93,7 @@ void TForm2::setVisible(bool visible)
         setOwner(this, parentWidget());
 }
 
-void TForm2::placeOnFirstShow()
+void SubWindow::placeOnFirstShow()
 {
     // Centred on its monitor's work area with the size it has now, but never
     // with its top-left corner outside that area.
@@ -104,7 +105,7 @@ void TForm2::placeOnFirstShow()
     m_frame->setOuterBounds(QRect(QPoint(x, y), outer));
 }
 
-void TForm2::showEvent(QShowEvent *event)
+void SubWindow::showEvent(QShowEvent *event)
 {
     // Spontaneous show events come from restoring a minimised window.
     if (!event->spontaneous()) {
@@ -112,30 +113,21 @@ void TForm2::showEvent(QShowEvent *event)
             m_placed = true;
             placeOnFirstShow();
         }
-        runHandler([this] { FormShow(); });
+        runHandler([this] { m_view->CreateWebView(); });
     }
     QWidget::showEvent(event);
 }
 
-void TForm2::closeEvent(QCloseEvent *event)
+void SubWindow::closeEvent(QCloseEvent *event)
 {
-    runHandler([this] { FormCloseQuery(); });
+    // The page goes, to give back its memory; the window is only hidden.
+    runHandler([this] { m_view->CloseWebView(); });
     event->accept();
 }
 
-void TForm2::FormShow()
+void SubWindow::showAddress(const QString &address)
 {
-    EdgeBrowser2->CreateWebView();
-}
-
-void TForm2::FormCloseQuery()
-{
-    EdgeBrowser2->CloseWebView();
-}
-
-void TForm2::showAddress(const QString &address)
-{
-    edUrl->setText(address);
+    m_address->setText(address);
 }
 
 } // namespace pelmora::ui

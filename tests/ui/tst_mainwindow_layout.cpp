@@ -1,8 +1,9 @@
+#include "../common/controls.h"
 #include "../common/fakewebview.h"
 #include "ui/listview.h"
+#include "ui/mainwindow.h"
 #include "ui/pictures.h"
-#include "ui/tform1.h"
-#include "ui/tform2.h"
+#include "ui/subwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,8 +32,8 @@
 
 using pelmora::ui::ImageList;
 using pelmora::ui::ListView;
-using pelmora::ui::TForm1;
-using pelmora::ui::TForm2;
+using pelmora::ui::MainWindow;
+using pelmora::ui::SubWindow;
 
 namespace {
 
@@ -91,7 +92,7 @@ protected:
 
 } // namespace
 
-class TestTForm1Layout : public QObject
+class TestMainWindowLayout : public QObject
 {
     Q_OBJECT
 
@@ -136,8 +137,8 @@ private slots:
 private:
     void createForms();
     bool showAtDesignSize();
-    QWidget *control(const QString &name) const { return control(*m_form, name); }
-    static QWidget *control(TForm1 &form, const QString &name);
+    QWidget *widget(const QString &name) const { return widget(*m_form, name); }
+    static QWidget *widget(MainWindow &form, const QString &name);
     QRect inForm(QWidget *w) const { return QRect(w->mapTo(m_form.get(), QPoint()), w->size()); }
     QString focusedControl() const;
     void rightClick(QWidget *w, QPoint pos);
@@ -147,41 +148,41 @@ private:
     static int visibleWidth(QWidget *w) { return w->isVisible() ? w->width() : 0; }
 
     std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<TForm1> m_form;
-    std::unique_ptr<TForm2> m_form2;
+    std::unique_ptr<MainWindow> m_form;
+    std::unique_ptr<SubWindow> m_subWindow;
 };
 
-void TestTForm1Layout::initTestCase()
+void TestMainWindowLayout::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
 }
 
-void TestTForm1Layout::init()
+void TestMainWindowLayout::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
     createForms();
 }
 
-void TestTForm1Layout::createForms()
+void TestMainWindowLayout::createForms()
 {
-    m_form = std::make_unique<TForm1>(pelmora::store::DataFolder(m_folder->path()), makeFake);
+    m_form = std::make_unique<MainWindow>(pelmora::store::DataFolder(m_folder->path()), makeFake);
     // As in the program: the sub window is owned by the main window.
-    m_form2 = std::make_unique<TForm2>(makeFake, m_form.get());
-    m_form->setSubWindow(m_form2.get());
+    m_subWindow = std::make_unique<SubWindow>(makeFake, m_form.get());
+    m_form->setSubWindow(m_subWindow.get());
 }
 
-void TestTForm1Layout::cleanup()
+void TestMainWindowLayout::cleanup()
 {
     QToolTip::hideText();
     while (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
-    m_form2.reset();
+    m_subWindow.reset();
     m_form.reset();
     m_folder.reset();
 }
 
-bool TestTForm1Layout::showAtDesignSize()
+bool TestMainWindowLayout::showAtDesignSize()
 {
     m_form->show();
     if (!QTest::qWaitForWindowExposed(m_form.get()))
@@ -192,7 +193,7 @@ bool TestTForm1Layout::showAtDesignSize()
     return QTest::qWaitFor([this] { return m_form->size() == DesignSize; });
 }
 
-QWidget *TestTForm1Layout::control(TForm1 &form, const QString &name)
+QWidget *TestMainWindowLayout::widget(MainWindow &form, const QString &name)
 {
     // The sub window has controls of the same names: stay in this window.
     const QList<QWidget *> found = form.findChildren<QWidget *>(name);
@@ -203,27 +204,27 @@ QWidget *TestTForm1Layout::control(TForm1 &form, const QString &name)
     return nullptr;
 }
 
-QString TestTForm1Layout::focusedControl() const
+QString TestMainWindowLayout::focusedControl() const
 {
     QWidget *focused = focusTarget(QApplication::focusWidget());
     if (!focused)
         return QStringLiteral("(nothing)");
     for (const QString &name : ControlNames) {
-        QWidget *w = control(name);
+        QWidget *w = widget(name);
         if (w && focusTarget(w) == focused)
             return name;
     }
     return QStringLiteral("%1 '%2'").arg(focused->metaObject()->className(), focused->objectName());
 }
 
-void TestTForm1Layout::rightClick(QWidget *w, QPoint pos)
+void TestMainWindowLayout::rightClick(QWidget *w, QPoint pos)
 {
     // Through the window, as the platform delivers it, so that the context
     // menu event is generated as for a real click.
     QTest::mouseClick(m_form->windowHandle(), Qt::RightButton, {}, w->mapTo(m_form.get(), pos));
 }
 
-void TestTForm1Layout::dragHandle(QWidget *handle, int position, bool release)
+void TestMainWindowLayout::dragHandle(QWidget *handle, int position, bool release)
 {
     const QPoint grab(3, handle->height() / 2);
     QTest::mousePress(handle, Qt::LeftButton, {}, grab);
@@ -235,7 +236,7 @@ void TestTForm1Layout::dragHandle(QWidget *handle, int position, bool release)
 
 // ---- layout ------------------------------------------------------------------------------
 
-void TestTForm1Layout::controlTree_data()
+void TestMainWindowLayout::controlTree_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("parent");
@@ -284,7 +285,7 @@ void TestTForm1Layout::controlTree_data()
     row("PopupMenu3", "QMenu", "Form1", any);
 }
 
-void TestTForm1Layout::controlTree()
+void TestMainWindowLayout::controlTree()
 {
     QFETCH(QString, kind);
     QFETCH(QString, parent);
@@ -294,7 +295,7 @@ void TestTForm1Layout::controlTree()
     QCOMPARE(m_form->objectName(), QStringLiteral("Form1"));
     QCOMPARE(m_form->size(), DesignSize);
 
-    QWidget *w = control(QString::fromLatin1(QTest::currentDataTag()));
+    QWidget *w = widget(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(w);
     QVERIFY2(w->inherits(kind.toLatin1().constData()), w->metaObject()->className());
 
@@ -331,34 +332,34 @@ void TestTForm1Layout::controlTree()
     }
 }
 
-void TestTForm1Layout::favouriteListsFillTheirSheets_data()
+void TestMainWindowLayout::favouriteListsFillTheirSheets_data()
 {
     QTest::addColumn<int>("tab");
     for (int i = 0; i < 5; ++i)
         QTest::addRow("ListView%d", i + 1) << i;
 }
 
-void TestTForm1Layout::favouriteListsFillTheirSheets()
+void TestMainWindowLayout::favouriteListsFillTheirSheets()
 {
     QFETCH(int, tab);
     QVERIFY(showAtDesignSize());
-    m_form->PageControl1->setCurrentIndex(tab);
-    QWidget *sheet = control(QStringLiteral("TabSheet%1").arg(tab + 1));
-    QWidget *list = control(QStringLiteral("ListView%1").arg(tab + 1));
+    control<QTabWidget>(*m_form, "PageControl1")->setCurrentIndex(tab);
+    QWidget *sheet = widget(QStringLiteral("TabSheet%1").arg(tab + 1));
+    QWidget *list = widget(QStringLiteral("ListView%1").arg(tab + 1));
     QVERIFY(sheet && list);
     QVERIFY(list->inherits("pelmora::ui::ListView"));
     QCOMPARE(list->parentWidget(), sheet);
-    QCOMPARE(m_form->PageControl1->widget(tab), sheet);
+    QCOMPARE(control<QTabWidget>(*m_form, "PageControl1")->widget(tab), sheet);
     QTRY_VERIFY(list->isVisible());
     QCOMPARE(list->geometry(), sheet->rect());
     // The sheet takes the page control's whole width below the tabs.
     const QRect page = inForm(sheet);
     QVERIFY(page.width() > 145 - 10);
     QVERIFY(page.bottom() > 647 - 10);
-    QVERIFY(page.top() > m_form->PageControl1->tabBar()->geometry().top());
+    QVERIFY(page.top() > control<QTabWidget>(*m_form, "PageControl1")->tabBar()->geometry().top());
 }
 
-void TestTForm1Layout::resizingChangesOnlyTheCentre_data()
+void TestMainWindowLayout::resizingChangesOnlyTheCentre_data()
 {
     QTest::addColumn<QList<QSize>>("sizes");
     QTest::newRow("wider") << QList<QSize>{{1400, 900}};
@@ -367,11 +368,11 @@ void TestTForm1Layout::resizingChangesOnlyTheCentre_data()
     QTest::newRow("wider, then back") << QList<QSize>{{1400, 900}, DesignSize};
 }
 
-void TestTForm1Layout::resizingChangesOnlyTheCentre()
+void TestMainWindowLayout::resizingChangesOnlyTheCentre()
 {
     QFETCH(QList<QSize>, sizes);
     QVERIFY(showAtDesignSize());
-    TForm1 &f = *m_form;
+    MainWindow &f = *m_form;
     for (const QSize &size : sizes) {
         f.resize(size);
         QTRY_COMPARE(f.size(), size);
@@ -379,25 +380,27 @@ void TestTForm1Layout::resizingChangesOnlyTheCentre()
         const int h = size.height();
         const int columns = h - 19;
         const int centre = w - 145 - 7 - 7 - 100;
-        QCOMPARE(inForm(f.StatusBar1), QRect(0, columns, w, 19));
-        QCOMPARE(inForm(f.Panel1), QRect(0, 0, 145, columns));
-        QCOMPARE(inForm(f.Panel3), QRect(152, 0, centre, columns));
-        QCOMPARE(inForm(f.Panel2), QRect(w - 100, 0, 100, columns));
-        QCOMPARE(f.PageControl1->size(), QSize(145, columns - 20));
-        QCOMPARE(f.Panel6->size(), QSize(100, columns - 25));
-        QCOMPARE(f.ListViewMojiretu->size(), QSize(98, columns - 27));
-        QCOMPARE(f.Panel4->size(), QSize(centre, 27));
-        QCOMPARE(f.Panel8->size(), QSize(100, 25));
-        QCOMPARE(inForm(f.Panel10), QRect(152 + centre - 26, 1, 25, 25));
-        QCOMPARE(f.Panel9->size(), QSize(centre - 2 - 125, 25));
-        QCOMPARE(f.ComboBox1->width(), centre - 2 - 125 - 2);
-        QCOMPARE(f.EdgeBrowser1->size(), QSize(centre - 2, columns - 27 - 2));
+        QCOMPARE(inForm(control<QStatusBar>(f, "StatusBar1")), QRect(0, columns, w, 19));
+        QCOMPARE(inForm(control<QFrame>(f, "Panel1")), QRect(0, 0, 145, columns));
+        QCOMPARE(inForm(control<QFrame>(f, "Panel3")), QRect(152, 0, centre, columns));
+        QCOMPARE(inForm(control<QFrame>(f, "Panel2")), QRect(w - 100, 0, 100, columns));
+        QCOMPARE(control<QTabWidget>(f, "PageControl1")->size(), QSize(145, columns - 20));
+        QCOMPARE(control<QFrame>(f, "Panel6")->size(), QSize(100, columns - 25));
+        QCOMPARE(control<pelmora::ui::ListView>(f, "ListViewMojiretu")->size(),
+                 QSize(98, columns - 27));
+        QCOMPARE(control<QFrame>(f, "Panel4")->size(), QSize(centre, 27));
+        QCOMPARE(control<QFrame>(f, "Panel8")->size(), QSize(100, 25));
+        QCOMPARE(inForm(control<QFrame>(f, "Panel10")), QRect(152 + centre - 26, 1, 25, 25));
+        QCOMPARE(control<QFrame>(f, "Panel9")->size(), QSize(centre - 2 - 125, 25));
+        QCOMPARE(control<QComboBox>(f, "ComboBox1")->width(), centre - 2 - 125 - 2);
+        QCOMPARE(control<pelmora::web::WebView>(f, "EdgeBrowser1")->size(),
+                 QSize(centre - 2, columns - 27 - 2));
     }
 }
 
 // ---- the lists ---------------------------------------------------------------------------
 
-void TestTForm1Layout::lists_data()
+void TestMainWindowLayout::lists_data()
 {
     QTest::addColumn<QColor>("colour");
     QTest::addColumn<QStringList>("captions");
@@ -413,21 +416,21 @@ void TestTForm1Layout::lists_data()
         << QColor(0xFF, 0xE6, 0xCC) << QStringList{QStringLiteral("文字列")} << QList<int>{90};
 }
 
-void TestTForm1Layout::lists()
+void TestMainWindowLayout::lists()
 {
     QFETCH(QColor, colour);
     QFETCH(QStringList, captions);
     QFETCH(QList<int>, widths);
     QVERIFY(showAtDesignSize());
     // Favourites open in the main view, so clicks stay in this window.
-    m_form->tbtnOkiniBetu->setChecked(true);
+    control<QToolButton>(*m_form, "tbtnOkiniBetu")->setChecked(true);
 
-    auto *list = qobject_cast<ListView *>(control(QString::fromLatin1(QTest::currentDataTag())));
+    auto *list = qobject_cast<ListView *>(widget(QString::fromLatin1(QTest::currentDataTag())));
     QVERIFY(list);
     const auto favourites = m_form->favouriteLists();
     const auto tab = std::find(favourites.begin(), favourites.end(), list) - favourites.begin();
     if (tab < 5)
-        m_form->PageControl1->setCurrentIndex(int(tab));
+        control<QTabWidget>(*m_form, "PageControl1")->setCurrentIndex(int(tab));
     QTRY_VERIFY(list->isVisible());
 
     // Header: captions and widths.
@@ -500,7 +503,7 @@ void TestTForm1Layout::lists()
     QVERIFY(!header->isSortIndicatorShown());
 }
 
-void TestTForm1Layout::inPlaceEditing_data()
+void TestMainWindowLayout::inPlaceEditing_data()
 {
     QTest::addColumn<int>("column");    // the cell clicked
     QTest::addColumn<bool>("useF2");    // F2 instead of a slow second click
@@ -520,23 +523,24 @@ void TestTForm1Layout::inPlaceEditing_data()
     QTest::addRow("ListViewMojiretu, F2") << 0 << true << true;
 }
 
-void TestTForm1Layout::inPlaceEditing()
+void TestMainWindowLayout::inPlaceEditing()
 {
     QFETCH(int, column);
     QFETCH(bool, useF2);
     QFETCH(bool, editable);
     QVERIFY(showAtDesignSize());
-    m_form->tbtnOkiniBetu->setChecked(true);
+    control<QToolButton>(*m_form, "tbtnOkiniBetu")->setChecked(true);
 
     const QString name =
         QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0);
-    auto *list = qobject_cast<ListView *>(control(name));
+    auto *list = qobject_cast<ListView *>(widget(name));
     QVERIFY(list);
-    const bool isMemo = list == m_form->ListViewMojiretu;
+    const bool isMemo = list == control<pelmora::ui::ListView>(*m_form, "ListViewMojiretu");
     if (!isMemo) {
-        m_form->PageControl1->setCurrentIndex(name.right(1).toInt() - 1);
+        control<QTabWidget>(*m_form, "PageControl1")->setCurrentIndex(name.right(1).toInt() - 1);
         list->appendFavourite(QStringLiteral("Title"), QStringLiteral("http://a.example/"));
-        m_form->ListViewMojiretu->appendText(QStringLiteral("memo"));
+        control<pelmora::ui::ListView>(*m_form, "ListViewMojiretu")
+            ->appendText(QStringLiteral("memo"));
     } else {
         list->appendText(QStringLiteral("memo"));
     }
@@ -559,7 +563,7 @@ void TestTForm1Layout::inPlaceEditing()
         if (!useF2) {
             // A slow second click opens the editor late; one on the memo list,
             // made after it, opens its own editor later still.
-            ListView *memo = m_form->ListViewMojiretu;
+            ListView *memo = control<pelmora::ui::ListView>(*m_form, "ListViewMojiretu");
             const QRect m = memo->visualRect(memo->model()->index(0, 0));
             QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, m.center());
             QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, m.center());
@@ -588,18 +592,19 @@ void TestTForm1Layout::inPlaceEditing()
 
 // ---- start state, buttons and hints ------------------------------------------------------
 
-void TestTForm1Layout::startState()
+void TestMainWindowLayout::startState()
 {
     QVERIFY(showAtDesignSize());
-    TForm1 &f = *m_form;
+    MainWindow &f = *m_form;
     QCOMPARE(f.windowTitle(), QStringLiteral("Pelmora-Main"));
 
-    QTabBar *tabs = f.PageControl1->tabBar();
-    QCOMPARE(f.PageControl1->count(), 5);
+    QTabBar *tabs = control<QTabWidget>(f, "PageControl1")->tabBar();
+    QCOMPARE(control<QTabWidget>(f, "PageControl1")->count(), 5);
     for (int i = 0; i < 5; ++i) {
-        QCOMPARE(f.PageControl1->tabText(i), QString(QChar(u'A' + i)));
-        QCOMPARE(f.PageControl1->widget(i), control(QStringLiteral("TabSheet%1").arg(i + 1)));
-        QVERIFY(f.PageControl1->tabIcon(i).isNull());
+        QCOMPARE(control<QTabWidget>(f, "PageControl1")->tabText(i), QString(QChar(u'A' + i)));
+        QCOMPARE(control<QTabWidget>(f, "PageControl1")->widget(i),
+                 widget(QStringLiteral("TabSheet%1").arg(i + 1)));
+        QVERIFY(control<QTabWidget>(f, "PageControl1")->tabIcon(i).isNull());
         QCOMPARE(tabs->tabRect(i).width(), 20);
         QCOMPARE(tabs->tabRect(i).y(), tabs->tabRect(0).y()); // one row
     }
@@ -613,19 +618,21 @@ void TestTForm1Layout::startState()
         tabs->setTabText(i, letter);
         QVERIFY2(drawn != blank, qPrintable(QStringLiteral("tab %1 shows no letter").arg(letter)));
     }
-    QCOMPARE(f.PageControl1->currentWidget(), control(QStringLiteral("TabSheet1")));
-    QCOMPARE(f.activeList(), f.ListView1);
+    QCOMPARE(control<QTabWidget>(f, "PageControl1")->currentWidget(),
+             widget(QStringLiteral("TabSheet1")));
+    QCOMPARE(f.activeList(), control<pelmora::ui::ListView>(f, "ListView1"));
 
     for (ListView *list : f.favouriteLists())
         QCOMPARE(list->count(), 0);
-    QCOMPARE(f.ListViewMojiretu->count(), 0);
+    QCOMPARE(control<pelmora::ui::ListView>(f, "ListViewMojiretu")->count(), 0);
 
-    QVERIFY(f.ComboBox1->isEditable());
-    QCOMPARE(f.ComboBox1->currentText(), QStringLiteral("URL"));
-    QCOMPARE(f.ComboBox1->lineEdit()->text(), QStringLiteral("URL"));
-    QCOMPARE(f.ComboBox1->count(), 0);
+    QVERIFY(control<QComboBox>(f, "ComboBox1")->isEditable());
+    QCOMPARE(control<QComboBox>(f, "ComboBox1")->currentText(), QStringLiteral("URL"));
+    QCOMPARE(control<QComboBox>(f, "ComboBox1")->lineEdit()->text(), QStringLiteral("URL"));
+    QCOMPARE(control<QComboBox>(f, "ComboBox1")->count(), 0);
 
-    for (QToolButton *check : {f.tbtnOkiniBetu, f.tbtnLinkHontai}) {
+    for (QToolButton *check :
+         {control<QToolButton>(f, "tbtnOkiniBetu"), control<QToolButton>(f, "tbtnLinkHontai")}) {
         QVERIFY(check->isCheckable());
         QVERIFY(!check->isChecked());
         // A click puts it down, the next one up again.
@@ -635,18 +642,22 @@ void TestTForm1Layout::startState()
         QVERIFY(!check->isChecked());
     }
     for (QAbstractButton *push : std::initializer_list<QAbstractButton *>{
-             f.tbtnListTuika, f.tbtnClipHarituke, f.ToolButton1, f.bbtnGoogle, f.bbtnModoru,
-             f.bbtnSusumu, f.bbtnYomu, f.bbtnLinkView})
+             control<QToolButton>(f, "tbtnListTuika"), control<QToolButton>(f, "tbtnClipHarituke"),
+             control<QToolButton>(f, "ToolButton1"), control<QPushButton>(f, "bbtnGoogle"),
+             control<QPushButton>(f, "bbtnModoru"), control<QPushButton>(f, "bbtnSusumu"),
+             control<QPushButton>(f, "bbtnYomu"), control<QPushButton>(f, "bbtnLinkView")})
         QVERIFY2(!push->isCheckable(), qPrintable(push->objectName()));
 
     // The tool bars and their buttons take no focus.
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{f.ToolBar2, f.ToolBar3, f.tbtnListTuika, f.tbtnOkiniBetu,
-                                          f.tbtnLinkHontai, f.tbtnClipHarituke, f.ToolButton1})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             control<QWidget>(f, "ToolBar2"), control<QWidget>(f, "ToolBar3"),
+             control<QToolButton>(f, "tbtnListTuika"), control<QToolButton>(f, "tbtnOkiniBetu"),
+             control<QToolButton>(f, "tbtnLinkHontai"), control<QToolButton>(f, "tbtnClipHarituke"),
+             control<QToolButton>(f, "ToolButton1")})
         QVERIFY2(w->focusPolicy() == Qt::NoFocus, qPrintable(w->objectName()));
 }
 
-void TestTForm1Layout::buttons_data()
+void TestMainWindowLayout::buttons_data()
 {
     QTest::addColumn<int>("picture");
     QTest::addColumn<QString>("hint");
@@ -671,12 +682,12 @@ void TestTForm1Layout::buttons_data()
                                   << QStringLiteral("URLを別ウィンドウで開く");
 }
 
-void TestTForm1Layout::buttons()
+void TestMainWindowLayout::buttons()
 {
     QFETCH(int, picture);
     QFETCH(QString, hint);
     QVERIFY(showAtDesignSize());
-    auto *button = qobject_cast<QAbstractButton *>(control(QTest::currentDataTag()));
+    auto *button = qobject_cast<QAbstractButton *>(widget(QTest::currentDataTag()));
     QVERIFY(button);
 
     QVERIFY(button->text().isEmpty());
@@ -696,13 +707,14 @@ void TestTForm1Layout::buttons()
     QCOMPARE(QToolTip::text(), hint);
 }
 
-void TestTForm1Layout::noOtherControlShowsAHint()
+void TestMainWindowLayout::noOtherControlShowsAHint()
 {
     QVERIFY(showAtDesignSize());
     for (ListView *list : m_form->favouriteLists())
         list->appendFavourite(QStringLiteral("A long title that does not fit"),
                               QStringLiteral("http://example.invalid/a/long/address"));
-    m_form->ListViewMojiretu->appendText(QStringLiteral("A long memo that does not fit"));
+    control<pelmora::ui::ListView>(*m_form, "ListViewMojiretu")
+        ->appendText(QStringLiteral("A long memo that does not fit"));
 
     const QList<QWidget *> all = m_form->findChildren<QWidget *>();
     for (QWidget *w : all) {
@@ -718,15 +730,17 @@ void TestTForm1Layout::noOtherControlShowsAHint()
         QApplication::sendEvent(w, &rest);
         QVERIFY2(!QToolTip::isVisible(), qPrintable(what));
     }
-    for (int i = 0; i < m_form->PageControl1->count(); ++i)
-        QVERIFY(m_form->PageControl1->tabToolTip(i).isEmpty());
-    for (QMenu *menu : {m_form->PopupMenu1, m_form->PopupMenu2, m_form->PopupMenu3})
+    for (int i = 0; i < control<QTabWidget>(*m_form, "PageControl1")->count(); ++i)
+        QVERIFY(control<QTabWidget>(*m_form, "PageControl1")->tabToolTip(i).isEmpty());
+    for (QMenu *menu :
+         {control<QMenu>(*m_form, "PopupMenu1"), control<QMenu>(*m_form, "PopupMenu2"),
+          control<QMenu>(*m_form, "PopupMenu3")})
         QVERIFY(!menu->toolTipsVisible());
 }
 
 // ---- pop-up menus ------------------------------------------------------------------------
 
-void TestTForm1Layout::menus_data()
+void TestMainWindowLayout::menus_data()
 {
     QTest::addColumn<QStringList>("items"); // name=caption, "-" for a separator
 
@@ -753,10 +767,10 @@ void TestTForm1Layout::menus_data()
         QStringLiteral("pmVajon=バージョン情報(&V)")};
 }
 
-void TestTForm1Layout::menus()
+void TestMainWindowLayout::menus()
 {
     QFETCH(QStringList, items);
-    auto *menu = qobject_cast<QMenu *>(control(QTest::currentDataTag()));
+    auto *menu = qobject_cast<QMenu *>(widget(QTest::currentDataTag()));
     QVERIFY(menu);
     QStringList actual;
     const QList<QAction *> actions = menu->actions();
@@ -770,7 +784,7 @@ void TestTForm1Layout::menus()
     QCOMPARE(actual, items);
 }
 
-void TestTForm1Layout::listContextMenus_data()
+void TestMainWindowLayout::listContextMenus_data()
 {
     QTest::addColumn<bool>("selected");
     QTest::addColumn<QString>("menu");
@@ -782,23 +796,23 @@ void TestTForm1Layout::listContextMenus_data()
     QTest::addRow("ListViewMojiretu, an entry selected") << true << QStringLiteral("PopupMenu2");
 }
 
-void TestTForm1Layout::listContextMenus()
+void TestMainWindowLayout::listContextMenus()
 {
     QFETCH(bool, selected);
     QFETCH(QString, menu);
     QVERIFY(showAtDesignSize());
     const QString name =
         QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0);
-    auto *list = qobject_cast<ListView *>(control(name));
-    auto *expected = qobject_cast<QMenu *>(control(menu));
+    auto *list = qobject_cast<ListView *>(widget(name));
+    auto *expected = qobject_cast<QMenu *>(widget(menu));
     QVERIFY(list && expected);
-    if (list != m_form->ListViewMojiretu)
-        m_form->PageControl1->setCurrentIndex(name.right(1).toInt() - 1);
+    if (list != control<pelmora::ui::ListView>(*m_form, "ListViewMojiretu"))
+        control<QTabWidget>(*m_form, "PageControl1")->setCurrentIndex(name.right(1).toInt() - 1);
     QTRY_VERIFY(list->isVisible());
 
     QPoint at = list->viewport()->rect().center();
     if (selected) {
-        if (list == m_form->ListViewMojiretu)
+        if (list == control<pelmora::ui::ListView>(*m_form, "ListViewMojiretu"))
             list->appendText(QStringLiteral("memo"));
         else
             list->appendFavourite(QStringLiteral("Title"), QStringLiteral("http://a.example/"));
@@ -816,29 +830,29 @@ void TestTForm1Layout::listContextMenus()
     QTRY_VERIFY(!expected->isVisible());
 }
 
-void TestTForm1Layout::toolButton1OpensItsMenuOnRightClickOnly()
+void TestMainWindowLayout::toolButton1OpensItsMenuOnRightClickOnly()
 {
     QVERIFY(showAtDesignSize());
-    QToolButton *button = m_form->ToolButton1;
+    QToolButton *button = control<QToolButton>(*m_form, "ToolButton1");
     const QPoint centre = button->rect().center();
 
     QTest::mouseClick(m_form->windowHandle(), Qt::LeftButton, {},
                       button->mapTo(m_form.get(), centre));
     QCoreApplication::processEvents();
     QVERIFY(!QApplication::activePopupWidget());
-    QVERIFY(!m_form->PopupMenu3->isVisible());
+    QVERIFY(!control<QMenu>(*m_form, "PopupMenu3")->isVisible());
     QVERIFY(!QApplication::activeModalWidget());
 
     rightClick(button, centre);
-    QTRY_VERIFY(m_form->PopupMenu3->isVisible());
-    QCOMPARE(QApplication::activePopupWidget(), m_form->PopupMenu3);
-    m_form->PopupMenu3->close();
-    QTRY_VERIFY(!m_form->PopupMenu3->isVisible());
+    QTRY_VERIFY(control<QMenu>(*m_form, "PopupMenu3")->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), control<QMenu>(*m_form, "PopupMenu3"));
+    control<QMenu>(*m_form, "PopupMenu3")->close();
+    QTRY_VERIFY(!control<QMenu>(*m_form, "PopupMenu3")->isVisible());
 }
 
 // ---- splitters ---------------------------------------------------------------------------
 
-void TestTForm1Layout::splitterDrag_data()
+void TestMainWindowLayout::splitterDrag_data()
 {
     QTest::addColumn<int>("width");    // the column width the drag aims at
     QTest::addColumn<int>("expected"); // the width once the button is released
@@ -853,19 +867,19 @@ void TestTForm1Layout::splitterDrag_data()
     }
 }
 
-void TestTForm1Layout::splitterDrag()
+void TestMainWindowLayout::splitterDrag()
 {
     QFETCH(int, width);
     QFETCH(int, expected);
     QVERIFY(showAtDesignSize());
     const QString name =
         QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(' '), 0, 0);
-    QWidget *handle = control(name);
+    QWidget *handle = widget(name);
     QVERIFY(handle);
-    QSplitter *splitter = m_form->columns;
+    QSplitter *splitter = control<QSplitter>(*m_form, "columns");
     const bool left = name == QLatin1String("Splitter1");
-    QFrame *column = left ? m_form->Panel1 : m_form->Panel2;
-    QFrame *other = left ? m_form->Panel2 : m_form->Panel1;
+    QFrame *column = left ? control<QFrame>(*m_form, "Panel1") : control<QFrame>(*m_form, "Panel2");
+    QFrame *other = left ? control<QFrame>(*m_form, "Panel2") : control<QFrame>(*m_form, "Panel1");
     const int otherWidth = left ? 100 : 145;
     const int full = splitter->width() - 7;
     const int position = qBound(0, left ? width : full - width, full);
@@ -884,71 +898,74 @@ void TestTForm1Layout::splitterDrag()
     QTRY_VERIFY(!line || !line->isVisible());
     QCOMPARE(visibleWidth(column), expected);
     QCOMPARE(visibleWidth(other), otherWidth);
-    QCOMPARE(m_form->Panel3->width(), 1061 - 14 - expected - otherWidth);
-    QCOMPARE(m_form->Panel3->width() + visibleWidth(column) + visibleWidth(other) + 14, 1061);
+    QCOMPARE(control<QFrame>(*m_form, "Panel3")->width(), 1061 - 14 - expected - otherWidth);
+    QCOMPARE(control<QFrame>(*m_form, "Panel3")->width() + visibleWidth(column) +
+                 visibleWidth(other) + 14,
+             1061);
 }
 
-void TestTForm1Layout::splitterEscapeCancels_data()
+void TestMainWindowLayout::splitterEscapeCancels_data()
 {
     QTest::addColumn<QString>("handle");
     QTest::newRow("Splitter1") << QStringLiteral("Splitter1");
     QTest::newRow("Splitter2") << QStringLiteral("Splitter2");
 }
 
-void TestTForm1Layout::splitterEscapeCancels()
+void TestMainWindowLayout::splitterEscapeCancels()
 {
     QFETCH(QString, handle);
     QVERIFY(showAtDesignSize());
-    QWidget *h = control(handle);
+    QWidget *h = widget(handle);
     QVERIFY(h);
     const bool left = handle == QLatin1String("Splitter1");
-    QFrame *column = left ? m_form->Panel1 : m_form->Panel2;
+    QFrame *column = left ? control<QFrame>(*m_form, "Panel1") : control<QFrame>(*m_form, "Panel2");
     const int before = column->width();
-    const int full = m_form->columns->width() - 7;
+    const int full = control<QSplitter>(*m_form, "columns")->width() - 7;
     const auto positionFor = [&](int width) { return left ? width : full - width; };
 
     dragHandle(h, positionFor(60), false);
-    QPointer<QRubberBand> line = m_form->columns->findChild<QRubberBand *>();
+    QPointer<QRubberBand> line = control<QSplitter>(*m_form, "columns")->findChild<QRubberBand *>();
     QVERIFY(line && line->isVisible());
     QTest::keyClick(m_form.get(), Qt::Key_Escape);
     QTRY_VERIFY(!line || !line->isVisible());
     QTest::mouseMove(h, QPoint(positionFor(20) - h->x() + 3, 5));
     QTest::mouseRelease(h, Qt::LeftButton, {}, QPoint(positionFor(20) - h->x() + 3, 5));
     QCOMPARE(column->width(), before);
-    QCOMPARE(m_form->Panel3->width(), 802);
+    QCOMPARE(control<QFrame>(*m_form, "Panel3")->width(), 802);
 
     // The next drag works as usual.
     dragHandle(h, positionFor(80));
     QCOMPARE(column->width(), 80);
 }
 
-void TestTForm1Layout::columnWidthsAreNotStored()
+void TestMainWindowLayout::columnWidthsAreNotStored()
 {
     QVERIFY(showAtDesignSize());
-    dragHandle(control(QStringLiteral("Splitter1")), 200);
-    dragHandle(control(QStringLiteral("Splitter2")), m_form->columns->width() - 7 - 10);
-    QCOMPARE(m_form->Panel1->width(), 200);
-    QCOMPARE(visibleWidth(m_form->Panel2), 0);
+    dragHandle(widget(QStringLiteral("Splitter1")), 200);
+    dragHandle(widget(QStringLiteral("Splitter2")),
+               control<QSplitter>(*m_form, "columns")->width() - 7 - 10);
+    QCOMPARE(control<QFrame>(*m_form, "Panel1")->width(), 200);
+    QCOMPARE(visibleWidth(control<QFrame>(*m_form, "Panel2")), 0);
 
     QVERIFY(m_form->close());
     QVERIFY(QFile::exists(m_folder->filePath(QStringLiteral("data.ini"))));
-    m_form2.reset();
+    m_subWindow.reset();
     m_form.reset();
 
     // A new window over the same folder, as at the next start.
     createForms();
     QVERIFY(showAtDesignSize());
-    QCOMPARE(m_form->Panel1->width(), 145);
-    QCOMPARE(m_form->Panel2->width(), 100);
-    QCOMPARE(m_form->Panel3->width(), 802);
+    QCOMPARE(control<QFrame>(*m_form, "Panel1")->width(), 145);
+    QCOMPARE(control<QFrame>(*m_form, "Panel2")->width(), 100);
+    QCOMPARE(control<QFrame>(*m_form, "Panel3")->width(), 802);
 }
 
 // ---- status bar, focus order, font -------------------------------------------------------
 
-void TestTForm1Layout::statusBar()
+void TestMainWindowLayout::statusBar()
 {
     QVERIFY(showAtDesignSize());
-    QStatusBar *bar = m_form->StatusBar1;
+    QStatusBar *bar = control<QStatusBar>(*m_form, "StatusBar1");
     QVERIFY(bar->isSizeGripEnabled());
     auto *grip = bar->findChild<QSizeGrip *>();
     QVERIFY(grip);
@@ -956,13 +973,14 @@ void TestTForm1Layout::statusBar()
     QVERIFY(grip->geometry().right() >= bar->width() - 3); // at the right
     QVERIFY(bar->currentMessage().isEmpty());
     // No panels; a thin progress bar shows only while a page loads.
-    QVERIFY(m_form->loadProgress->isHidden());
+    QVERIFY(control<QProgressBar>(*m_form, "loadProgress")->isHidden());
     const QList<QWidget *> children = bar->findChildren<QWidget *>();
     for (QWidget *child : children)
-        QVERIFY2(child == grip || child == m_form->loadProgress, child->metaObject()->className());
+        QVERIFY2(child == grip || child == control<QProgressBar>(*m_form, "loadProgress"),
+                 child->metaObject()->className());
 }
 
-void TestTForm1Layout::tabOrder_data()
+void TestMainWindowLayout::tabOrder_data()
 {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QStringList>("order");
@@ -973,15 +991,15 @@ void TestTForm1Layout::tabOrder_data()
     QTest::newRow("list E active") << 4 << QStringList{"PageControl1", "ListView5"} + rest;
 }
 
-void TestTForm1Layout::tabOrder()
+void TestMainWindowLayout::tabOrder()
 {
     QFETCH(int, tab);
     QFETCH(QStringList, order);
     QVERIFY(showAtDesignSize());
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    m_form->PageControl1->setCurrentIndex(tab);
-    m_form->PageControl1->setFocus(Qt::TabFocusReason);
+    control<QTabWidget>(*m_form, "PageControl1")->setCurrentIndex(tab);
+    control<QTabWidget>(*m_form, "PageControl1")->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(focusedControl(), order.first());
 
     for (qsizetype i = 1; i <= order.size(); ++i) {
@@ -995,7 +1013,7 @@ void TestTForm1Layout::tabOrder()
     }
 }
 
-void TestTForm1Layout::font()
+void TestMainWindowLayout::font()
 {
     const QFont font = m_form->font();
     QCOMPARE(font.pixelSize(), 11);
@@ -1022,5 +1040,5 @@ void TestTForm1Layout::font()
     }
 }
 
-QTEST_MAIN(TestTForm1Layout)
-#include "tst_tform1_layout.moc"
+QTEST_MAIN(TestMainWindowLayout)
+#include "tst_mainwindow_layout.moc"

@@ -1,11 +1,12 @@
 #include "../common/boxanswers.h"
+#include "../common/controls.h"
 #include "../common/fakewebview.h"
 #include "../common/textbytes.h"
 #include "store/failure.h"
 #include "store/favourites.h"
 #include "store/memos.h"
+#include "ui/mainwindow.h"
 #include "ui/services.h"
-#include "ui/tform1.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,7 @@
 #include <QtTest>
 
 using fixtures::utf16le;
-using pelmora::ui::TForm1;
+using pelmora::ui::MainWindow;
 namespace store = pelmora::store;
 
 // Damaged stored files at start: the window still shows (a failure box and
@@ -298,10 +299,11 @@ void TestBadInput::damagedFile()
     {
         pelmora::ui::Services services;
         services.homePage = kHome;
-        TForm1 form(pelmora::store::DataFolder(folder), makeFake, services);
+        MainWindow form(pelmora::store::DataFolder(folder), makeFake, services);
         form.show();
         QVERIFY(form.isVisible());
-        auto *view = static_cast<FakeWebView *>(form.EdgeBrowser1);
+        auto *view =
+            static_cast<FakeWebView *>(control<pelmora::web::WebView>(form, "EdgeBrowser1"));
         // A damaged file costs its own list alone: the home page is requested.
         QCOMPARE(view->navigations(), QStringList{"Navigate " + kHome});
         if (showBox.isEmpty()) {

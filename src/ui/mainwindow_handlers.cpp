@@ -6,13 +6,13 @@
 #include "failuredialog.h"
 #include "listedits.h"
 #include "listview.h"
+#include "mainwindow.h"
 #include "services.h"
 #include "store/bookmarkfile.h"
 #include "store/fileerrors.h"
 #include "store/linelist.h"
+#include "subwindow.h"
 #include "texts.h"
-#include "tform1.h"
-#include "tform2.h"
 #include "web/boxes.h"
 
 #include <QAction>
@@ -54,10 +54,10 @@ void comeForward(QWidget *window)
     window->activateWindow();
 }
 
-QString desktopFileChoice(QWidget *parent, TForm1::FileUse use, const QString &caption,
+QString desktopFileChoice(QWidget *parent, MainWindow::FileUse use, const QString &caption,
                           const QString &proposed, const QString &filters)
 {
-    if (use == TForm1::FileUse::Open)
+    if (use == MainWindow::FileUse::Open)
         return QFileDialog::getOpenFileName(parent, caption, proposed, filters);
     // As getSaveFileName, but the dialog itself adds the suffix to a name
     // typed without one, so that it asks before replacing that file too.
@@ -106,25 +106,23 @@ void warn(QWidget *parent, const char *name, const QString &caption, const QStri
 
 // ---- navigation --------------------------------------------------------------------------
 
-bool TForm1::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == ComboBox1 || watched == ComboBox1->lineEdit()) &&
+    if ((watched == m_addressBox || watched == m_addressBox->lineEdit()) &&
         event->type() == QEvent::KeyPress) {
-        const QString typed = static_cast<QKeyEvent *>(event)->text();
-        if (typed.size() == 1) {
-            char16_t key = typed.front().unicode();
-            runHandler([&] { ComboBox1KeyPress(key); });
-            if (key == 0)
-                return true; // consumed: nothing else reacts to it
+        // Enter opens what was typed, and nothing else reacts to it.
+        if (static_cast<QKeyEvent *>(event)->text() == QLatin1String("\r")) {
+            runHandler([this] { openTypedAddress(); });
+            return true;
         }
     }
-    if (watched == bbtnGoogle && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == m_searchButton && event->type() == QEvent::MouseButtonRelease) {
         const auto button = static_cast<QMouseEvent *>(event)->button();
-        runHandler([&] { bbtnGoogleMouseUp(button); });
-        bbtnGoogle->setDown(false);
+        runHandler([&] { searchButtonReleased(button); });
+        m_searchButton->setDown(false);
         return true;
     }
-    if (watched == bbtnGoogle && event->type() == QEvent::KeyPress) {
+    if (watched == m_searchButton && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
             return true; // the keyboard starts no search
@@ -132,50 +130,42 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::ComboBox1KeyPress(char16_t &key)
-{
-    if (key == 13) {
-        key = 0;
-        bbtnYomuClick();
-    }
-}
-
-void TForm1::bbtnYomuClick()
+void MainWindow::openTypedAddress()
 {
     // An address opens; other text (words, one word without a dot) is
     // searched for on the web, as every browser's address box does.
-    const QString text = ComboBox1->currentText();
+    const QString text = m_addressBox->currentText();
     const TypedAddress typed = typedAddress(text);
     if (!typed.url.isEmpty())
-        EdgeBrowser1->Navigate(typed.url);
+        m_view->Navigate(typed.url);
     else if (!typed.refusal.isEmpty())
-        EdgeBrowser1->Navigate(searchAddress(m_services, WebSearch, text.trimmed()));
+        m_view->Navigate(searchAddress(m_services, SearchKind::Web, text.trimmed()));
 }
 
-void TForm1::bbtnModoruClick()
+void MainWindow::goBack()
 {
-    EdgeBrowser1->GoBack();
+    m_view->GoBack();
 }
 
-void TForm1::bbtnSusumuClick()
+void MainWindow::goForward()
 {
-    EdgeBrowser1->GoForward();
+    m_view->GoForward();
 }
 
-void TForm1::showAddress(const QString &address)
+void MainWindow::showAddress(const QString &address)
 {
-    ComboBox1->setEditText(address);
-    ComboBox1->addItem(address);
-    ComboBox1->setEditText(address);
+    m_addressBox->setEditText(address);
+    m_addressBox->addItem(address);
+    m_addressBox->setEditText(address);
 }
 
 // ---- link routing ------------------------------------------------------------------------
 
-void TForm1::open(Route route, const QString &url)
+void MainWindow::open(Route route, const QString &url)
 {
     switch (route) {
     case Route::MainView:
-        EdgeBrowser1->Navigate(url);
+        m_view->Navigate(url);
         break;
     case Route::SubNavigateShow:
         subNavigateShow(url);
@@ -189,82 +179,91 @@ void TForm1::open(Route route, const QString &url)
     }
 }
 
-void TForm1::showSubWindow()
+void MainWindow::showSubWindow()
 {
-    if (m_form2)
-        comeForward(m_form2);
+    if (m_subWindow)
+        comeForward(m_subWindow);
 }
 
-void TForm1::subNavigateShow(const QString &url)
+void MainWindow::subNavigateShow(const QString &url)
 {
-    m_form2->EdgeBrowser2->Navigate(url);
+    m_subWindow->view()->Navigate(url);
     showSubWindow();
 }
 
-void TForm1::subShowNavigate(const QString &url)
+void MainWindow::subShowNavigate(const QString &url)
 {
     showSubWindow();
-    m_form2->EdgeBrowser2->Navigate(url);
+    m_subWindow->view()->Navigate(url);
 }
 
-void TForm1::subNavigateSizeShow(const QString &url)
+void MainWindow::subNavigateSizeShow(const QString &url)
 {
-    m_form2->EdgeBrowser2->Navigate(url);
-    m_form2->setOuterSize(EdgeBrowser1->size());
+    m_subWindow->view()->Navigate(url);
+    m_subWindow->setOuterSize(m_view->size());
     showSubWindow();
 }
 
-void TForm1::routeFavourite(const QString &url)
+void MainWindow::routeFavourite(const QString &url)
 {
-    open(routeFor(Request::Favourite, acOkiniBetu->isChecked(), acLinkHontai->isChecked()), url);
+    open(routeFor(Request::Favourite, favouritesInMain(), newWindowsInMain()), url);
 }
 
-void TForm1::routeSearch(const QString &url)
+void MainWindow::routeSearch(const QString &url)
 {
-    open(routeFor(Request::Search, acOkiniBetu->isChecked(), acLinkHontai->isChecked()), url);
+    open(routeFor(Request::Search, favouritesInMain(), newWindowsInMain()), url);
 }
 
-void TForm1::bbtnLinkViewClick()
+void MainWindow::openTypedAddressElsewhere()
 {
     // A host name typed without a scheme opens here as in the address box;
     // any other text goes on as it stands.
-    const QString text = ComboBox1->currentText();
+    const QString text = m_addressBox->currentText();
     const QString url = typedAddress(text).url;
-    open(routeFor(Request::LinkViewButton, acOkiniBetu->isChecked(), acLinkHontai->isChecked()),
+    open(routeFor(Request::LinkViewButton, favouritesInMain(), newWindowsInMain()),
          url.isEmpty() ? text : url);
 }
 
-void TForm1::EdgeBrowser1NewWindowRequested(web::NewWindowRequest &args)
+void MainWindow::routeNewWindow(web::NewWindowRequest &request)
 {
-    const QString uri = args.uri();
-    open(routeFor(Request::NewWindow, acOkiniBetu->isChecked(), acLinkHontai->isChecked()), uri);
-    args.putHandled(true); // no window of the engine's own
+    open(routeFor(Request::NewWindow, favouritesInMain(), newWindowsInMain()), request.uri());
+    request.putHandled(true); // no window of the engine's own
 }
 
-void TForm1::bringToFront(const QString &address)
+bool MainWindow::favouritesInMain() const
+{
+    return m_favouritesInMain->isChecked();
+}
+
+bool MainWindow::newWindowsInMain() const
+{
+    return m_newWindowsInMain->isChecked();
+}
+
+void MainWindow::bringToFront(const QString &address)
 {
     comeForward(this);
     if (!address.isEmpty())
-        EdgeBrowser1->Navigate(address);
+        m_view->Navigate(address);
 }
 
 // ---- selected-text search ----------------------------------------------------------------
 
-void TForm1::bbtnGoogleMouseUp(Qt::MouseButton button)
+void MainWindow::searchButtonReleased(Qt::MouseButton button)
 {
     if (button == Qt::LeftButton)
-        copyGoogle();
+        searchSelection();
     else if (button == Qt::RightButton)
-        EdgeBrowser1->Navigate(m_services.homePage);
+        m_view->Navigate(m_services.homePage);
 }
 
-void TForm1::copyGoogle()
+void MainWindow::searchSelection()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->setText(QString());
     // The program copies the page's selection itself: no page may write the
     // clipboard, so none can plant text in the memo list.
-    EdgeBrowser1->CopySelection();
+    m_view->CopySelection();
     QString searchText;
     const QMimeData *offered = clipboard->mimeData();
     if (offered && offered->hasText()) {
@@ -279,23 +278,23 @@ void TForm1::copyGoogle()
             return;
         searchText = clipboardText();
     }
-    routeSearch(searchAddress(m_services, WebSearch, searchText));
+    routeSearch(searchAddress(m_services, SearchKind::Web, searchText));
 }
 
 // ---- favourites --------------------------------------------------------------------------
 
-void TForm1::tbtnListTuikaClick()
+void MainWindow::addPageToList()
 {
     ListView *list = activeList();
     if (!list || refusedAsLocked(list))
         return;
-    list->appendFavourite(EdgeBrowser1->DocumentTitle(), EdgeBrowser1->LocationURL(), true);
+    list->appendFavourite(m_view->DocumentTitle(), m_view->LocationURL(), true);
     // Seen where it went, so that nobody adds it twice.
     list->selectRow(list->count() - 1);
-    showStatusMessage(texts::addedTo(listIndex(list)));
+    showStatusMessage(texts::addedTo(listId(list)));
 }
 
-void TForm1::pmnListSakujoClick()
+void MainWindow::deleteSelectedFavourite()
 {
     ListView *list = activeList();
     if (!list)
@@ -303,14 +302,14 @@ void TForm1::pmnListSakujoClick()
     m_edits->remove(list, list->selectedRow());
 }
 
-void TForm1::moveSelectedTo(int list)
+void MainWindow::moveSelectedTo(store::ListId list)
 {
     ListView *shown = activeList();
     if (shown)
-        m_edits->moveTo(shown, shown->selectedRow(), favouriteLists()[list], false);
+        m_edits->moveTo(shown, shown->selectedRow(), m_lists[store::indexOf(list)], false);
 }
 
-void TForm1::moveSelectedBy(ListView *list, int step)
+void MainWindow::moveSelectedBy(ListView *list, int step)
 {
     const int row = list->selectedRow();
     if (row < 0)
@@ -322,66 +321,66 @@ void TForm1::moveSelectedBy(ListView *list, int step)
     m_edits->reorder(list, row, to);
 }
 
-void TForm1::undoListEdit()
+void MainWindow::undoListEdit()
 {
     m_edits->undo();
 }
 
-void TForm1::myListviewClick(ListView *selList)
+void MainWindow::openFavourite(ListView *list)
 {
-    const int row = selList->selectedRow();
+    const int row = list->selectedRow();
     if (row >= 0)
-        routeFavourite(selList->url(row));
+        routeFavourite(list->url(row));
 }
 
 // ---- memo list ---------------------------------------------------------------------------
 
-void TForm1::tbtnClipHaritukeClick()
+void MainWindow::pasteMemo()
 {
-    if (refusedAsLocked(ListViewMojiretu))
+    if (refusedAsLocked(m_memoList))
         return;
-    ListViewMojiretu->appendText(QString());
+    m_memoList->appendText(QString());
     // One entry stays one entry across restarts: the file holds one a line,
     // so the list shows from the start what is stored.
     const QString text = store::asOneLine(clipboardText());
-    ListViewMojiretu->setTitle(ListViewMojiretu->count() - 1, text);
+    m_memoList->setTitle(m_memoList->count() - 1, text);
 }
 
-void TForm1::oboegakiKensak(int syu)
+void MainWindow::searchMemo(SearchKind kind)
 {
     // A search never shows a message: whatever goes wrong is dropped.
     try {
-        const int row = ListViewMojiretu->selectedRow();
+        const int row = m_memoList->selectedRow();
         if (row < 0)
             return;
-        const QString text = ListViewMojiretu->text(row);
+        const QString text = m_memoList->text(row);
         if (text.isEmpty())
             return;
-        routeSearch(searchAddress(m_services, syu, text));
+        routeSearch(searchAddress(m_services, kind, text));
     } catch (...) {
     }
 }
 
-void TForm1::pmnToClipboardClick()
+void MainWindow::copyMemo()
 {
-    const int row = ListViewMojiretu->selectedRow();
+    const int row = m_memoList->selectedRow();
     if (row >= 0)
-        QGuiApplication::clipboard()->setText(ListViewMojiretu->text(row));
+        QGuiApplication::clipboard()->setText(m_memoList->text(row));
 }
 
-void TForm1::pmnMojisakujoClick()
+void MainWindow::deleteSelectedMemo()
 {
-    m_edits->remove(ListViewMojiretu, ListViewMojiretu->selectedRow());
+    m_edits->remove(m_memoList, m_memoList->selectedRow());
 }
 
 // ---- extras ------------------------------------------------------------------------------
 
-void TForm1::pmnnetJikokClick()
+void MainWindow::openTimePage()
 {
-    EdgeBrowser1->Navigate(m_services.timePage);
+    m_view->Navigate(m_services.timePage);
 }
 
-void TForm1::pmnPasoJikokClick()
+void MainWindow::openClockSettings()
 {
 #ifdef Q_OS_WIN
     QProcess process;
@@ -406,13 +405,13 @@ void TForm1::pmnPasoJikokClick()
 #endif
 }
 
-QString TForm1::chooseFile(FileUse use, const QString &caption, const QString &proposed)
+QString MainWindow::chooseFile(FileUse use, const QString &caption, const QString &proposed)
 {
     return m_chooseFile ? m_chooseFile(use, caption, proposed, bookmarkFilters())
                         : desktopFileChoice(this, use, caption, proposed, bookmarkFilters());
 }
 
-void TForm1::pmnOkiniImportClick()
+void MainWindow::importFavourites()
 {
     ListView *list = activeList();
     if (!list || refusedAsLocked(list))
@@ -434,10 +433,10 @@ void TForm1::pmnOkiniImportClick()
         list->appendFavourites(merge.added);
         list->scrollTo(list->model()->index(first, 0));
     }
-    showStatusMessage(texts::imported(listIndex(list), merge.added.size(), merge.skipped));
+    showStatusMessage(texts::imported(listId(list), merge.added.size(), merge.skipped));
 }
 
-void TForm1::pmnOkiniExportClick()
+void MainWindow::exportFavourites()
 {
     QString path = chooseFile(FileUse::Save, texts::exportCaption,
                               QDir::home().filePath(QStringLiteral("bookmarks.html")));
@@ -446,7 +445,7 @@ void TForm1::pmnOkiniExportClick()
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1String(".html");
     QList<QList<store::Favourite>> lists;
-    for (const ListView *list : favouriteLists())
+    for (const ListView *list : m_lists)
         lists.append(list->rows());
     try {
         store::writeBookmarkFile(path, lists);
@@ -458,9 +457,9 @@ void TForm1::pmnOkiniExportClick()
     showStatusMessage(texts::exported(store::nativePath(path)));
 }
 
-void TForm1::pmVajonClick()
+void MainWindow::showAbout()
 {
-    auto *box = new TAboutBox(this);
+    auto *box = new AboutBox(this);
     box->exec();
     box->deleteLater();
 }

@@ -1,9 +1,10 @@
 #include "../common/boxanswers.h"
+#include "../common/controls.h"
 #include "../common/fakewebview.h"
 #include "ui/listview.h"
+#include "ui/mainwindow.h"
 #include "ui/services.h"
-#include "ui/tform1.h"
-#include "ui/tform2.h"
+#include "ui/subwindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -26,8 +27,8 @@
 #include <memory>
 
 using pelmora::ui::ListView;
-using pelmora::ui::TForm1;
-using pelmora::ui::TForm2;
+using pelmora::ui::MainWindow;
+using pelmora::ui::SubWindow;
 
 namespace {
 
@@ -51,17 +52,26 @@ pelmora::web::WebView *makeFake(QWidget *parent)
 struct Forms
 {
     explicit Forms(const QString &folder)
-        : form1(std::make_unique<TForm1>(pelmora::store::DataFolder(folder), makeFake, atHome())),
-          form2(new TForm2(makeFake, form1.get()))
+        : mainWindow(
+              std::make_unique<MainWindow>(pelmora::store::DataFolder(folder), makeFake, atHome())),
+          subWindow(new SubWindow(makeFake, mainWindow.get()))
     {
-        form1->setSubWindow(form2);
+        mainWindow->setSubWindow(subWindow);
     }
 
-    FakeWebView *view1() const { return static_cast<FakeWebView *>(form1->EdgeBrowser1); }
-    FakeWebView *view2() const { return static_cast<FakeWebView *>(form2->EdgeBrowser2); }
+    FakeWebView *view1() const
+    {
+        return static_cast<FakeWebView *>(
+            control<pelmora::web::WebView>(*mainWindow, "EdgeBrowser1"));
+    }
+    FakeWebView *view2() const
+    {
+        return static_cast<FakeWebView *>(
+            control<pelmora::web::WebView>(*subWindow, "EdgeBrowser2"));
+    }
 
-    std::unique_ptr<TForm1> form1;
-    TForm2 *form2;
+    std::unique_ptr<MainWindow> mainWindow;
+    SubWindow *subWindow;
 };
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -217,9 +227,9 @@ void TestSequences::folderStep()
 
     AnsweredBoxes boxes;
     Forms forms(tmp.path());
-    forms.form1->show();
+    forms.mainWindow->show();
     QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
-    QVERIFY(forms.form1->isVisible());
+    QVERIFY(forms.mainWindow->isVisible());
 
     for (const QString &name : kFolders) {
         const QFileInfo info(dir.filePath(name));
@@ -237,26 +247,26 @@ void TestSequences::folderStep()
     if (setup == "file") {
         QVERIFY(QFileInfo(dir.filePath("okiniiri3")).isFile());
         QCOMPARE(readFile(dir.filePath("okiniiri3")), QByteArray("x"));
-        QCOMPARE(forms.form1->ListView3->count(), 0);
+        QCOMPARE(control<pelmora::ui::ListView>(*forms.mainWindow, "ListView3")->count(), 0);
     } else if (setup == "dangling") {
         const QFileInfo link(dir.filePath("okiniiri2"));
         QVERIFY(link.isSymLink());
         QVERIFY(!link.exists());
         QVERIFY(!QFileInfo::exists(dir.filePath("nowhere")));
-        QCOMPARE(forms.form1->ListView2->count(), 0);
+        QCOMPARE(control<pelmora::ui::ListView>(*forms.mainWindow, "ListView2")->count(), 0);
     }
     // The show sequence went on to its end.
     QCOMPARE(forms.view1()->navigations(), QStringList{"Navigate " + kHome});
 
     // A list whose folder can't be written is locked from the start, and
     // said; the close leaves what is in the way alone and ends.
-    const QString said = forms.form1->StatusBar1->currentMessage();
-    const auto lists = forms.form1->favouriteLists();
+    const QString said = control<QStatusBar>(*forms.mainWindow, "StatusBar1")->currentMessage();
+    const auto lists = forms.mainWindow->favouriteLists();
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(forms.form1->isLocked(lists[i]), kFolders[i] == unusable);
+        QCOMPARE(forms.mainWindow->isLocked(lists[i]), kFolders[i] == unusable);
     QCOMPARE(said.contains("書き込めない"), !unusable.isEmpty());
-    QVERIFY(forms.form1->close());
-    QVERIFY(!forms.form1->isVisible());
+    QVERIFY(forms.mainWindow->close());
+    QVERIFY(!forms.mainWindow->isVisible());
     QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
     if (unusable.isEmpty())
         return;
@@ -275,25 +285,26 @@ void TestSequences::firstStartInEmptyFolder()
 
     AnsweredBoxes boxes;
     Forms forms(tmp.path());
-    forms.form1->PageControl1->setCurrentIndex(3);
-    forms.form1->show();
+    control<QTabWidget>(*forms.mainWindow, "PageControl1")->setCurrentIndex(3);
+    forms.mainWindow->show();
     QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
 
     for (const QString &name : kFolders)
         QVERIFY2(QFileInfo(dir.filePath(name)).isDir(), qPrintable(name));
     // Outer bounds, frame included (offscreen windows have a thin frame too).
-    QCOMPARE(forms.form1->frameGeometry(), QRect(10, 10, 1200, 800));
-    for (ListView *list : forms.form1->favouriteLists())
+    QCOMPARE(forms.mainWindow->frameGeometry(), QRect(10, 10, 1200, 800));
+    for (ListView *list : forms.mainWindow->favouriteLists())
         QCOMPARE(list->count(), 0);
-    QCOMPARE(forms.form1->ListViewMojiretu->count(), 0);
+    QCOMPARE(control<pelmora::ui::ListView>(*forms.mainWindow, "ListViewMojiretu")->count(), 0);
     QCOMPARE(forms.view1()->calls, QStringList{"Navigate " + kHome});
     QCOMPARE(forms.view2()->calls, QStringList());
     QCOMPARE(QApplication::clipboard()->text(), QString());
-    QCOMPARE(forms.form1->PageControl1->currentIndex(), 0);
-    QCOMPARE(forms.form1->activeList(), forms.form1->ListView1);
-    QVERIFY(!forms.form2->isVisible());
+    QCOMPARE(control<QTabWidget>(*forms.mainWindow, "PageControl1")->currentIndex(), 0);
+    QCOMPARE(forms.mainWindow->activeList(),
+             control<pelmora::ui::ListView>(*forms.mainWindow, "ListView1"));
+    QVERIFY(!forms.subWindow->isVisible());
 
-    QVERIFY(forms.form1->close());
+    QVERIFY(forms.mainWindow->close());
     QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
     QCOMPARE(readFile(dir.filePath("data.ini")),
              QByteArray("[form]\r\nleft=10\r\ntop=10\r\nwidth=1200\r\nheight=800\r\n"));
@@ -336,21 +347,21 @@ void TestSequences::roundTrip()
     {
         AnsweredBoxes boxes;
         Forms forms(tmp.path());
-        forms.form1->show();
-        const auto lists = forms.form1->favouriteLists();
+        forms.mainWindow->show();
+        const auto lists = forms.mainWindow->favouriteLists();
         for (int i = 0; i < 4; ++i)
             for (const Row &row : expected[i])
                 lists[i]->appendFavourite(row.title, row.url, row.checked);
         // The add button takes the page shown in the main view into the active list.
         forms.view1()->complete("http://e.invalid/page", "Page from view");
-        forms.form1->PageControl1->setCurrentIndex(4);
-        forms.form1->tbtnListTuikaClick();
+        control<QTabWidget>(*forms.mainWindow, "PageControl1")->setCurrentIndex(4);
+        control<QAction>(*forms.mainWindow, "acListTuika")->trigger();
         // A line break inside a title is stored as a space.
         lists[2]->appendFavourite("two\r\nlines", "http://c.invalid/", true);
         for (const QString &memo : QStringList{"first memo", "", "メモ", "first memo"})
-            forms.form1->ListViewMojiretu->appendText(memo);
-        setOuterBounds(forms.form1.get(), placement);
-        QVERIFY(forms.form1->close());
+            control<pelmora::ui::ListView>(*forms.mainWindow, "ListViewMojiretu")->appendText(memo);
+        setOuterBounds(forms.mainWindow.get(), placement);
+        QVERIFY(forms.mainWindow->close());
         QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
     }
     QCOMPARE(readFile(dir.filePath("okiniiri1/okini0.txt")), QByteArray("1\r\n0\r\n1\r\n"));
@@ -363,17 +374,17 @@ void TestSequences::roundTrip()
 
     AnsweredBoxes boxes;
     Forms forms(tmp.path());
-    forms.form1->show();
+    forms.mainWindow->show();
     QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
-    QCOMPARE(forms.form1->frameGeometry(), placement);
-    const auto lists = forms.form1->favouriteLists();
+    QCOMPARE(forms.mainWindow->frameGeometry(), placement);
+    const auto lists = forms.mainWindow->favouriteLists();
     for (int i = 0; i < 5; ++i) {
         QList<Row> want = expected[i];
         if (i == 2)
             want.append({"two lines", "http://c.invalid/", true});
         QCOMPARE(rows(lists[i]), want);
     }
-    QCOMPARE(memoTexts(forms.form1->ListViewMojiretu),
+    QCOMPARE(memoTexts(control<pelmora::ui::ListView>(*forms.mainWindow, "ListViewMojiretu")),
              (QStringList{"first memo", "", "メモ", "first memo"}));
 }
 
@@ -429,7 +440,7 @@ void TestSequences::damagedFiles()
 
     AnsweredBoxes boxes;
     Forms forms(tmp.path());
-    TForm1 &f = *forms.form1;
+    MainWindow &f = *forms.mainWindow;
     f.show();
     QCOMPARE(boxes.seen.size(), named.isEmpty() ? 0 : 1);
     for (const QString &part : named) {
@@ -444,24 +455,24 @@ void TestSequences::damagedFiles()
     for (int i : {0, 2, 3, 4})
         QCOMPARE(titles(f.favouriteLists()[i]),
                  QStringList{QStringLiteral("Stored %1").arg(i + 1)});
-    QCOMPARE(titles(f.ListView2).value(0), titleB);
-    QCOMPARE(f.isLocked(f.ListView2), lockedB);
-    QCOMPARE(f.PageControl1->tabBar()->tabData(1).toBool(), lockedB);
-    QCOMPARE(f.isLocked(f.ListViewMojiretu), memosLocked);
+    QCOMPARE(titles(control<pelmora::ui::ListView>(f, "ListView2")).value(0), titleB);
+    QCOMPARE(f.isLocked(control<pelmora::ui::ListView>(f, "ListView2")), lockedB);
+    QCOMPARE(control<QTabWidget>(f, "PageControl1")->tabBar()->tabData(1).toBool(), lockedB);
+    QCOMPARE(f.isLocked(control<pelmora::ui::ListView>(f, "ListViewMojiretu")), memosLocked);
     for (int i : {0, 2, 3, 4})
         QVERIFY(!f.isLocked(f.favouriteLists()[i]));
 
     // A locked list refuses a change and says so; the others take it.
     forms.view1()->complete("http://page.invalid/", "Page");
     if (lockedB) {
-        f.PageControl1->setCurrentIndex(1);
-        f.acListTuika->trigger();
-        QCOMPARE(f.ListView2->count(), titleB.isEmpty() ? 0 : 1);
-        QVERIFY2(f.StatusBar1->currentMessage().contains("お気に入り B"),
-                 qPrintable(f.StatusBar1->currentMessage()));
+        control<QTabWidget>(f, "PageControl1")->setCurrentIndex(1);
+        control<QAction>(f, "acListTuika")->trigger();
+        QCOMPARE(control<pelmora::ui::ListView>(f, "ListView2")->count(), titleB.isEmpty() ? 0 : 1);
+        QVERIFY2(control<QStatusBar>(f, "StatusBar1")->currentMessage().contains("お気に入り B"),
+                 qPrintable(control<QStatusBar>(f, "StatusBar1")->currentMessage()));
     }
-    f.PageControl1->setCurrentIndex(0);
-    f.acListTuika->trigger();
+    control<QTabWidget>(f, "PageControl1")->setCurrentIndex(0);
+    control<QAction>(f, "acListTuika")->trigger();
     QVERIFY(f.close());
     QCOMPARE(boxes.seen.size(), named.isEmpty() ? 0 : 1);
 
@@ -485,13 +496,13 @@ void TestSequences::closeSequenceFailure()
 
     AnsweredBoxes boxes;
     Forms forms(tmp.path());
-    forms.form1->show();
+    forms.mainWindow->show();
     QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
-    const auto lists = forms.form1->favouriteLists();
+    const auto lists = forms.mainWindow->favouriteLists();
     for (int i = 0; i < 5; ++i)
         lists[i]->appendFavourite(QStringLiteral("New %1").arg(i + 1), "http://new.invalid/", true);
-    forms.form1->ListViewMojiretu->appendText("new memo");
-    setOuterBounds(forms.form1.get(), QRect(15, 25, 800, 600));
+    control<pelmora::ui::ListView>(*forms.mainWindow, "ListViewMojiretu")->appendText("new memo");
+    setOuterBounds(forms.mainWindow.get(), QRect(15, 25, 800, 600));
 
     // Something takes the title file's place while the program runs.
     const QString obstacle = dir.filePath("okiniiri3/okini1.txt");
@@ -499,8 +510,8 @@ void TestSequences::closeSequenceFailure()
     QVERIFY(dir.mkdir("okiniiri3/okini1.txt"));
     const QMap<QString, QByteArray> before = snapshot(tmp.path());
 
-    QVERIFY(!forms.form1->close());
-    QVERIFY(forms.form1->isVisible());
+    QVERIFY(!forms.mainWindow->close());
+    QVERIFY(forms.mainWindow->isVisible());
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen.first().name, QStringLiteral("FailureBox"));
     QVERIFY2(boxes.seen.first().text.startsWith("Cannot create file \"" +
@@ -519,11 +530,12 @@ void TestSequences::closeSequenceFailure()
         QCOMPARE(after.value(path), before.value(path));
     }
     // The lists in the window are as they were.
-    QCOMPARE(titles(forms.form1->ListView3), (QStringList{"Stored 3", "New 3"}));
+    QCOMPARE(titles(control<pelmora::ui::ListView>(*forms.mainWindow, "ListView3")),
+             (QStringList{"Stored 3", "New 3"}));
 
     QVERIFY(dir.rmdir("okiniiri3/okini1.txt"));
-    QVERIFY(forms.form1->close());
-    QVERIFY(!forms.form1->isVisible());
+    QVERIFY(forms.mainWindow->close());
+    QVERIFY(!forms.mainWindow->isVisible());
     QCOMPARE(boxes.seen.size(), 1);
     for (int i = 1; i <= 5; ++i) {
         const QString folder = QStringLiteral("okiniiri%1/").arg(i);

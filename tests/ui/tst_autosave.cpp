@@ -1,10 +1,11 @@
 #include "../common/boxanswers.h"
+#include "../common/controls.h"
 #include "../common/fakewebview.h"
 #include "store/autosave.h"
 #include "store/datafolder.h"
 #include "ui/listview.h"
+#include "ui/mainwindow.h"
 #include "ui/services.h"
-#include "ui/tform1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,7 +21,7 @@
 
 using pelmora::store::AutoSave;
 using pelmora::store::DataFolder;
-using pelmora::ui::TForm1;
+using pelmora::ui::MainWindow;
 
 // Favourites and memos reach the disk within about a second of each change,
 // not only at the close; what is unchanged is not written again.
@@ -43,11 +44,14 @@ private slots:
 
 private:
     AutoSave *autoSave() const { return m_form->findChild<AutoSave *>("autoSave"); }
-    FakeWebView *view() const { return static_cast<FakeWebView *>(m_form->EdgeBrowser1); }
+    FakeWebView *view() const
+    {
+        return static_cast<FakeWebView *>(control<pelmora::web::WebView>(*m_form, "EdgeBrowser1"));
+    }
     QByteArray read(const QString &path) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
     DataFolder m_data;
 };
 
@@ -91,11 +95,11 @@ void TestAutoSave::init()
     services.homePage = QStringLiteral("http://home.test.invalid");
     // Every list stored once, as after a first run.
     {
-        TForm1 first(m_data, makeFake, services);
+        MainWindow first(m_data, makeFake, services);
         first.show();
         QVERIFY(first.close());
     }
-    m_form = std::make_unique<TForm1>(m_data, makeFake, services);
+    m_form = std::make_unique<MainWindow>(m_data, makeFake, services);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     view()->complete("https://page.test/", "Page");
@@ -137,32 +141,33 @@ void TestAutoSave::savedSoonAfterAChange()
     QFETCH(QString, change);
     QFETCH(QString, file);
     QFETCH(QByteArray, bytes);
-    TForm1 &f = *m_form;
+    MainWindow &f = *m_form;
     // Something to delete, rename or flag, saved first.
     if (change != "add" && change != "memo") {
-        f.ListView2->appendFavourite("Two", "https://two.test/");
-        f.ListViewMojiretu->appendText("a memo");
+        control<pelmora::ui::ListView>(f, "ListView2")->appendFavourite("Two", "https://two.test/");
+        control<pelmora::ui::ListView>(f, "ListViewMojiretu")->appendText("a memo");
         QSignalSpy saved(autoSave(), &AutoSave::saved);
         QTRY_VERIFY_WITH_TIMEOUT(saved.count() >= 2, 5000);
     }
     const QString path = m_data.filePath(file);
     const QByteArray before = read(path);
     if (change == "add") {
-        f.acListTuika->trigger();
+        control<QAction>(f, "acListTuika")->trigger();
     } else if (change == "delete") {
-        f.PageControl1->setCurrentIndex(1);
-        f.ListView2->setCurrentRow(0);
-        f.pmnListSakujo->trigger();
+        control<QTabWidget>(f, "PageControl1")->setCurrentIndex(1);
+        control<pelmora::ui::ListView>(f, "ListView2")->setCurrentRow(0);
+        control<QAction>(f, "pmnListSakujo")->trigger();
     } else if (change == "rename") {
-        f.ListView2->setTitle(0, "Renamed"); // as the editor commits it
+        control<pelmora::ui::ListView>(f, "ListView2")
+            ->setTitle(0, "Renamed"); // as the editor commits it
     } else if (change == "flag") {
-        f.ListView2->setChecked(0, false);
+        control<pelmora::ui::ListView>(f, "ListView2")->setChecked(0, false);
     } else if (change == "memo") {
         QGuiApplication::clipboard()->setText("from the clipboard");
-        f.acClipHarituke->trigger();
+        control<QAction>(f, "acClipHarituke")->trigger();
     } else {
-        f.ListViewMojiretu->setCurrentRow(0);
-        f.pmnMojisakujo->trigger();
+        control<pelmora::ui::ListView>(f, "ListViewMojiretu")->setCurrentRow(0);
+        control<QAction>(f, "pmnMojisakujo")->trigger();
     }
     // Not at once: the lists must be quiet first.
     QCOMPARE(read(path), before);
@@ -174,7 +179,7 @@ void TestAutoSave::burstCostsOneSave()
     QSignalSpy saved(autoSave(), &AutoSave::saved);
     const ino_t before = inodeOf(m_data.favouriteFiles(0).titlePath);
     for (int i = 0; i < 5; ++i) {
-        m_form->acListTuika->trigger();
+        control<QAction>(*m_form, "acListTuika")->trigger();
         QTest::qWait(AutoSave::QuietMs / 5);
     }
     QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 5000);
@@ -192,7 +197,7 @@ void TestAutoSave::steadyChangesStillSaved()
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 3 * AutoSave::MaxDelayMs) {
-        m_form->acListTuika->trigger();
+        control<QAction>(*m_form, "acListTuika")->trigger();
         QTest::qWait(AutoSave::QuietMs / 2);
     }
     QVERIFY2(saved.count() >= 2, qPrintable(QString::number(saved.count())));
@@ -202,8 +207,8 @@ void TestAutoSave::onlyChangedListIsWritten()
 {
     const QList<ino_t> before = inodesOf(m_data);
     QSignalSpy saved(autoSave(), &AutoSave::saved);
-    m_form->PageControl1->setCurrentIndex(2);
-    m_form->acListTuika->trigger();
+    control<QTabWidget>(*m_form, "PageControl1")->setCurrentIndex(2);
+    control<QAction>(*m_form, "acListTuika")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 5000);
     const QList<ino_t> after = inodesOf(m_data);
     for (qsizetype i = 0; i < before.size(); ++i) {
@@ -214,7 +219,7 @@ void TestAutoSave::onlyChangedListIsWritten()
 
 void TestAutoSave::failureSaidOnceAndRetried()
 {
-    QStatusBar *bar = m_form->StatusBar1;
+    QStatusBar *bar = control<QStatusBar>(*m_form, "StatusBar1");
     QStringList said;
     connect(bar, &QStatusBar::messageChanged, this, [&](const QString &text) {
         if (text.contains(QStringLiteral("保存できませんでした"))) // not "added to …"
@@ -225,21 +230,21 @@ void TestAutoSave::failureSaidOnceAndRetried()
     const QString title = m_data.favouriteFiles(0).titlePath;
     QVERIFY(QFile::remove(title));
     QVERIFY(QDir().mkdir(title));
-    m_form->acListTuika->trigger();
+    control<QAction>(*m_form, "acListTuika")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
     QCOMPARE(said.size(), 1);
     QVERIFY2(said.first().contains("お気に入り A") && said.first().contains(title),
              qPrintable(said.first()));
     // The next change tries again; the same failure is not said again.
     QSignalSpy saved(autoSave(), &AutoSave::saved);
-    m_form->ListViewMojiretu->appendText("memo");
+    control<pelmora::ui::ListView>(*m_form, "ListViewMojiretu")->appendText("memo");
     QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 5000); // the memo list
     QTest::qWait(200);
     QCOMPARE(failed.count(), 1);
     QCOMPARE(said.size(), 1);
     // Once the way is clear, the next change saves it.
     QVERIFY(QDir().rmdir(title));
-    m_form->acListTuika->trigger();
+    control<QAction>(*m_form, "acListTuika")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(read(title), QByteArray("Page\r\nPage\r\n"), 5000);
 }
 
@@ -247,10 +252,11 @@ void TestAutoSave::failureSaidOnceAndRetried()
 // saves what changed since, and only that.
 void TestAutoSave::closeAfterLogOffSaveWritesOnlyChanges()
 {
-    m_form->FormCloseQuery(); // as before a log-off
+    QVERIFY(m_form->saveBeforeSessionEnds()); // as before a log-off
     const QList<ino_t> saved = inodesOf(m_data);
-    m_form->PageControl1->setCurrentIndex(4);
-    m_form->acListTuika->trigger(); // the log-off was cancelled; the user goes on
+    control<QTabWidget>(*m_form, "PageControl1")->setCurrentIndex(4);
+    control<QAction>(*m_form, "acListTuika")
+        ->trigger(); // the log-off was cancelled; the user goes on
     AnsweredBoxes boxes;
     QVERIFY(m_form->close());
     QVERIFY(boxes.seen.isEmpty());

@@ -1,0 +1,346 @@
+#include "mainwindow.h"
+
+#include "failuredialog.h"
+#include "findfavourites.h"
+#include "formcontrols.h"
+#include "listedits.h"
+#include "listview.h"
+#include "pagepane.h"
+#include "pagestatus.h"
+#include "pictures.h"
+#include "services.h"
+#include "splitter.h"
+#include "texts.h"
+#include "windowframe.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace pelmora::ui {
+
+namespace {
+
+QAction *addItem(QMenu *menu, const char *name, const QString &caption)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+QAction *addSeparator(QMenu *menu, const char *name)
+{
+    QAction *action = menu->addSeparator();
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+// The object becomes a child of parent, deleted with it.
+template <typename T> T *adopted(std::unique_ptr<T> object, QObject *parent)
+{
+    object->setParent(parent);
+    return object.release();
+}
+
+} // namespace
+
+MainWindow::MainWindow(store::DataFolder dataFolder, web::WebViewFactory makeWebView,
+                       Services services, QWidget *parent)
+    : MainWindow(std::make_unique<store::StorageSession>(std::move(dataFolder)),
+                 std::move(makeWebView), std::move(services), parent)
+{
+}
+
+MainWindow::MainWindow(std::unique_ptr<store::StorageSession> storage,
+                       web::WebViewFactory makeWebView, Services services, QWidget *parent)
+    : QWidget(parent), m_storage(adopted(std::move(storage), this)),
+      m_services(std::move(services)), m_frame(new WindowFrame(this)),
+      m_edits(
+          new ListEdits({[this](const ListView *list) { return refusedAsLocked(list); },
+                         [this](ListView *list) {
+                             if (const store::ListId id = listId(list); id != store::ListId::Memos)
+                                 m_listTabs->setCurrentIndex(store::indexOf(id));
+                         },
+                         [this](const QString &text) { showStatusMessage(text); },
+                         [this](const ListView *list) { return texts::listOrMemos(listId(list)); }},
+                        this))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Pelmora-Main"));
+    setWindowIcon(programIcon());
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Noto Sans CJK JP"),
+                      QStringLiteral("Noto Sans JP"), QStringLiteral("IPAGothic"),
+                      QStringLiteral("Meiryo"), QStringLiteral("MS UI Gothic")});
+    font.setPixelSize(11);
+    setFont(font);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+
+    auto *outer = tightLayout<QVBoxLayout>(this);
+    m_columns = new Splitter(this);
+    m_columns->setObjectName(QStringLiteral("columns"));
+    outer->addWidget(m_columns, 1);
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusBar->setSizeGripEnabled(true);
+    m_statusBar->setFixedHeight(19);
+    outer->addWidget(m_statusBar);
+
+    buildActions();
+    buildLeftColumn();
+    const QList<QWidget *> addressBarOrder = buildCentreColumn(makeWebView);
+    buildRightColumn();
+    m_columns->setStretchFactor(0, 0);
+    m_columns->setStretchFactor(1, 1);
+    m_columns->setStretchFactor(2, 0);
+    m_columns->handle(1)->setObjectName(QStringLiteral("Splitter1"));
+    m_columns->handle(2)->setObjectName(QStringLiteral("Splitter2"));
+    m_columns->setSizes({145, 802, 100});
+    buildMenus();
+    buildStatusBar();
+    // The tab bar, not the page control that holds the lists, starts the chain.
+    QList<QWidget *> order = {m_listTabs->tabBar()};
+    for (ListView *list : m_lists)
+        order << list;
+    order << m_find->field() << m_memoList << addressBarOrder;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    resize(1061, 666);
+
+    connect(m_storage, &store::StorageSession::saveFailed, this,
+            [this](store::ListId list, const QString &message) {
+                showStatusMessage(texts::notSaved(list, message));
+            });
+}
+
+MainWindow::~MainWindow()
+{
+    // Find follows the tabs and the lists, which go first as the window's
+    // children are deleted: it must not follow them there.
+    delete m_find;
+}
+
+void MainWindow::buildActions()
+{
+    m_addFavourite =
+        makeAction("acListTuika", this, ImageList::HandWriting, texts::hintAddFavourite);
+    m_favouritesInMain =
+        makeAction("acOkiniBetu", this, ImageList::FilmStrip, texts::hintFavouritesInMain);
+    m_newWindowsInMain =
+        makeAction("acLinkHontai", this, ImageList::Shapes, texts::hintNewWindowsInMain);
+    m_pasteMemo = makeAction("acClipHarituke", this, ImageList::Clipboard, texts::hintPasteMemo);
+    m_back = makeAction("acModoru", this, ImageList::ArrowLeft, texts::hintBack);
+    m_forward = makeAction("acSusumu", this, ImageList::ArrowRight, texts::hintForward);
+    m_go = makeAction("acYomu", this, ImageList::CheckMark, texts::hintGo);
+    m_openElsewhere = makeAction("acLinkView", this, ImageList::OpenBook, texts::hintOpenElsewhere);
+    m_favouritesInMain->setCheckable(true);
+    m_newWindowsInMain->setCheckable(true);
+    // As in every browser; the buttons stay the way the mouse takes.
+    m_back->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+    m_forward->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+
+    connect(m_addFavourite, &QAction::triggered, this, handler(this, &MainWindow::addPageToList));
+    connect(m_pasteMemo, &QAction::triggered, this, handler(this, &MainWindow::pasteMemo));
+    connect(m_back, &QAction::triggered, this, handler(this, &MainWindow::goBack));
+    connect(m_forward, &QAction::triggered, this, handler(this, &MainWindow::goForward));
+    connect(m_go, &QAction::triggered, this, handler(this, &MainWindow::openTypedAddress));
+    connect(m_openElsewhere, &QAction::triggered, this,
+            handler(this, &MainWindow::openTypedAddressElsewhere));
+}
+
+QList<QWidget *> MainWindow::buildCentreColumn(const web::WebViewFactory &makeWebView)
+{
+    QFrame *centre = makePanel("Panel3", m_columns, false);
+    m_columns->addWidget(centre);
+    auto *layout = tightLayout<QVBoxLayout>(centre);
+
+    QFrame *addressBar = makePanel("Panel4", centre, true);
+    addressBar->setFixedHeight(27);
+    layout->addWidget(addressBar);
+    auto *bar = tightLayout<QHBoxLayout>(addressBar);
+
+    QFrame *buttons = makePanel("Panel8", addressBar, true);
+    buttons->setFixedSize(100, 25);
+    bar->addWidget(buttons);
+    m_searchButton =
+        makeBitButton("bbtnGoogle", buttons, ImageList::icon(ImageList::Globe), texts::hintSearch);
+    QList<QWidget *> order = {m_searchButton, makeBitButton("bbtnModoru", buttons, m_back),
+                              makeBitButton("bbtnSusumu", buttons, m_forward),
+                              makeBitButton("bbtnYomu", buttons, m_go)};
+    for (int i = 0; i < order.size(); ++i)
+        order[i]->setGeometry(i * 24, 0, 25, 25);
+    // Only releases of the mouse reach the search button's handler.
+    m_searchButton->installEventFilter(this);
+
+    QFrame *boxFrame = makePanel("Panel9", addressBar, true);
+    bar->addWidget(boxFrame, 1);
+    auto *boxLayout = tightLayout<QVBoxLayout>(boxFrame);
+    m_addressBox = new QComboBox(boxFrame);
+    m_addressBox->setObjectName(QStringLiteral("ComboBox1"));
+    m_addressBox->setEditable(true);
+    // The history is filled by completed navigations only, never by Enter.
+    m_addressBox->setInsertPolicy(QComboBox::NoInsert);
+    m_addressBox->setFixedHeight(21);
+    m_addressBox->setEditText(QStringLiteral("URL"));
+    m_addressBox->setAccessibleName(texts::addressBox);
+    m_addressBox->lineEdit()->setAccessibleName(texts::addressBox);
+    m_addressBox->installEventFilter(this);
+    m_addressBox->lineEdit()->installEventFilter(this);
+    boxLayout->addWidget(m_addressBox, 0, Qt::AlignTop);
+
+    QFrame *elsewhereFrame = makePanel("Panel10", addressBar, true);
+    elsewhereFrame->setFixedSize(25, 25);
+    bar->addWidget(elsewhereFrame);
+    QPushButton *elsewhere = makeBitButton("bbtnLinkView", elsewhereFrame, m_openElsewhere);
+    elsewhere->setGeometry(1, 1, 23, 23);
+    order << m_addressBox << elsewhere;
+
+    m_page = new PagePane(makeWebView, centre);
+    m_page->setObjectName(QStringLiteral("Panel5"));
+    m_page->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    m_page->setLineWidth(1);
+    layout->addWidget(m_page, 1);
+    m_view = m_page->view();
+    m_view->setObjectName(QStringLiteral("EdgeBrowser1"));
+    m_view->setAccessibleName(texts::mainPage);
+    connect(m_page, &PagePane::navigated, this, handler(this, &MainWindow::showAddress));
+    connect(m_view, &web::WebView::NewWindowRequested, this,
+            handler(this, &MainWindow::routeNewWindow));
+    connect(m_view, &web::WebView::FocusAddressRequested, this, [this] {
+        m_addressBox->setFocus(Qt::ShortcutFocusReason);
+        m_addressBox->lineEdit()->selectAll();
+    });
+    return order;
+}
+
+void MainWindow::buildRightColumn()
+{
+    const SideColumn column = addSideColumn(m_columns, "Panel2", "ToolBar3", 25);
+    makeToolButton("tbtnClipHarituke", column.toolBar, m_pasteMemo);
+    // No command of its own: its right click opens the extras menu.
+    QToolButton *extras = makeToolButton("ToolButton1", column.toolBar,
+                                         ImageList::icon(ImageList::OpenBook), texts::hintExtras);
+    column.bar->addStretch(1);
+    extras->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(extras, &QWidget::customContextMenuRequested, this,
+            [this, extras](const QPoint &pos) { m_extrasMenu->popup(extras->mapToGlobal(pos)); });
+
+    QFrame *listFrame = makePanel("Panel6", column.panel, true);
+    column.layout->addWidget(listFrame, 1);
+    auto *listLayout = tightLayout<QVBoxLayout>(listFrame);
+    m_memoList =
+        new ListView(QStringLiteral("ListViewMojiretu"), m_storage->list(store::ListId::Memos),
+                     {{QStringLiteral("文字列"), 90}}, QColor(0xFF, 0xE6, 0xCC), true, listFrame);
+    m_memoList->setAccessibleName(texts::memoList);
+    listLayout->addWidget(m_memoList);
+    connect(m_memoList, &ListView::EditRefused, this, [this] { refusedAsLocked(m_memoList); });
+    connect(m_memoList, &ListView::DeletePressed, this,
+            handler(this, &MainWindow::deleteSelectedMemo));
+    connect(m_memoList, &ListView::CopyPressed, this, handler(this, &MainWindow::copyMemo));
+    connect(m_memoList, &ListView::UndoPressed, this, handler(this, &MainWindow::undoListEdit));
+    connect(m_memoList, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        m_memoMenu->popup(m_memoList->viewport()->mapToGlobal(pos));
+    });
+}
+
+void MainWindow::buildMenus()
+{
+    // A menu item that runs slot, its errors shown as a handler's.
+    const auto addCommand = [this](QMenu *menu, const char *name, const QString &caption,
+                                   void (MainWindow::*slot)()) {
+        connect(addItem(menu, name, caption), &QAction::triggered, this, handler(this, slot));
+    };
+    const auto addSearch = [this](QMenu *menu, const char *name, const QString &caption,
+                                  SearchKind kind) {
+        connect(addItem(menu, name, caption), &QAction::triggered, this,
+                [this, kind] { searchMemo(kind); });
+    };
+
+    m_favouriteMenu = new QMenu(this);
+    m_favouriteMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    addCommand(m_favouriteMenu, "pmnListSakujo", QStringLiteral("選択項目を削除(&X)"),
+               &MainWindow::deleteSelectedFavourite);
+    addSeparator(m_favouriteMenu, "pmnMoveSeparator");
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray name = "pmnMoveToList" + QByteArray::number(i + 1);
+        m_moveToList[i] =
+            addItem(m_favouriteMenu, name.constData(), texts::moveToList(store::favouriteList(i)));
+        connect(m_moveToList[i], &QAction::triggered, this,
+                [this, i] { runHandler([&] { moveSelectedTo(store::favouriteList(i)); }); });
+    }
+    connect(m_favouriteMenu, &QMenu::aboutToShow, this, [this] {
+        const ListView *shown = activeList();
+        for (int i = 0; i < 5; ++i)
+            m_moveToList[i]->setVisible(m_lists[i] != shown);
+    });
+
+    m_memoMenu = new QMenu(this);
+    m_memoMenu->setObjectName(QStringLiteral("PopupMenu2"));
+    addSearch(m_memoMenu, "omnGoogleWeb", QStringLiteral("Google[ウェブ]検索(&W)"),
+              SearchKind::Web);
+    addSearch(m_memoMenu, "pmnGoogleGazo", QStringLiteral("Google[画像]検索(&G)"),
+              SearchKind::Images);
+    addSearch(m_memoMenu, "pmnGoogleTizu", QStringLiteral("Google[地図]検索(&T)"),
+              SearchKind::Maps);
+    addSeparator(m_memoMenu, "N1");
+    addCommand(m_memoMenu, "pmnToClipboard", QStringLiteral("クリップボードにコピー(&C)"),
+               &MainWindow::copyMemo);
+    addCommand(m_memoMenu, "pmnMojisakujo", QStringLiteral("リストから削除(&X)"),
+               &MainWindow::deleteSelectedMemo);
+
+    m_extrasMenu = new QMenu(this);
+    m_extrasMenu->setObjectName(QStringLiteral("PopupMenu3"));
+    addCommand(m_extrasMenu, "pmnnetJikok", QStringLiteral("日本標準時のページ(&N)"),
+               &MainWindow::openTimePage);
+    addCommand(m_extrasMenu, "pmnPasoJikok", QStringLiteral("パソコンの時刻設定パネル(&P)"),
+               &MainWindow::openClockSettings);
+    addCommand(m_extrasMenu, "pmnOkiniImport", QStringLiteral("お気に入りの読み込み(&I)…"),
+               &MainWindow::importFavourites);
+    addCommand(m_extrasMenu, "pmnOkiniExport", QStringLiteral("お気に入りの書き出し(&E)…"),
+               &MainWindow::exportFavourites);
+    addSeparator(m_extrasMenu, "N2");
+    addCommand(m_extrasMenu, "pmVajon", QStringLiteral("バージョン情報(&V)"),
+               &MainWindow::showAbout);
+}
+
+void MainWindow::buildStatusBar()
+{
+    // A thin bar inside the status bar while the main view loads a page.
+    m_loadProgress = new QProgressBar(m_statusBar);
+    m_loadProgress->setObjectName(QStringLiteral("loadProgress"));
+    m_loadProgress->setRange(0, 100);
+    m_loadProgress->setTextVisible(false);
+    m_loadProgress->setFixedSize(100, 9);
+    m_loadProgress->setAccessibleName(texts::loading);
+    m_loadProgress->hide();
+    m_statusBar->addPermanentWidget(m_loadProgress);
+
+    PageStatus *status = m_page->status();
+    connect(status, &PageStatus::changed, this, [this, status] {
+        const QString text = status->text();
+        if (text.isEmpty())
+            m_statusBar->clearMessage();
+        else
+            m_statusBar->showMessage(text);
+        const int progress = status->progress();
+        m_loadProgress->setVisible(progress >= 0);
+        m_loadProgress->setValue(qMax(progress, 0));
+    });
+}
+
+void MainWindow::showStatusMessage(const QString &text)
+{
+    m_page->status()->showMessage(text);
+}
+
+} // namespace pelmora::ui

@@ -1,0 +1,215 @@
+#pragma once
+
+#include "routing.h"
+#include "services.h"
+#include "store/datafolder.h"
+#include "store/favourites.h"
+#include "store/storagesession.h"
+#include "web/webview.h"
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QStatusBar;
+class QTabWidget;
+
+namespace pelmora::ui {
+
+class ListEdits;
+class FindFavourites;
+class ListView;
+class PagePane;
+class SubWindow;
+class WindowFrame;
+
+// The main window: favourites on the left, address bar and web view in the
+// centre, the memo list on the right. Its parts live in four files: this
+// class's layout and commands (mainwindow.cpp), the favourites column
+// (mainwindow_favourites.cpp), the show and close sequences with the stored
+// lists (mainwindow_state.cpp), and the handlers of what the user does
+// (mainwindow_handlers.cpp). docs/controls.md maps each control's objectName
+// to its member.
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    MainWindow(store::DataFolder dataFolder, web::WebViewFactory makeWebView,
+               Services services = {}, QWidget *parent = nullptr);
+    // Shows the lists of storage, which it takes over.
+    MainWindow(std::unique_ptr<store::StorageSession> storage, web::WebViewFactory makeWebView,
+               Services services = {}, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    void setSubWindow(SubWindow *subWindow) { m_subWindow = subWindow; }
+    // Opened by the show sequence in place of the home page; empty: the home page.
+    void setStartAddress(const QString &address) { m_startAddress = address; }
+
+    // Favourites lists A..E, on the tabs of the left column.
+    std::array<ListView *, 5> favouriteLists() const { return m_lists; }
+    // The list on the tab shown, or null.
+    ListView *activeList() const;
+    // A list whose stored files could not be read: it stays as it is for the
+    // run, so that nothing added to it is lost at the close.
+    bool isLocked(const ListView *list) const;
+
+    // The stored lists the views show, and their files.
+    store::StorageSession *storage() const { return m_storage; }
+
+    // Link routing: every request ends in open(), which the two toggle
+    // buttons decide for favourites, searches and a page's new windows.
+    void open(Route route, const QString &url);
+    void subNavigateShow(const QString &url);
+    void subShowNavigate(const QString &url);
+    void subNavigateSizeShow(const QString &url);
+    void routeFavourite(const QString &url);
+    void routeSearch(const QString &url);
+
+    // Asks for the file to read (Open) or write (Save): the caption, the
+    // file proposed (empty: none), the name filters. Empty when cancelled.
+    enum class FileUse { Open, Save };
+    using FileChoice = std::function<QString(FileUse use, const QString &caption,
+                                             const QString &proposed, const QString &filters)>;
+    // The desktop's file dialogs unless replaced.
+    void setFileChoice(FileChoice choose) { m_chooseFile = std::move(choose); }
+
+    // Another start of the program asked for this window: it comes to the
+    // front, restored if minimised, and opens address when one was given.
+    void bringToFront(const QString &address);
+
+    // A message in the status bar for a few seconds.
+    void showStatusMessage(const QString &text);
+
+    // The desktop session is about to end (log-off, shut-down), and may still
+    // be cancelled: saves everything as a close would, and changes nothing
+    // else. False when the save failed (said in the failure box): the session
+    // should not end.
+    bool saveBeforeSessionEnds();
+
+    // The system ends the program (SIGTERM): saves what can be saved, each
+    // step on its own, asks nothing, and gives the messages of what was not saved.
+    QStringList saveForTermination();
+
+signals:
+    // The main window has closed: the program ends.
+    void closed();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+    // Navigation.
+    void openTypedAddress();
+    void goBack();
+    void goForward();
+    // The address the page's navigation ended at, in the address box and its history.
+    void showAddress(const QString &address);
+    void openTypedAddressElsewhere();
+    void routeNewWindow(web::NewWindowRequest &request);
+
+    // The search button: the selection with the left button, the home page with the right.
+    void searchButtonReleased(Qt::MouseButton button);
+    void searchSelection();
+
+    // Favourites.
+    void addPageToList();
+    void deleteSelectedFavourite();
+    void openFavourite(ListView *list);
+    void moveSelectedTo(store::ListId list);
+    void moveSelectedBy(ListView *list, int step);
+    void undoListEdit();
+
+    // Memo list.
+    void pasteMemo();
+    void searchMemo(SearchKind kind);
+    void copyMemo();
+    void deleteSelectedMemo();
+
+    // Extras.
+    void openTimePage();
+    void openClockSettings();
+    void importFavourites();
+    void exportFavourites();
+    void showAbout();
+
+private:
+    void buildLeftColumn();
+    // The address bar's controls in the order the tab key takes them.
+    QList<QWidget *> buildCentreColumn(const web::WebViewFactory &makeWebView);
+    void buildRightColumn();
+    void buildActions();
+    void buildMenus();
+    void buildStatusBar();
+    // The show and close sequences: the stored placement and lists, then the
+    // first page; and everything saved at the close.
+    void firstShow();
+    void saveForClose();
+    void applyPlacement();
+    void storePlacement();
+    void showSubWindow();
+    // Which list a list view of this window shows.
+    store::ListId listId(const ListView *list) const;
+    // Refuses a change to a locked list, saying why; true when refused.
+    bool refusedAsLocked(const ListView *list);
+    void lockLists();
+    enum class CloseChoice { Retry, WithoutSaving, KeepOpen };
+    CloseChoice askAfterFailedClose(const QString &message);
+    QString chooseFile(FileUse use, const QString &caption, const QString &proposed);
+    bool favouritesInMain() const;
+    bool newWindowsInMain() const;
+
+    store::StorageSession *m_storage;
+    // The home page, the searches and the time page.
+    Services m_services;
+    FileChoice m_chooseFile;
+    QString m_startAddress;
+    WindowFrame *m_frame;
+    ListEdits *m_edits;
+    SubWindow *m_subWindow = nullptr;
+    bool m_shown = false;
+    // The stored placement in device pixels, and the bounds it gave the window.
+    QRect m_placedDevice;
+    QRect m_placedLogical;
+
+    // The controls the window works with after building them; each keeps the
+    // objectName by which tests and window automation find it.
+    QSplitter *m_columns = nullptr;
+    QStatusBar *m_statusBar = nullptr;
+    QProgressBar *m_loadProgress = nullptr; // while the main view loads, in the status bar
+    QTabWidget *m_listTabs = nullptr;
+    std::array<ListView *, 5> m_lists{};
+    FindFavourites *m_find = nullptr;
+    ListView *m_memoList = nullptr;
+    QComboBox *m_addressBox = nullptr;
+    QPushButton *m_searchButton = nullptr;
+    PagePane *m_page = nullptr;
+    web::WebView *m_view = nullptr;
+    QMenu *m_favouriteMenu = nullptr;
+    QMenu *m_memoMenu = nullptr;
+    QMenu *m_extrasMenu = nullptr;
+    // Move the selected favourite to list A .. E (the shown list's own is hidden).
+    std::array<QAction *, 5> m_moveToList{};
+
+    // The commands behind the buttons: a button, a key and a menu item that
+    // run one command share its action.
+    QAction *m_addFavourite = nullptr;
+    QAction *m_favouritesInMain = nullptr; // toggle: favourites and searches open here
+    QAction *m_newWindowsInMain = nullptr; // toggle: a page's new windows open here
+    QAction *m_pasteMemo = nullptr;
+    QAction *m_back = nullptr;
+    QAction *m_forward = nullptr;
+    QAction *m_go = nullptr;
+    QAction *m_openElsewhere = nullptr;
+};
+
+} // namespace pelmora::ui
