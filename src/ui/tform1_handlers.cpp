@@ -13,6 +13,7 @@
 #include "texts.h"
 #include "tform1.h"
 #include "tform2.h"
+#include "web/addresstext.h"
 #include "web/boxes.h"
 
 #include <QAction>
@@ -147,9 +148,10 @@ void TForm1::bbtnYomuClick()
     const QString text = ComboBox1->currentText();
     const TypedAddress typed = typedAddress(text);
     if (!typed.url.isEmpty())
-        EdgeBrowser1->Navigate(typed.url);
+        EdgeBrowser1->Navigate(web::addressFromText(typed.url));
     else if (!typed.refusal.isEmpty())
-        EdgeBrowser1->Navigate(searchAddress(m_services, WebSearch, text.trimmed()));
+        EdgeBrowser1->Navigate(
+            web::addressFromText(searchAddress(m_services, WebSearch, text.trimmed())));
 }
 
 void TForm1::bbtnModoruClick()
@@ -175,7 +177,7 @@ void TForm1::open(Route route, const QString &url)
 {
     switch (route) {
     case Route::MainView:
-        EdgeBrowser1->Navigate(url);
+        EdgeBrowser1->Navigate(web::addressFromText(url));
         break;
     case Route::SubNavigateShow:
         subNavigateShow(url);
@@ -197,19 +199,19 @@ void TForm1::showSubWindow()
 
 void TForm1::subNavigateShow(const QString &url)
 {
-    m_form2->EdgeBrowser2->Navigate(url);
+    m_form2->EdgeBrowser2->Navigate(web::addressFromText(url));
     showSubWindow();
 }
 
 void TForm1::subShowNavigate(const QString &url)
 {
     showSubWindow();
-    m_form2->EdgeBrowser2->Navigate(url);
+    m_form2->EdgeBrowser2->Navigate(web::addressFromText(url));
 }
 
 void TForm1::subNavigateSizeShow(const QString &url)
 {
-    m_form2->EdgeBrowser2->Navigate(url);
+    m_form2->EdgeBrowser2->Navigate(web::addressFromText(url));
     m_form2->setOuterSize(EdgeBrowser1->size());
     showSubWindow();
 }
@@ -236,7 +238,7 @@ void TForm1::bbtnLinkViewClick()
 
 void TForm1::EdgeBrowser1NewWindowRequested(web::NewWindowRequest &args)
 {
-    const QString uri = args.uri();
+    const QString uri = web::addressText(args.uri());
     open(routeFor(Request::NewWindow, acOkiniBetu->isChecked(), acLinkHontai->isChecked()), uri);
     args.putHandled(true); // no window of the engine's own
 }
@@ -245,7 +247,7 @@ void TForm1::bringToFront(const QString &address)
 {
     comeForward(this);
     if (!address.isEmpty())
-        EdgeBrowser1->Navigate(address);
+        EdgeBrowser1->Navigate(web::addressFromText(address));
 }
 
 // ---- selected-text search ----------------------------------------------------------------
@@ -255,7 +257,7 @@ void TForm1::bbtnGoogleMouseUp(Qt::MouseButton button)
     if (button == Qt::LeftButton)
         copyGoogle();
     else if (button == Qt::RightButton)
-        EdgeBrowser1->Navigate(m_services.homePage);
+        EdgeBrowser1->Navigate(web::addressFromText(m_services.homePage));
 }
 
 void TForm1::copyGoogle()
@@ -289,7 +291,8 @@ void TForm1::tbtnListTuikaClick()
     ListView *list = activeList();
     if (!list || refusedAsLocked(list))
         return;
-    list->appendFavourite(EdgeBrowser1->DocumentTitle(), EdgeBrowser1->LocationURL(), true);
+    list->appendFavourite(EdgeBrowser1->DocumentTitle(),
+                          web::addressText(EdgeBrowser1->LocationURL()), true);
     // Seen where it went, so that nobody adds it twice.
     list->selectRow(list->count() - 1);
     showStatusMessage(texts::addedTo(listIndex(list)));
@@ -378,7 +381,7 @@ void TForm1::pmnMojisakujoClick()
 
 void TForm1::pmnnetJikokClick()
 {
-    EdgeBrowser1->Navigate(m_services.timePage);
+    EdgeBrowser1->Navigate(web::addressFromText(m_services.timePage));
 }
 
 void TForm1::pmnPasoJikokClick()

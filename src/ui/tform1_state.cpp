@@ -10,6 +10,7 @@
 #include "store/placement.h"
 #include "texts.h"
 #include "tform1.h"
+#include "web/addresstext.h"
 #include "web/boxes.h"
 #include "windowframe.h"
 
@@ -119,7 +120,8 @@ void TForm1::FormShow()
     // A list that cannot be read costs that list alone: the others load, the
     // home page is requested, and one box at the end names every such file.
     QStringList problems = m_storage->load();
-    EdgeBrowser1->Navigate(m_startAddress.isEmpty() ? m_services.homePage : m_startAddress);
+    EdgeBrowser1->Navigate(
+        web::addressFromText(m_startAddress.isEmpty() ? m_services.homePage : m_startAddress));
     if (!problems.isEmpty()) {
         for (QString &problem : problems)
             problem = failureText(problem);

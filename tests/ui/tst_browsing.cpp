@@ -29,6 +29,7 @@
 using pelmora::ui::ListView;
 using pelmora::ui::PageStatus;
 using pelmora::ui::typedAddress;
+using pelmora::web::addressFromText;
 
 // What every browser gives its user inside the window's fixed layout: host
 // names without a scheme, a status line, keys and mouse buttons for back and
@@ -157,8 +158,8 @@ void TestBrowsing::typedAddresses()
     w.form1.ComboBox1->setEditText(typed);
     w.form1.findChild<QAction *>("acYomu")->trigger();
     QStringList asked;
-    if (!opened.isEmpty())
-        asked << "Navigate " + opened;
+    if (!opened.isEmpty()) // as the address the text stands for
+        asked << "Navigate " + addressFromText(opened).toString(QUrl::FullyEncoded);
     else if (!typed.trimmed().isEmpty()) // no address: searched for
         asked << "Navigate " + pelmora::ui::searchAddress(Windows::testServices(),
                                                           pelmora::ui::WebSearch, typed.trimmed());

@@ -7,6 +7,7 @@
 #include "ui/tform1.h"
 #include "ui/tform2.h"
 #include "ui/toolkittexts.h"
+#include "web/addresstext.h"
 #include "web/engine.h"
 #include "web/enginewebview.h"
 #include "web/findbar.h"
@@ -35,6 +36,8 @@
 
 using pelmora::ui::TForm1;
 using pelmora::ui::TForm2;
+using pelmora::web::addressFromText;
+using pelmora::web::addressText;
 using pelmora::web::EngineWebView;
 using State = EngineWebView::State;
 
@@ -224,7 +227,7 @@ void TestE2eEngine::newWindowRequest()
 
     if (linkHontaiDown) {
         QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), title, EngineTimeout);
-        QCOMPARE(view1()->LocationURL(), openedAddress);
+        QCOMPARE(addressText(view1()->LocationURL()), openedAddress);
         QCOMPARE(m_form1->ComboBox1->currentText(), openedAddress);
         const int count = m_form1->ComboBox1->count();
         QCOMPARE(m_form1->ComboBox1->itemText(count - 1), openedAddress);
@@ -239,7 +242,7 @@ void TestE2eEngine::newWindowRequest()
         QTRY_COMPARE(m_form2->windowTitle(), title);
         // The main view stays on the page that asked.
         QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), pageTitle, EngineTimeout);
-        QCOMPARE(view1()->LocationURL(), m_server.address(QString::fromLatin1(page)));
+        QCOMPARE(addressText(view1()->LocationURL()), m_server.address(QString::fromLatin1(page)));
         QCOMPARE(m_form1->ComboBox1->count(), historyBefore + 1);
     }
     QCOMPARE(strayWindows(), QStringList());
@@ -254,7 +257,7 @@ void TestE2eEngine::noWindowWithoutClick()
     QCoreApplication::processEvents();
     QVERIFY(!m_form2->isVisible());
     QCOMPARE(view2()->state(), State::NeverUsed);
-    QCOMPARE(view1()->LocationURL(), m_server.address("/autoopen"));
+    QCOMPARE(addressText(view1()->LocationURL()), m_server.address("/autoopen"));
     QCOMPARE(m_server.requests, QList<QByteArray>{"/autoopen"});
     QCOMPARE(strayWindows(), QStringList());
 }
@@ -293,7 +296,7 @@ void TestE2eEngine::refusedNewWindowOpensNothing()
     QTRY_COMPARE_WITH_TIMEOUT(m_form2->windowTitle(), QStringLiteral("Page C"), EngineTimeout);
     QCOMPARE(subAddresses.filter(QStringLiteral("file:")), QStringList());
     QCOMPARE(view2()->engineView()->history()->count(), 1);
-    QCOMPARE(view1()->LocationURL(), m_server.address("/links"));
+    QCOMPARE(addressText(view1()->LocationURL()), m_server.address("/links"));
     QCOMPARE(strayWindows(), QStringList());
 }
 
@@ -328,7 +331,7 @@ void TestE2eEngine::subWindowClosedAndShownAgain()
     QCOMPARE(m_form2->windowTitle(), QStringLiteral("Page A"));
 
     // A page sent while closed waits for the next showing.
-    view2()->Navigate(m_server.address("/b"));
+    view2()->Navigate(addressFromText(m_server.address("/b")));
     QCoreApplication::processEvents();
     QVERIFY(!m_form2->isVisible());
     QCOMPARE(view2()->state(), State::Closed);
@@ -441,7 +444,7 @@ void TestE2eEngine::selectedTextSearch()
     for (const QByteArray &target : m_server.requests)
         QVERIFY2(!target.startsWith("/search"), target.constData());
     QCOMPARE(mainLoads.count(), 0);
-    QCOMPARE(view1()->LocationURL(), m_server.address("/select"));
+    QCOMPARE(addressText(view1()->LocationURL()), m_server.address("/select"));
 }
 
 // A new-window request served in the main view is a navigation of its own:
@@ -454,7 +457,7 @@ void TestE2eEngine::backAfterNewWindowInMainView()
     QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), QStringLiteral("Page C"), EngineTimeout);
     QTest::mouseClick(m_form1->bbtnModoru, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(m_form1->windowTitle(), QStringLiteral("Links"), EngineTimeout);
-    QCOMPARE(view1()->LocationURL(), m_server.address("/links"));
+    QCOMPARE(addressText(view1()->LocationURL()), m_server.address("/links"));
     QCOMPARE(strayWindows(), QStringList());
 }
 
@@ -513,7 +516,7 @@ void TestE2eEngine::encodedFavouriteOpensAfterRestart()
     EngineWebView *view = inMainView ? view1() : view2();
     QTRY_COMPARE_WITH_TIMEOUT(view->DocumentTitle(), QStringLiteral("/b%20c"), EngineTimeout);
     QCOMPARE(m_server.requests.value(0), target);
-    QCOMPARE(view->LocationURL(), m_server.address(QString::fromLatin1(target)));
+    QCOMPARE(addressText(view->LocationURL()), m_server.address(QString::fromLatin1(target)));
 }
 
 // Alt+Left and Alt+Right with the focus in the page, as in every browser.

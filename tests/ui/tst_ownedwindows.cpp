@@ -28,6 +28,7 @@
 
 using pelmora::ui::TForm1;
 using pelmora::ui::TForm2;
+using pelmora::web::addressFromText;
 using x11state::activeWindow;
 using x11state::hasState;
 using x11state::idOf;
@@ -213,7 +214,8 @@ void TestOwnedWindows::pageBoxOverSubWindow()
 
     BoxCheck check;
     ModalAnswerer watcher([&](QWidget *) { check.run(&w.form2); });
-    (inSub ? w.form2.EdgeBrowser2 : w.form1.EdgeBrowser1)->Navigate(server.address("/box"));
+    (inSub ? w.form2.EdgeBrowser2 : w.form1.EdgeBrowser1)
+        ->Navigate(addressFromText(server.address("/box")));
     QTRY_VERIFY_WITH_TIMEOUT(watcher.answered() && check.answeredByKey, 30000);
     QVERIFY2(check.aboveSub, "the page's box opened under the sub window");
     QVERIFY2(check.active, "the page's box has not the focus");
@@ -245,7 +247,7 @@ void TestOwnedWindows::minimisedSubWindowComesBack()
         w.form1.ListViewMojiretu->setCurrentRow(0);
         w.form1.omnGoogleWeb->trigger();
     } else {
-        pelmora::web::NewWindowRequest args(QStringLiteral("https://new.test/"));
+        pelmora::web::NewWindowRequest args(QUrl(QStringLiteral("https://new.test/")));
         emit w.main()->NewWindowRequested(args);
     }
     // Shown: restored, in front and active.

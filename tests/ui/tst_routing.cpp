@@ -60,7 +60,7 @@ public:
         seen.clear();
     }
 
-    void Navigate(const QString &url) override
+    void Navigate(const QUrl &url) override
     {
         FakeWebView::Navigate(url);
         note();
@@ -106,7 +106,7 @@ QString urlFor(Source source)
 NewWindowRequest deliver(Windows &w, Source source)
 {
     TForm1 &form1 = w.form1;
-    NewWindowRequest args(urlFor(source));
+    NewWindowRequest args(QUrl(urlFor(source)));
     switch (source) {
     case Source::Favourite: {
         form1.ListView2->appendFavourite(QStringLiteral("Fav"), urlFor(source));
