@@ -124,6 +124,8 @@ void TestEngineWebView::keptAddressLoadsOnceReady_data()
     QTest::newRow("a later address replaces it") << QStringList{"/a", "/b"} << "/b";
     QTest::newRow("a blank text keeps the earlier one") << QStringList{"/a", "   "} << "/a";
     QTest::newRow("an empty text keeps the earlier one") << QStringList{"/a", ""} << "/a";
+    QTest::newRow("a text that is no address keeps the earlier one")
+        << QStringList{"/a", "not an address"} << "/a";
 }
 
 void TestEngineWebView::keptAddressLoadsOnceReady()
