@@ -16,12 +16,12 @@ class StandInView : public web::WebView
 {
 public:
     using WebView::WebView;
-    void Navigate(const QString &) override {}
+    void Navigate(const QUrl &) override {}
     void CreateWebView() override {}
     void CloseWebView() override {}
     void GoBack() override {}
     void GoForward() override {}
-    QString LocationURL() const override { return QStringLiteral("https://example.com/page"); }
+    QUrl LocationURL() const override { return QUrl(QStringLiteral("https://example.com/page")); }
     QString DocumentTitle() const override { return QStringLiteral("A page"); }
     void ExecuteScript(const QString &) override {}
     void CopySelection() override {}

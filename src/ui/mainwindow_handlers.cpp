@@ -13,6 +13,7 @@
 #include "store/linelist.h"
 #include "subwindow.h"
 #include "texts.h"
+#include "web/addresstext.h"
 #include "web/boxes.h"
 
 #include <QAction>
@@ -137,9 +138,10 @@ void MainWindow::openTypedAddress()
     const QString text = m_addressBox->currentText();
     const TypedAddress typed = typedAddress(text);
     if (!typed.url.isEmpty())
-        m_view->Navigate(typed.url);
+        m_view->Navigate(web::addressFromText(typed.url));
     else if (!typed.refusal.isEmpty())
-        m_view->Navigate(searchAddress(m_services, SearchKind::Web, text.trimmed()));
+        m_view->Navigate(
+            web::addressFromText(searchAddress(m_services, SearchKind::Web, text.trimmed())));
 }
 
 void MainWindow::goBack()
@@ -165,7 +167,7 @@ void MainWindow::open(Route route, const QString &url)
 {
     switch (route) {
     case Route::MainView:
-        m_view->Navigate(url);
+        m_view->Navigate(web::addressFromText(url));
         break;
     case Route::SubNavigateShow:
         subNavigateShow(url);
@@ -187,19 +189,19 @@ void MainWindow::showSubWindow()
 
 void MainWindow::subNavigateShow(const QString &url)
 {
-    m_subWindow->view()->Navigate(url);
+    m_subWindow->view()->Navigate(web::addressFromText(url));
     showSubWindow();
 }
 
 void MainWindow::subShowNavigate(const QString &url)
 {
     showSubWindow();
-    m_subWindow->view()->Navigate(url);
+    m_subWindow->view()->Navigate(web::addressFromText(url));
 }
 
 void MainWindow::subNavigateSizeShow(const QString &url)
 {
-    m_subWindow->view()->Navigate(url);
+    m_subWindow->view()->Navigate(web::addressFromText(url));
     m_subWindow->setOuterSize(m_view->size());
     showSubWindow();
 }
@@ -226,7 +228,8 @@ void MainWindow::openTypedAddressElsewhere()
 
 void MainWindow::routeNewWindow(web::NewWindowRequest &request)
 {
-    open(routeFor(Request::NewWindow, favouritesInMain(), newWindowsInMain()), request.uri());
+    open(routeFor(Request::NewWindow, favouritesInMain(), newWindowsInMain()),
+         web::addressText(request.uri()));
     request.putHandled(true); // no window of the engine's own
 }
 
@@ -244,7 +247,7 @@ void MainWindow::bringToFront(const QString &address)
 {
     comeForward(this);
     if (!address.isEmpty())
-        m_view->Navigate(address);
+        m_view->Navigate(web::addressFromText(address));
 }
 
 // ---- selected-text search ----------------------------------------------------------------
@@ -254,7 +257,7 @@ void MainWindow::searchButtonReleased(Qt::MouseButton button)
     if (button == Qt::LeftButton)
         searchSelection();
     else if (button == Qt::RightButton)
-        m_view->Navigate(m_services.homePage);
+        m_view->Navigate(web::addressFromText(m_services.homePage));
 }
 
 void MainWindow::searchSelection()
@@ -288,7 +291,7 @@ void MainWindow::addPageToList()
     ListView *list = activeList();
     if (!list || refusedAsLocked(list))
         return;
-    list->appendFavourite(m_view->DocumentTitle(), m_view->LocationURL(), true);
+    list->appendFavourite(m_view->DocumentTitle(), web::addressText(m_view->LocationURL()), true);
     // Seen where it went, so that nobody adds it twice.
     list->selectRow(list->count() - 1);
     showStatusMessage(texts::addedTo(listId(list)));
@@ -377,7 +380,7 @@ void MainWindow::deleteSelectedMemo()
 
 void MainWindow::openTimePage()
 {
-    m_view->Navigate(m_services.timePage);
+    m_view->Navigate(web::addressFromText(m_services.timePage));
 }
 
 void MainWindow::openClockSettings()

@@ -10,6 +10,7 @@
 #include "store/failure.h"
 #include "store/placement.h"
 #include "texts.h"
+#include "web/addresstext.h"
 #include "web/boxes.h"
 #include "windowframe.h"
 
@@ -114,7 +115,8 @@ void MainWindow::firstShow()
     // A list that cannot be read costs that list alone: the others load, the
     // home page is requested, and one box at the end names every such file.
     QStringList problems = m_storage->load();
-    m_view->Navigate(m_startAddress.isEmpty() ? m_services.homePage : m_startAddress);
+    m_view->Navigate(
+        web::addressFromText(m_startAddress.isEmpty() ? m_services.homePage : m_startAddress));
     if (!problems.isEmpty()) {
         for (QString &problem : problems)
             problem = failureText(problem);

@@ -3,6 +3,7 @@
 #include "formcontrols.h"
 #include "mousenavigation.h"
 #include "pagestatus.h"
+#include "web/addresstext.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -18,7 +19,7 @@ PagePane::PagePane(const web::WebViewFactory &makeWebView, QWidget *parent) : QF
     m_status = new PageStatus(m_view, this);
     new MouseNavigation(m_view);
     connect(m_view, &web::WebView::NavigationCompleted, this, [this] {
-        emit navigated(m_view->LocationURL());
+        emit navigated(web::addressText(m_view->LocationURL()));
         window()->setWindowTitle(m_view->DocumentTitle());
     });
 }

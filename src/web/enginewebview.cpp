@@ -2,6 +2,7 @@
 
 // The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
 
+#include "addresstext.h"
 #include "downloadmanager.h"
 #include "engine.h"
 #include "openrule.h"
@@ -47,34 +48,18 @@ EngineWebView::~EngineWebView()
     delete m_view;
 }
 
-QUrl EngineWebView::addressOf(const QString &url)
-{
-    // Taken as the engine takes a typed address: a space inside becomes %20
-    // and what is already percent-encoded stays as it is, so addresses read
-    // back from a view, and lists written by hand, open as they were stored.
-    const QUrl parsed(url, QUrl::TolerantMode);
-    if (!parsed.isValid() || parsed.isRelative())
-        return {};
-    return parsed;
-}
-
-bool EngineWebView::isNavigable(const QString &url)
-{
-    return !addressOf(url).isEmpty();
-}
-
-void EngineWebView::Navigate(const QString &url)
+void EngineWebView::Navigate(const QUrl &url)
 {
     if (m_state == State::Live) {
         // What is given here comes from the user (typed, stored, handed over
         // by another start): it opens by the rule for the user's addresses.
         // The rest is dropped without a message, as the engine drops what it
         // cannot take as an address.
-        if (const QUrl address = addressOf(url); !address.isEmpty() && mayOpen(address, QUrl()))
-            m_view->load(address);
+        if (mayOpen(url, QUrl()))
+            m_view->load(url);
         return;
     }
-    if (!url.trimmed().isEmpty())
+    if (!url.isEmpty())
         m_keptAddress = url;
     if (m_state == State::NeverUsed)
         CreateWebView();
@@ -176,19 +161,13 @@ void EngineWebView::GoForward()
         m_view->forward();
 }
 
-QString EngineWebView::locationOf(const QUrl &url)
+QUrl EngineWebView::LocationURL() const
 {
-    // The full, percent-encoded form: ASCII, and loaded again unchanged.
-    // The display form would turn %20 into a space and %E6%97%A5 into 日.
-    const QString text = url.toString(QUrl::FullyEncoded);
-    if (text.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) == 0)
+    if (!m_view)
         return {};
-    return text;
-}
-
-QString EngineWebView::LocationURL() const
-{
-    return m_view ? locationOf(m_view->url()) : QString();
+    // The blank page has no address of its own to show or store.
+    const QUrl url = m_view->url();
+    return addressText(url).isEmpty() ? QUrl() : url;
 }
 
 QString EngineWebView::DocumentTitle() const
@@ -212,7 +191,7 @@ void EngineWebView::CopySelection()
 
 WebPage::WindowRoute EngineWebView::routeNewWindow(const QUrl &url)
 {
-    NewWindowRequest args(url.toString(QUrl::FullyEncoded));
+    NewWindowRequest args(url);
     emit NewWindowRequested(args);
     if (auto *target = qobject_cast<EngineWebView *>(args.newWindow()))
         return {true, target->m_view ? target->m_view->page() : nullptr};

@@ -22,28 +22,20 @@ public:
     explicit EngineWebView(Engine &engine, QWidget *parent = nullptr);
     ~EngineWebView() override;
 
-    void Navigate(const QString &url) override;
+    void Navigate(const QUrl &url) override;
     void CreateWebView() override;
     void CloseWebView() override;
     void GoBack() override;
     void GoForward() override;
-    QString LocationURL() const override;
+    QUrl LocationURL() const override;
     QString DocumentTitle() const override;
     void ExecuteScript(const QString &script) override;
     void CopySelection() override;
 
     State state() const { return m_state; }
-    QString keptAddress() const { return m_keptAddress; }
+    QUrl keptAddress() const { return m_keptAddress; }
     // The engine's own view while live, else null.
     QWebEngineView *engineView() const { return m_view; }
-
-    // The address a text stands for, as loaded; empty when the engine takes
-    // no address from it at all.
-    static QUrl addressOf(const QString &url);
-    // Whether the engine takes a text as an address at all.
-    static bool isNavigable(const QString &url);
-    // The address as LocationURL gives it: empty for a blank page.
-    static QString locationOf(const QUrl &url);
 
 private:
     void finishCreation();
@@ -53,7 +45,7 @@ private:
 
     Engine &m_engine;
     State m_state = State::NeverUsed;
-    QString m_keptAddress;
+    QUrl m_keptAddress;
     bool m_reportingDownloads = false;
     QWebEngineView *m_view = nullptr;
 };

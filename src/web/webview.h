@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 #include <functional>
 
@@ -14,9 +15,9 @@ class WebView;
 class NewWindowRequest
 {
 public:
-    explicit NewWindowRequest(QString uri) : m_uri(std::move(uri)) {}
+    explicit NewWindowRequest(QUrl uri) : m_uri(std::move(uri)) {}
 
-    QString uri() const { return m_uri; }
+    QUrl uri() const { return m_uri; }
     void putNewWindow(WebView *view) { m_target = view; }
     void putHandled(bool handled) { m_handled = handled; }
 
@@ -24,7 +25,7 @@ public:
     bool handled() const { return m_handled; }
 
 private:
-    QString m_uri;
+    QUrl m_uri;
     WebView *m_target = nullptr;
     bool m_handled = false;
 };
@@ -38,12 +39,16 @@ class WebView : public QWidget
 public:
     explicit WebView(QWidget *parent = nullptr) : QWidget(parent) {}
 
-    virtual void Navigate(const QString &url) = 0;
+    // Loads an address by the rule for the user's addresses; one that rule
+    // refuses, or none (empty), opens nothing. Texts become addresses
+    // through addressFromText.
+    virtual void Navigate(const QUrl &url) = 0;
     virtual void CreateWebView() = 0;
     virtual void CloseWebView() = 0;
     virtual void GoBack() = 0;
     virtual void GoForward() = 0;
-    virtual QString LocationURL() const = 0;
+    // The page's address; empty for a blank page and without one.
+    virtual QUrl LocationURL() const = 0;
     virtual QString DocumentTitle() const = 0;
     virtual void ExecuteScript(const QString &script) = 0;
     // Puts the text selected in the current page on the clipboard, from the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "web/addresstext.h"
 #include "web/webview.h"
 
 #include <QClipboard>
@@ -15,12 +16,16 @@ public:
     explicit FakeWebView(QWidget *parent = nullptr) : WebView(parent) {}
 
     QStringList calls;
-    QString location;
+    QString location; // as the engine reports it: the stored form
     QString title;
     QString selection; // the page's selected text
     bool live = false;
 
-    void Navigate(const QString &url) override { calls << QStringLiteral("Navigate ") + url; }
+    // Notes the address in full, the blank page included: what the engine is asked to load.
+    void Navigate(const QUrl &url) override
+    {
+        calls << QStringLiteral("Navigate ") + url.toString(QUrl::FullyEncoded);
+    }
     void CreateWebView() override
     {
         calls << QStringLiteral("CreateWebView");
@@ -33,7 +38,7 @@ public:
     }
     void GoBack() override { calls << QStringLiteral("GoBack"); }
     void GoForward() override { calls << QStringLiteral("GoForward"); }
-    QString LocationURL() const override { return location; }
+    QUrl LocationURL() const override { return pelmora::web::addressFromText(location); }
     QString DocumentTitle() const override { return title; }
     void ExecuteScript(const QString &script) override
     {

@@ -30,6 +30,7 @@
 using pelmora::ui::ListView;
 using pelmora::ui::PageStatus;
 using pelmora::ui::typedAddress;
+using pelmora::web::addressFromText;
 
 // What every browser gives its user inside the window's fixed layout: host
 // names without a scheme, a status line, keys and mouse buttons for back and
@@ -158,8 +159,8 @@ void TestBrowsing::typedAddresses()
     control<QComboBox>(w.mainWindow, "ComboBox1")->setEditText(typed);
     w.mainWindow.findChild<QAction *>("acYomu")->trigger();
     QStringList asked;
-    if (!opened.isEmpty())
-        asked << "Navigate " + opened;
+    if (!opened.isEmpty()) // as the address the text stands for
+        asked << "Navigate " + addressFromText(opened).toString(QUrl::FullyEncoded);
     else if (!typed.trimmed().isEmpty()) // no address: searched for
         asked << "Navigate " + pelmora::ui::searchAddress(Windows::testServices(),
                                                           pelmora::ui::SearchKind::Web,

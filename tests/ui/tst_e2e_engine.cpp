@@ -8,6 +8,7 @@
 #include "ui/services.h"
 #include "ui/subwindow.h"
 #include "ui/toolkittexts.h"
+#include "web/addresstext.h"
 #include "web/engine.h"
 #include "web/enginewebview.h"
 #include "web/findbar.h"
@@ -36,6 +37,8 @@
 
 using pelmora::ui::MainWindow;
 using pelmora::ui::SubWindow;
+using pelmora::web::addressFromText;
+using pelmora::web::addressText;
 using pelmora::web::EngineWebView;
 using State = EngineWebView::State;
 
@@ -235,7 +238,7 @@ void TestE2eEngine::newWindowRequest()
 
     if (linkHontaiDown) {
         QTRY_COMPARE_WITH_TIMEOUT(m_mainWindow->windowTitle(), title, EngineTimeout);
-        QCOMPARE(view1()->LocationURL(), openedAddress);
+        QCOMPARE(addressText(view1()->LocationURL()), openedAddress);
         QCOMPARE(control<QComboBox>(*m_mainWindow, "ComboBox1")->currentText(), openedAddress);
         const int count = control<QComboBox>(*m_mainWindow, "ComboBox1")->count();
         QCOMPARE(control<QComboBox>(*m_mainWindow, "ComboBox1")->itemText(count - 1),
@@ -253,7 +256,7 @@ void TestE2eEngine::newWindowRequest()
         QTRY_COMPARE(m_subWindow->windowTitle(), title);
         // The main view stays on the page that asked.
         QTRY_COMPARE_WITH_TIMEOUT(m_mainWindow->windowTitle(), pageTitle, EngineTimeout);
-        QCOMPARE(view1()->LocationURL(), m_server.address(QString::fromLatin1(page)));
+        QCOMPARE(addressText(view1()->LocationURL()), m_server.address(QString::fromLatin1(page)));
         QCOMPARE(control<QComboBox>(*m_mainWindow, "ComboBox1")->count(), historyBefore + 1);
     }
     QCOMPARE(strayWindows(), QStringList());
@@ -268,7 +271,7 @@ void TestE2eEngine::noWindowWithoutClick()
     QCoreApplication::processEvents();
     QVERIFY(!m_subWindow->isVisible());
     QCOMPARE(view2()->state(), State::NeverUsed);
-    QCOMPARE(view1()->LocationURL(), m_server.address("/autoopen"));
+    QCOMPARE(addressText(view1()->LocationURL()), m_server.address("/autoopen"));
     QCOMPARE(m_server.requests, QList<QByteArray>{"/autoopen"});
     QCOMPARE(strayWindows(), QStringList());
 }
@@ -307,7 +310,7 @@ void TestE2eEngine::refusedNewWindowOpensNothing()
     QTRY_COMPARE_WITH_TIMEOUT(m_subWindow->windowTitle(), QStringLiteral("Page C"), EngineTimeout);
     QCOMPARE(subAddresses.filter(QStringLiteral("file:")), QStringList());
     QCOMPARE(view2()->engineView()->history()->count(), 1);
-    QCOMPARE(view1()->LocationURL(), m_server.address("/links"));
+    QCOMPARE(addressText(view1()->LocationURL()), m_server.address("/links"));
     QCOMPARE(strayWindows(), QStringList());
 }
 
@@ -343,7 +346,7 @@ void TestE2eEngine::subWindowClosedAndShownAgain()
     QCOMPARE(m_subWindow->windowTitle(), QStringLiteral("Page A"));
 
     // A page sent while closed waits for the next showing.
-    view2()->Navigate(m_server.address("/b"));
+    view2()->Navigate(addressFromText(m_server.address("/b")));
     QCoreApplication::processEvents();
     QVERIFY(!m_subWindow->isVisible());
     QCOMPARE(view2()->state(), State::Closed);
@@ -457,7 +460,7 @@ void TestE2eEngine::selectedTextSearch()
     for (const QByteArray &target : m_server.requests)
         QVERIFY2(!target.startsWith("/search"), target.constData());
     QCOMPARE(mainLoads.count(), 0);
-    QCOMPARE(view1()->LocationURL(), m_server.address("/select"));
+    QCOMPARE(addressText(view1()->LocationURL()), m_server.address("/select"));
 }
 
 // A new-window request served in the main view is a navigation of its own:
@@ -470,7 +473,7 @@ void TestE2eEngine::backAfterNewWindowInMainView()
     QTRY_COMPARE_WITH_TIMEOUT(m_mainWindow->windowTitle(), QStringLiteral("Page C"), EngineTimeout);
     QTest::mouseClick(control<QPushButton>(*m_mainWindow, "bbtnModoru"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(m_mainWindow->windowTitle(), QStringLiteral("Links"), EngineTimeout);
-    QCOMPARE(view1()->LocationURL(), m_server.address("/links"));
+    QCOMPARE(addressText(view1()->LocationURL()), m_server.address("/links"));
     QCOMPARE(strayWindows(), QStringList());
 }
 
@@ -529,7 +532,7 @@ void TestE2eEngine::encodedFavouriteOpensAfterRestart()
     EngineWebView *view = inMainView ? view1() : view2();
     QTRY_COMPARE_WITH_TIMEOUT(view->DocumentTitle(), QStringLiteral("/b%20c"), EngineTimeout);
     QCOMPARE(m_server.requests.value(0), target);
-    QCOMPARE(view->LocationURL(), m_server.address(QString::fromLatin1(target)));
+    QCOMPARE(addressText(view->LocationURL()), m_server.address(QString::fromLatin1(target)));
 }
 
 // Alt+Left and Alt+Right with the focus in the page, as in every browser.

@@ -29,6 +29,7 @@
 
 using pelmora::ui::MainWindow;
 using pelmora::ui::SubWindow;
+using pelmora::web::addressFromText;
 using x11state::activeWindow;
 using x11state::hasState;
 using x11state::idOf;
@@ -219,7 +220,7 @@ void TestOwnedWindows::pageBoxOverSubWindow()
     ModalAnswerer watcher([&](QWidget *) { check.run(&w.subWindow); });
     (inSub ? control<pelmora::web::WebView>(w.subWindow, "EdgeBrowser2")
            : control<pelmora::web::WebView>(w.mainWindow, "EdgeBrowser1"))
-        ->Navigate(server.address("/box"));
+        ->Navigate(addressFromText(server.address("/box")));
     QTRY_VERIFY_WITH_TIMEOUT(watcher.answered() && check.answeredByKey, 30000);
     QVERIFY2(check.aboveSub, "the page's box opened under the sub window");
     QVERIFY2(check.active, "the page's box has not the focus");
@@ -252,7 +253,7 @@ void TestOwnedWindows::minimisedSubWindowComesBack()
         control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu")->setCurrentRow(0);
         control<QAction>(w.mainWindow, "omnGoogleWeb")->trigger();
     } else {
-        pelmora::web::NewWindowRequest args(QStringLiteral("https://new.test/"));
+        pelmora::web::NewWindowRequest args(QUrl(QStringLiteral("https://new.test/")));
         emit w.main()->NewWindowRequested(args);
     }
     // Shown: restored, in front and active.

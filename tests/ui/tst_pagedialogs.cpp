@@ -7,6 +7,7 @@
 #include "../common/wiredwindows.h"
 #include "ui/listview.h"
 #include "ui/services.h"
+#include "web/addresstext.h"
 #include "web/enginewebview.h"
 #include "web/pagedialog.h"
 
@@ -19,6 +20,7 @@
 #include <QWebEngineView>
 #include <QtTest>
 
+using pelmora::web::addressFromText;
 using pelmora::web::EngineWebView;
 using pelmora::web::PageDialog;
 
@@ -183,7 +185,7 @@ void TestPageDialogs::boxesBlockOnlyTheirPage()
             box->okButton()->click();
         }
     });
-    w.main()->Navigate(m_server.address(page));
+    w.main()->Navigate(addressFromText(m_server.address(page)));
     QTRY_VERIFY_WITH_TIMEOUT(driver.count() >= 2, EngineTimeout);
     QVERIFY2(!modal, "the page's box is modal");
     QVERIFY2(!firstOffersStop, "the first box offers to stop the boxes");
@@ -195,7 +197,7 @@ void TestPageDialogs::boxesBlockOnlyTheirPage()
     QVERIFY2(w.main()->DocumentTitle().endsWith(' ' + silenced),
              qPrintable(w.main()->DocumentTitle()));
 
-    w.main()->Navigate(m_server.address(page));
+    w.main()->Navigate(addressFromText(m_server.address(page)));
     QTRY_VERIFY_WITH_TIMEOUT(reloadedAsksAgain, EngineTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(countIn(w.main()->DocumentTitle()) >= 100, EngineTimeout);
     QCOMPARE(driver.count(), 3);
@@ -223,7 +225,7 @@ void TestPageDialogs::mainWindowClosesUnderBoxes()
             box->stopBox()->setChecked(true);
         box->okButton()->click();
     });
-    w.main()->Navigate(m_server.address("/confirms"));
+    w.main()->Navigate(addressFromText(m_server.address("/confirms")));
     QTRY_VERIFY_WITH_TIMEOUT(driver.count() >= 2, EngineTimeout);
     QVERIFY2(closedUnderBox, "the main window did not close under the page's box");
     const QString titles = w.folder.filePath(QStringLiteral("okiniiri1/okini1.txt"));

@@ -61,7 +61,7 @@ public:
         seen.clear();
     }
 
-    void Navigate(const QString &url) override
+    void Navigate(const QUrl &url) override
     {
         FakeWebView::Navigate(url);
         note();
@@ -107,7 +107,7 @@ QString urlFor(Source source)
 NewWindowRequest deliver(Windows &w, Source source)
 {
     MainWindow &mainWindow = w.mainWindow;
-    NewWindowRequest args(urlFor(source));
+    NewWindowRequest args(QUrl(urlFor(source)));
     switch (source) {
     case Source::Favourite: {
         control<pelmora::ui::ListView>(mainWindow, "ListView2")

@@ -1,5 +1,6 @@
 #include "../common/boxanswers.h"
 #include "../common/httpserver.h"
+#include "web/addresstext.h"
 #include "web/authdialog.h"
 #include "web/devtoolswindow.h"
 #include "web/downloadgate.h"
@@ -41,6 +42,7 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 
+using pelmora::web::addressFromText;
 using pelmora::web::DownloadItem;
 using pelmora::web::DownloadManager;
 using pelmora::web::EngineWebView;
@@ -299,7 +301,7 @@ QWebEngineView *TestEngineFeatures::openView(const QString &kind, const QString 
         m_host = engine;
         engine->resize(640, 480);
         engine->show();
-        engine->Navigate(url);
+        engine->Navigate(addressFromText(url));
         if (!QTest::qWaitFor([&] { return engine->engineView() != nullptr; }, EngineTimeout))
             return nullptr;
         view = engine->engineView();
@@ -352,7 +354,7 @@ QWebEngineDownloadRequest *TestEngineFeatures::startDownload(const QString &url,
         pelmora::web::DownloadGate::of(page)->vouchFor(QUrl(url));
         page->download(QUrl(url));
     } else {
-        m_downloader->Navigate(url);
+        m_downloader->Navigate(addressFromText(url));
     }
     if (!QTest::qWaitFor([&] { return added.count() == 1; }, EngineTimeout))
         return nullptr;
@@ -502,7 +504,7 @@ void TestEngineFeatures::downloadEndIsSaidOnce()
             view.CloseWebView();
             view.CreateWebView();
         }
-        view.Navigate(m_server.address("/said"));
+        view.Navigate(addressFromText(m_server.address("/said")));
         QTRY_COMPARE_WITH_TIMEOUT(said.count(), round + 1, EngineTimeout);
         QVERIFY2(said.last().first().toString().startsWith(
                      QStringLiteral("ダウンロードが完了しました: said")),
@@ -773,7 +775,7 @@ void TestEngineFeatures::certificateErrorIsNotAccepted()
     });
     EngineWebView view(m_engine);
     QSignalSpy completed(&view, &EngineWebView::NavigationCompleted);
-    view.Navigate(QStringLiteral("https://127.0.0.1:%1/").arg(tls.serverPort()));
+    view.Navigate(addressFromText(QStringLiteral("https://127.0.0.1:%1/").arg(tls.serverPort())));
     QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, EngineTimeout);
     QCOMPARE(completed.first().at(0).toBool(), false);
     QVERIFY(view.DocumentTitle() != QLatin1String("TLS"));

@@ -1,5 +1,6 @@
 #include "../common/httpserver.h"
 #include "../common/pageready.h"
+#include "web/addresstext.h"
 #include "web/engine.h"
 #include "web/enginewebview.h"
 #include "web/popupwindow.h"
@@ -16,6 +17,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+using pelmora::web::addressFromText;
+using pelmora::web::addressText;
 using pelmora::web::EngineWebView;
 using pelmora::web::NewWindowRequest;
 using State = EngineWebView::State;
@@ -121,6 +124,8 @@ void TestEngineWebView::keptAddressLoadsOnceReady_data()
     QTest::newRow("a later address replaces it") << QStringList{"/a", "/b"} << "/b";
     QTest::newRow("a blank text keeps the earlier one") << QStringList{"/a", "   "} << "/a";
     QTest::newRow("an empty text keeps the earlier one") << QStringList{"/a", ""} << "/a";
+    QTest::newRow("a text that is no address keeps the earlier one")
+        << QStringList{"/a", "not an address"} << "/a";
 }
 
 void TestEngineWebView::keptAddressLoadsOnceReady()
@@ -131,10 +136,10 @@ void TestEngineWebView::keptAddressLoadsOnceReady()
     auto view = makeView();
     QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
     for (const QString &text : texts)
-        view->Navigate(text.startsWith('/') ? m_server.address(text) : text);
+        view->Navigate(addressFromText(text.startsWith('/') ? m_server.address(text) : text));
     QCOMPARE(view->state(), State::Creating);
     WAIT_COMPLETED(completed, 1);
-    QCOMPARE(view->LocationURL(), m_server.address(loaded));
+    QCOMPARE(addressText(view->LocationURL()), m_server.address(loaded));
     QCOMPARE(view->DocumentTitle(), loaded == "/a" ? QString("Page A") : QString("Page B"));
     // Only the kept address was ever requested.
     QCOMPARE(m_server.requests.count("/a") + m_server.requests.count("/b"), 1);
@@ -151,11 +156,11 @@ void TestEngineWebView::aboutBlankGivesEmptyAddress()
     QFETCH(QString, address);
     auto view = makeView();
     QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
-    view->Navigate(m_server.address("/a"));
+    view->Navigate(addressFromText(m_server.address("/a")));
     WAIT_COMPLETED(completed, 1);
-    view->Navigate(address);
+    view->Navigate(addressFromText(address));
     WAIT_COMPLETED(completed, 2);
-    QCOMPARE(view->LocationURL(), QString());
+    QCOMPARE(view->LocationURL(), QUrl());
 }
 
 void TestEngineWebView::locationRule_data()
@@ -178,24 +183,24 @@ void TestEngineWebView::locationRule()
 {
     QFETCH(QString, url);
     QFETCH(QString, location);
-    QCOMPARE(EngineWebView::locationOf(QUrl(url)), location);
+    QCOMPARE(addressText(QUrl(url)), location);
 }
 
 void TestEngineWebView::closeReleasesViewAndKeepsAddress()
 {
     auto view = makeView();
     QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
-    view->Navigate(m_server.address("/a"));
+    view->Navigate(addressFromText(m_server.address("/a")));
     WAIT_COMPLETED(completed, 1);
     view->CloseWebView();
     QCOMPARE(view->state(), State::Closed);
     QVERIFY(!view->engineView());
-    QCOMPARE(view->LocationURL(), QString());
+    QCOMPARE(view->LocationURL(), QUrl());
     QCOMPARE(view->DocumentTitle(), QString());
     // A new view loads the address kept from before the first one was ready.
     view->CreateWebView();
     WAIT_COMPLETED(completed, 2);
-    QCOMPARE(view->LocationURL(), m_server.address("/a"));
+    QCOMPARE(addressText(view->LocationURL()), m_server.address("/a"));
     QCOMPARE(view->engineView()->history()->count(), 1);
 }
 
@@ -203,16 +208,16 @@ void TestEngineWebView::closedViewCreatesNothingUntilAsked()
 {
     auto view = makeView();
     QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
-    view->Navigate(m_server.address("/a"));
+    view->Navigate(addressFromText(m_server.address("/a")));
     WAIT_COMPLETED(completed, 1);
     view->CloseWebView();
-    view->Navigate(m_server.address("/b"));
+    view->Navigate(addressFromText(m_server.address("/b")));
     QCoreApplication::processEvents();
     QCOMPARE(view->state(), State::Closed);
-    QCOMPARE(view->keptAddress(), m_server.address("/b"));
+    QCOMPARE(addressText(view->keptAddress()), m_server.address("/b"));
     view->CreateWebView();
     WAIT_COMPLETED(completed, 2);
-    QCOMPARE(view->LocationURL(), m_server.address("/b"));
+    QCOMPARE(addressText(view->LocationURL()), m_server.address("/b"));
     // The new view's history holds only what it loaded itself.
     QCOMPARE(view->engineView()->history()->count(), 1);
     QVERIFY(!view->engineView()->history()->canGoBack());
@@ -240,7 +245,7 @@ void TestEngineWebView::failedNavigationStillCompletes()
     closed.close();
     auto view = makeView();
     QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
-    view->Navigate(QStringLiteral("http://127.0.0.1:%1/gone").arg(port));
+    view->Navigate(addressFromText(QStringLiteral("http://127.0.0.1:%1/gone").arg(port)));
     WAIT_COMPLETED(completed, 1);
     QCOMPARE(completed.first().at(0).toBool(), false);
 }
@@ -249,13 +254,13 @@ void TestEngineWebView::refusedTextIsDropped()
 {
     auto view = makeView();
     QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
-    view->Navigate(m_server.address("/a"));
+    view->Navigate(addressFromText(m_server.address("/a")));
     WAIT_COMPLETED(completed, 1);
-    view->Navigate(QStringLiteral("not an address"));
-    view->Navigate(QStringLiteral("127.0.0.1/b"));
-    view->Navigate(m_server.address("/b"));
+    view->Navigate(addressFromText(QStringLiteral("not an address")));
+    view->Navigate(addressFromText(QStringLiteral("127.0.0.1/b")));
+    view->Navigate(addressFromText(m_server.address("/b")));
     WAIT_COMPLETED(completed, 2);
-    QCOMPARE(view->LocationURL(), m_server.address("/b"));
+    QCOMPARE(addressText(view->LocationURL()), m_server.address("/b"));
     QCOMPARE(completed.count(), 2);
 }
 
@@ -275,14 +280,14 @@ void TestEngineWebView::userMayNotOpen()
     QFETCH(QString, address);
     auto view = makeView();
     QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
-    view->Navigate(m_server.address("/a"));
+    view->Navigate(addressFromText(m_server.address("/a")));
     WAIT_COMPLETED(completed, 1);
     if (address.contains(QLatin1String("%1")))
         address = address.arg(m_server.address("/a"));
-    view->Navigate(address);
+    view->Navigate(addressFromText(address));
     QTest::qWait(1000); // a page loaded from memory would have come by now
     QCOMPARE(completed.count(), 1);
-    QCOMPARE(view->LocationURL(), m_server.address("/a"));
+    QCOMPARE(addressText(view->LocationURL()), m_server.address("/a"));
     QCOMPARE(view->DocumentTitle(), QStringLiteral("Page A"));
 }
 
@@ -320,10 +325,10 @@ void TestEngineWebView::addressesRoundTrip()
         auto view = makeView();
         QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
         m_server.requests.clear();
-        view->Navigate(address.isEmpty() ? location : address);
+        view->Navigate(addressFromText(address.isEmpty() ? location : address));
         WAIT_COMPLETED(completed, 1);
         QCOMPARE(m_server.requests.value(0), requested);
-        location = view->LocationURL();
+        location = addressText(view->LocationURL());
         QCOMPARE(location, m_server.address(reported));
     }
 }
@@ -333,17 +338,17 @@ void TestEngineWebView::backAndForwardStepThroughHistory()
     auto view = makeView();
     QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
     view->GoBack(); // nothing to step to: harmless
-    view->Navigate(m_server.address("/a"));
+    view->Navigate(addressFromText(m_server.address("/a")));
     WAIT_COMPLETED(completed, 1);
     view->GoForward(); // nothing ahead
-    view->Navigate(m_server.address("/b"));
+    view->Navigate(addressFromText(m_server.address("/b")));
     WAIT_COMPLETED(completed, 2);
     view->GoBack();
     WAIT_COMPLETED(completed, 3);
-    QCOMPARE(view->LocationURL(), m_server.address("/a"));
+    QCOMPARE(addressText(view->LocationURL()), m_server.address("/a"));
     view->GoForward();
     WAIT_COMPLETED(completed, 4);
-    QCOMPARE(view->LocationURL(), m_server.address("/b"));
+    QCOMPARE(addressText(view->LocationURL()), m_server.address("/b"));
 }
 
 void TestEngineWebView::withoutViewEverythingIsEmptyAndHarmless()
@@ -354,10 +359,10 @@ void TestEngineWebView::withoutViewEverythingIsEmptyAndHarmless()
     view.ExecuteScript(QStringLiteral("document.title"));
     view.CloseWebView();
     QCOMPARE(view.state(), State::NeverUsed);
-    QCOMPARE(view.LocationURL(), QString());
+    QCOMPARE(view.LocationURL(), QUrl());
     QCOMPARE(view.DocumentTitle(), QString());
-    view.Navigate(QStringLiteral("  "));
-    QCOMPARE(view.keptAddress(), QString());
+    view.Navigate(addressFromText(QStringLiteral("  ")));
+    QCOMPARE(view.keptAddress(), QUrl());
     QCOMPARE(view.state(), State::Creating); // the first Navigate starts creation
 }
 
@@ -375,14 +380,14 @@ void TestEngineWebView::newWindowRequest()
     auto view = makeView();
     QString requested;
     connect(view.get(), &EngineWebView::NewWindowRequested, this, [&](NewWindowRequest &args) {
-        requested = args.uri();
+        requested = addressText(args.uri());
         if (answer == "same")
             args.putNewWindow(view.get());
         else if (answer == "handled")
             args.putHandled(true);
     });
     QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
-    view->Navigate(m_server.address("/opener"));
+    view->Navigate(addressFromText(m_server.address("/opener")));
     QTRY_COMPARE_WITH_TIMEOUT(view->DocumentTitle(), QStringLiteral("Opener"), 30000);
     QVERIFY(waitForFirstFrame(view->engineView()->page()));
     QTest::mouseClick(view->engineView()->focusProxy(), Qt::LeftButton, {}, QPoint(50, 50));
@@ -394,15 +399,15 @@ void TestEngineWebView::newWindowRequest()
         return n;
     };
     if (answer == "same") {
-        QTRY_COMPARE_WITH_TIMEOUT(view->LocationURL(), m_server.address("/b"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(addressText(view->LocationURL()), m_server.address("/b"), 30000);
         QCOMPARE(popups(), 0);
     } else if (answer == "handled") {
         WAIT_COMPLETED(completed, 1);
-        QCOMPARE(view->LocationURL(), m_server.address("/opener"));
+        QCOMPARE(addressText(view->LocationURL()), m_server.address("/opener"));
         QCOMPARE(popups(), 0);
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(popups(), 1, 30000);
-        QCOMPARE(view->LocationURL(), m_server.address("/opener"));
+        QCOMPARE(addressText(view->LocationURL()), m_server.address("/opener"));
     }
 }
 
@@ -410,7 +415,7 @@ void TestEngineWebView::copySelectionReachesClipboard()
 {
     auto view = makeView();
     QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
-    view->Navigate(m_server.address("/select"));
+    view->Navigate(addressFromText(m_server.address("/select")));
     WAIT_COMPLETED(completed, 1);
     QApplication::clipboard()->setText(QString());
     view->CopySelection(); // nothing selected: the clipboard stays as it is
@@ -433,7 +438,7 @@ void TestEngineWebView::pagesCannotTouchClipboard()
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     QApplication::clipboard()->setText(QStringLiteral("the user's own"));
     QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
-    view->Navigate(m_server.address("/grab"));
+    view->Navigate(addressFromText(m_server.address("/grab")));
     WAIT_COMPLETED(completed, 1);
     QTRY_VERIFY_WITH_TIMEOUT(view->DocumentTitle().startsWith(QLatin1String("Read: ")), 30000);
     QVERIFY2(!view->DocumentTitle().contains(QLatin1String("the user's own")),

@@ -1,5 +1,6 @@
 #include "../common/httpserver.h"
 #include "../common/pageready.h"
+#include "web/addresstext.h"
 #include "web/engine.h"
 #include "web/enginewebview.h"
 #include "web/popupwindow.h"
@@ -28,6 +29,8 @@
 #include <csignal>
 #include <memory>
 
+using pelmora::web::addressFromText;
+using pelmora::web::addressText;
 using pelmora::web::EngineWebView;
 using pelmora::web::NewWindowRequest;
 using pelmora::web::PopupWindow;
@@ -247,10 +250,10 @@ std::unique_ptr<EngineWebView> TestHostilePages::makeView(const QString &url, co
     view->resize(640, 600);
     view->show();
     connect(view.get(), &EngineWebView::NewWindowRequested, this, [this](NewWindowRequest &args) {
-        m_requested << args.uri();
+        m_requested << addressText(args.uri());
         args.putHandled(true);
     });
-    view->Navigate(url);
+    view->Navigate(addressFromText(url));
     const auto loaded = [&] { return view->engineView() && view->DocumentTitle() == title; };
     if (!QTest::qWaitFor(loaded, EngineTimeout) || !waitForFirstFrame(view->engineView()->page()))
         qWarning("title stayed %s", qPrintable(view->DocumentTitle()));
@@ -362,11 +365,11 @@ void TestHostilePages::noWindowWithoutClick()
     if (routed)
         connect(view.get(), &EngineWebView::NewWindowRequested, this,
                 [this](NewWindowRequest &args) {
-                    m_requested << args.uri();
+                    m_requested << addressText(args.uri());
                     args.putHandled(true);
                 });
     m_server.requests.clear();
-    view->Navigate(m_server.address(path));
+    view->Navigate(addressFromText(m_server.address(path)));
     QTRY_COMPARE_WITH_TIMEOUT(view->DocumentTitle(), done, EngineTimeout);
     // A request or a window would be under way by the time the page reads
     // back a later answer of its own.
@@ -405,7 +408,7 @@ void TestHostilePages::userStartedWindowsStillOpen()
     else
         openLinkInNewWindow(view.get(), block(at));
     QTRY_COMPARE_WITH_TIMEOUT(m_requested, QStringList{m_server.address(opened)}, EngineTimeout);
-    QCOMPARE(view->LocationURL(), m_server.address("/clicks"));
+    QCOMPARE(addressText(view->LocationURL()), m_server.address("/clicks"));
     QCOMPARE(visiblePopups(), 0);
 }
 
@@ -465,7 +468,7 @@ void TestHostilePages::refusedAddressesOpenNothing()
             delete popup;
         }
         QCOMPARE(view->DocumentTitle(), QStringLiteral("Blocks"));
-        QCOMPARE(view->LocationURL(), m_server.address("/refused"));
+        QCOMPARE(addressText(view->LocationURL()), m_server.address("/refused"));
         if (routed)
             qInfo("the engine passed on: %s", qPrintable(engineAsked.join(' ')));
     }
@@ -509,7 +512,7 @@ void TestHostilePages::stoppedPageTellsAndReloads()
     QVERIFY2(reason.contains(QStringLiteral("強制終了")), qPrintable(reason));
     QCOMPARE(stopped->reloadButton()->text(), QStringLiteral("再読み込み"));
     QCOMPARE(QApplication::focusWidget(), stopped->reloadButton());
-    QCOMPARE(view->LocationURL(), m_server.address("/a"));
+    QCOMPARE(addressText(view->LocationURL()), m_server.address("/a"));
     // The other view is untouched.
     QVERIFY(other->engineView()->isVisible());
     QVERIFY(other->findChild<StoppedPage *>()->isHidden());
@@ -523,13 +526,14 @@ void TestHostilePages::stoppedPageTellsAndReloads()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     } else if (how == "address") {
         back = QStringLiteral("/c");
-        view->Navigate(m_server.address(back));
+        view->Navigate(addressFromText(m_server.address(back)));
     } else {
         view->CloseWebView();
         view->CreateWebView();
     }
     QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.contains(back.toLatin1()), EngineTimeout);
-    QTRY_COMPARE_WITH_TIMEOUT(view->LocationURL(), m_server.address(back), EngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(addressText(view->LocationURL()), m_server.address(back),
+                              EngineTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(view->DocumentTitle(),
                               back == "/a" ? QStringLiteral("Page A") : QStringLiteral("Page C"),
                               EngineTimeout);

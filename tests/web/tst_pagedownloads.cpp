@@ -4,6 +4,7 @@
 #include "../common/boxanswers.h"
 #include "../common/httpserver.h"
 #include "../common/modalanswerer.h"
+#include "web/addresstext.h"
 #include "web/engine.h"
 #include "web/enginewebview.h"
 
@@ -17,6 +18,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+using pelmora::web::addressFromText;
 using pelmora::web::EngineWebView;
 
 namespace {
@@ -157,7 +159,7 @@ QWebEngineView *TestPageDownloads::load(const QString &path)
     m_view = std::make_unique<EngineWebView>(m_engine);
     m_view->resize(400, 300);
     m_view->show();
-    m_view->Navigate(m_server.address(path));
+    m_view->Navigate(addressFromText(m_server.address(path)));
     if (!QTest::qWaitFor([&] { return m_view->engineView() != nullptr; }, EngineTimeout))
         return nullptr;
     return m_view->engineView();
