@@ -7,7 +7,13 @@
 // way, in alternating order, and times it from the click to the window's
 // caption showing the page's title.
 //
-//     bench_subwindow [rounds]
+//     bench_subwindow [rounds] [closed|view|window]
+//
+// What the sub window is before each of its rounds: closed, as a user leaves
+// it (hidden, its view given back; the default); open, with its view given
+// back and made anew (what the new view costs alone); or hidden with its view
+// kept (what showing the window again costs alone). Only the first is what
+// the program does; the other two split its time.
 //
 // Needs a display with a window manager (for instance xvfb-run with openbox).
 // Prints the medians and the median of the rounds' ratios (sub / main).
@@ -84,6 +90,11 @@ int main(int argc, char **argv)
             flags + " --host-resolver-rules=\"MAP *.test 127.0.0.1\"");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    const QByteArray subCase = argc > 2 ? QByteArray(argv[2]) : QByteArray("closed");
+    if (subCase != "closed" && subCase != "view" && subCase != "window") {
+        std::fprintf(stderr, "unknown case %s\n", argv[2]);
+        return 2;
+    }
 
     HttpServer server;
     QTemporaryDir folder;
@@ -130,12 +141,20 @@ int main(int argc, char **argv)
             const bool sub = (round + half) % 2 == 0;
             const QString title = favourites[row].title;
             if (sub) {
-                subWindow.close(); // hidden, its view given back
+                web::WebView *subView = control<web::WebView>(subWindow, "EdgeBrowser2");
+                if (subCase == "view") {
+                    if (!subWindow.isVisible())
+                        subWindow.show();
+                    subView->CloseWebView();
+                    subView->CreateWebView();
+                } else if (subCase == "window") {
+                    subWindow.hide(); // no close: the view stays
+                } else {
+                    subWindow.close(); // hidden, its view given back
+                }
                 QTest::qWait(300);
                 control<QAction>(mainWindow, "acOkiniBetu")->setChecked(false);
-                inSub = openAndTime(server, mainWindow, &subWindow,
-                                    control<pelmora::web::WebView>(subWindow, "EdgeBrowser2"), row,
-                                    title);
+                inSub = openAndTime(server, mainWindow, &subWindow, subView, row, title);
             } else {
                 control<QAction>(mainWindow, "acOkiniBetu")->setChecked(true);
                 inMain = openAndTime(server, mainWindow, &mainWindow,
@@ -159,6 +178,7 @@ int main(int argc, char **argv)
                     round, inMain.shown, inMain.requested, inMain.started, inSub.shown,
                     inSub.requested, inSub.started);
     }
+    std::printf("sub window %s before its rounds\n", subCase.constData());
     std::printf("median over %d rounds: main view %.1f ms (requested %.1f), sub window "
                 "%.1f ms (requested %.1f), ratio %.2f (paired %.2f)\n",
                 rounds, bench::median(mainTimes), bench::median(mainRequests),
