@@ -27,7 +27,7 @@ PROBES = [
     ("font list", "libfontconfig", r"FcFontList", "pr"),
     ("font fallbacks", "libfontconfig", r"FcFontSort", "pr"),
     ("font face", "libfreetype", r"FT_New_Face", "pr"),
-    ("main window", "program", r"_ZN7pelmora2ui10MainWindowC1E.*", "pr"),
+    ("main window", "program", r"_ZN7pelmora2ui10MainWindowC1ESt10unique_ptr.*", "pr"),
     ("version box", "program", r"_ZN7pelmora2ui8AboutBoxC1E.*", "pr"),
     ("sub window", "program", r"_ZN7pelmora2ui9SubWindowC1E.*", "pr"),
     ("native window", "libQt6Widgets", r"_ZN14QWidgetPrivate6createEv", "pr"),
