@@ -71,7 +71,7 @@ FindFavourites::FindFavourites(QTabWidget *tabs, const std::array<ListView *, 5>
         // Input methods compose on the list only when it says it takes text.
         list->setAttribute(Qt::WA_InputMethodEnabled);
         list->installEventFilter(this);
-        connect(list, &ListView::RowsReplaced, this, &FindFavourites::close);
+        connect(list, &ListView::rowsReplaced, this, &FindFavourites::close);
     }
 }
 

@@ -89,7 +89,7 @@ ListView::ListView(const QString &name, store::EntryList *entries, const QList<C
     p.setColor(QPalette::Base, background);
     setPalette(p);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_entries, &QAbstractItemModel::modelReset, this, &ListView::RowsReplaced);
+    connect(m_entries, &QAbstractItemModel::modelReset, this, &ListView::rowsReplaced);
 }
 
 ListView::~ListView() = default;
@@ -221,7 +221,7 @@ void ListView::setReorderable(bool reorderable)
     setDropIndicatorShown(reorderable);
 }
 
-// The list itself moves the row when it is dropped (ReorderDropped), and so
+// The list itself moves the row when it is dropped (reorderDropped), and so
 // does whatever else takes it: the drag never removes the row on its own.
 void ListView::startDrag(Qt::DropActions)
 {
@@ -287,7 +287,7 @@ void ListView::dropEvent(QDropEvent *event)
     event->setDropAction(Qt::MoveAction);
     event->accept();
     if (to != m_draggedRow)
-        emit ReorderDropped(m_draggedRow, to);
+        emit reorderDropped(m_draggedRow, to);
 }
 
 int ListView::selectedRow() const
@@ -328,7 +328,7 @@ bool ListView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
 {
     if (isLocked()) {
         if (m_editable && (editTriggers() & trigger))
-            emit EditRefused();
+            emit editRefused();
         return false;
     }
     if (!m_editable)
@@ -351,15 +351,15 @@ void ListView::keyPressEvent(QKeyEvent *event)
     // The window decides what copying and deleting an entry do, as its menus do.
     const bool alt = (event->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
     if (event->matches(QKeySequence::Copy))
-        emit CopyPressed();
+        emit copyPressed();
     else if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier)
-        emit DeletePressed();
+        emit deletePressed();
     else if (event->matches(QKeySequence::Undo))
-        emit UndoPressed();
+        emit undoPressed();
     else if (alt && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down))
-        emit MoveKeyPressed(event->key() == Qt::Key_Up ? -1 : 1);
+        emit moveKeyPressed(event->key() == Qt::Key_Up ? -1 : 1);
     else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        emit EnterPressed();
+        emit enterPressed();
     else {
         QTreeView::keyPressEvent(event);
         return;
@@ -390,13 +390,13 @@ bool ListView::viewportEvent(QEvent *event)
         const int row = rowAt(hover->position().toPoint());
         const QString address = row < 0 ? QString() : url(row);
         if (address != m_hovered)
-            emit Hovered(m_hovered = address);
+            emit hovered(m_hovered = address);
         break;
     }
     case QEvent::Leave:
     case QEvent::HoverLeave:
         if (!m_hovered.isEmpty())
-            emit Hovered(m_hovered = QString());
+            emit hovered(m_hovered = QString());
         break;
     default:
         break;
@@ -419,7 +419,7 @@ void ListView::mouseReleaseEvent(QMouseEvent *event)
     m_leftPressed = false;
     QTreeView::mouseReleaseEvent(event);
     if (click && viewport()->rect().contains(event->position().toPoint()))
-        emit Click();
+        emit rowClicked();
 }
 
 } // namespace pelmora::ui

@@ -36,7 +36,7 @@ public:
 
     store::EntryList *entries() const { return m_entries; }
     bool isEditable() const { return m_editable; }
-    // A locked list takes no edit in place; an attempt says so through EditRefused.
+    // A locked list takes no edit in place; an attempt says so through editRefused.
     void setLocked(bool locked);
     bool isLocked() const;
     // A mark beside the first column's caption (a padlock), or none.
@@ -67,7 +67,7 @@ public:
     // Where a row is drawn, all its columns, in the viewport.
     QRect rowRect(int row) const;
 
-    // Rows may be dragged: within the list to reorder it (ReorderDropped),
+    // Rows may be dragged: within the list to reorder it (reorderDropped),
     // or elsewhere (the main window's tabs, a page) with their address.
     void setReorderable(bool reorderable);
     // The row being dragged, while a drag from this list is under way; -1
@@ -95,24 +95,24 @@ public:
 
 signals:
     // A left click in the item area, after the selection has followed it.
-    void Click();
+    void rowClicked();
     // Enter or Return on the list while it isn't editing.
-    void EnterPressed();
+    void enterPressed();
     // The user tried to edit an entry of a locked list.
-    void EditRefused();
+    void editRefused();
     // Delete, or the copy key, on the list while it isn't editing.
-    void DeletePressed();
-    void CopyPressed();
+    void deletePressed();
+    void copyPressed();
     // Every row was replaced at once (the list emptied, or read anew).
-    void RowsReplaced();
+    void rowsReplaced();
     // The pointer is over a favourite (its address), or has left them (empty).
-    void Hovered(const QString &url);
+    void hovered(const QString &url);
     // Alt+Up (-1) or Alt+Down (+1) on the list while it isn't editing.
-    void MoveKeyPressed(int step);
+    void moveKeyPressed(int step);
     // The undo key on the list while it isn't editing.
-    void UndoPressed();
+    void undoPressed();
     // A row dragged within the list was dropped: it is to end up at row to.
-    void ReorderDropped(int from, int to);
+    void reorderDropped(int from, int to);
 
 protected:
     bool viewportEvent(QEvent *event) override;

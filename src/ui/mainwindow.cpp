@@ -243,11 +243,11 @@ void MainWindow::buildRightColumn()
                      {{QStringLiteral("文字列"), 90}}, QColor(0xFF, 0xE6, 0xCC), true, listFrame);
     m_memoList->setAccessibleName(texts::memoList);
     listLayout->addWidget(m_memoList);
-    connect(m_memoList, &ListView::EditRefused, this, [this] { refusedAsLocked(m_memoList); });
-    connect(m_memoList, &ListView::DeletePressed, this,
+    connect(m_memoList, &ListView::editRefused, this, [this] { refusedAsLocked(m_memoList); });
+    connect(m_memoList, &ListView::deletePressed, this,
             handler(this, &MainWindow::deleteSelectedMemo));
-    connect(m_memoList, &ListView::CopyPressed, this, handler(this, &MainWindow::copyMemo));
-    connect(m_memoList, &ListView::UndoPressed, this, handler(this, &MainWindow::undoListEdit));
+    connect(m_memoList, &ListView::copyPressed, this, handler(this, &MainWindow::copyMemo));
+    connect(m_memoList, &ListView::undoPressed, this, handler(this, &MainWindow::undoListEdit));
     connect(m_memoList, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         m_memoMenu->popup(m_memoList->viewport()->mapToGlobal(pos));
     });

@@ -120,21 +120,21 @@ void MainWindow::buildLeftColumn()
         sheetLayout->addWidget(list);
         m_lists[i] = list;
         m_listTabs->addTab(sheet, texts::listLetter(store::favouriteList(i)));
-        connect(list, &ListView::Click, this,
+        connect(list, &ListView::rowClicked, this,
                 [this, list] { runHandler([&] { openFavourite(list); }); });
-        connect(list, &ListView::EnterPressed, this,
+        connect(list, &ListView::enterPressed, this,
                 [this, list] { runHandler([&] { openFavourite(list); }); });
-        connect(list, &ListView::EditRefused, this, [this, list] { refusedAsLocked(list); });
-        connect(list, &ListView::DeletePressed, this,
+        connect(list, &ListView::editRefused, this, [this, list] { refusedAsLocked(list); });
+        connect(list, &ListView::deletePressed, this,
                 handler(this, &MainWindow::deleteSelectedFavourite));
         list->setReorderable(true);
-        connect(list, &ListView::ReorderDropped, this, [this, list](int from, int to) {
+        connect(list, &ListView::reorderDropped, this, [this, list](int from, int to) {
             runHandler([&] { m_edits->reorder(list, from, to); });
         });
-        connect(list, &ListView::MoveKeyPressed, this,
+        connect(list, &ListView::moveKeyPressed, this,
                 [this, list](int step) { runHandler([&] { moveSelectedBy(list, step); }); });
-        connect(list, &ListView::UndoPressed, this, handler(this, &MainWindow::undoListEdit));
-        connect(list, &ListView::Hovered, this,
+        connect(list, &ListView::undoPressed, this, handler(this, &MainWindow::undoListEdit));
+        connect(list, &ListView::hovered, this,
                 [this](const QString &url) { m_page->status()->showHovered(url); });
         // Ctrl+1 .. Ctrl+5 show list A .. E.
         auto *showList = new QAction(this);

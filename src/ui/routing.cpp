@@ -2,17 +2,17 @@
 
 namespace pelmora::ui {
 
-Route routeFor(Request request, bool okiniBetuDown, bool linkHontaiDown)
+Route routeFor(Request request, bool favouritesInMain, bool newWindowsInMain)
 {
     switch (request) {
     case Request::Favourite:
-        return okiniBetuDown ? Route::MainView : Route::SubNavigateShow;
+        return favouritesInMain ? Route::MainView : Route::SubNavigateShow;
     case Request::Search:
-        return linkHontaiDown ? Route::MainView : Route::SubShowNavigate;
+        return newWindowsInMain ? Route::MainView : Route::SubShowNavigate;
     case Request::NewWindow:
         // Loaded by the main view as a navigation of its own, so that Back
         // returns to the page that asked.
-        return linkHontaiDown ? Route::MainView : Route::SubNavigateSizeShow;
+        return newWindowsInMain ? Route::MainView : Route::SubNavigateSizeShow;
     case Request::LinkViewButton:
         break;
     }

@@ -13,6 +13,6 @@ enum class Route {
 
 enum class Request { Favourite, Search, LinkViewButton, NewWindow };
 
-Route routeFor(Request request, bool okiniBetuDown, bool linkHontaiDown);
+Route routeFor(Request request, bool favouritesInMain, bool newWindowsInMain);
 
 } // namespace pelmora::ui

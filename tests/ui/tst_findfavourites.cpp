@@ -267,7 +267,7 @@ void TestFindFavourites::listKeysKeepTheirMeaning()
     fill(b);
     b->setCurrentRow(1);
     b->setFocus();
-    QSignalSpy copies(b, &ListView::CopyPressed);
+    QSignalSpy copies(b, &ListView::copyPressed);
     QTest::keyClick(b, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
     QVERIFY(w.bar()->isHidden());
