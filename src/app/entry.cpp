@@ -2,6 +2,7 @@
 
 #include "platformchoice.h"
 #include "singleinstance.h"
+#include "store/failure.h"
 #include "store/storagesession.h"
 #include "terminationsignals.h"
 #include "ui/aboutbox.h"
@@ -61,7 +62,7 @@ int run(QApplication &app, const StartOptions &options)
         before("SubWindow");
         subWindow = std::make_unique<ui::SubWindow>(options.makeWebView, mainWindow.get());
     } catch (...) {
-        const QString message = ui::failureMessage(std::current_exception());
+        const QString message = messageOf(std::current_exception());
         subWindow.reset();
         aboutBox.reset();
         mainWindow.reset();

@@ -27,11 +27,6 @@ QString failureText(const QString &message)
     return message;
 }
 
-QString failureMessage(std::exception_ptr failure)
-{
-    return messageOf(failure);
-}
-
 void showFailure(const QString &message)
 {
     web::BoxRequest box;
@@ -49,7 +44,7 @@ bool runHandler(const std::function<void()> &handler)
         handler();
         return true;
     } catch (...) {
-        showFailure(failureMessage(std::current_exception()));
+        showFailure(messageOf(std::current_exception()));
         return false;
     }
 }

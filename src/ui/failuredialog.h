@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <exception>
 #include <functional>
 
 class QWidget;
@@ -15,9 +14,6 @@ QString applicationTitle(const QString &executablePath);
 // The message as the failure box shows it: a full stop is appended when the
 // last character's code is greater than that of the full stop.
 QString failureText(const QString &message);
-
-// The message of whatever a handler threw.
-QString failureMessage(std::exception_ptr failure);
 
 // Shows the modal failure box: the application title as caption, the error
 // icon, an OK button and the failure's text.

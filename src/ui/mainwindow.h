@@ -65,11 +65,12 @@ public:
     store::StorageSession *storage() const { return m_storage; }
 
     // Link routing: every request ends in open(), which the two toggle
-    // buttons decide for favourites, searches and a page's new windows.
-    void open(Route route, const QString &url);
-    void subNavigateShow(const QString &url);
-    void subShowNavigate(const QString &url);
-    void subNavigateSizeShow(const QString &url);
+    // buttons decide for favourites, searches and a page's new windows. A
+    // stored or typed text becomes an address once, on the way in.
+    void open(Route route, const QUrl &url);
+    void subNavigateShow(const QUrl &url);
+    void subShowNavigate(const QUrl &url);
+    void subNavigateSizeShow(const QUrl &url);
     void routeFavourite(const QString &url);
     void routeSearch(const QString &url);
 

@@ -163,11 +163,11 @@ void MainWindow::showAddress(const QString &address)
 
 // ---- link routing ------------------------------------------------------------------------
 
-void MainWindow::open(Route route, const QString &url)
+void MainWindow::open(Route route, const QUrl &url)
 {
     switch (route) {
     case Route::MainView:
-        m_view->Navigate(web::addressFromText(url));
+        m_view->Navigate(url);
         break;
     case Route::SubNavigateShow:
         subNavigateShow(url);
@@ -187,33 +187,35 @@ void MainWindow::showSubWindow()
         comeForward(m_subWindow);
 }
 
-void MainWindow::subNavigateShow(const QString &url)
+void MainWindow::subNavigateShow(const QUrl &url)
 {
-    m_subWindow->view()->Navigate(web::addressFromText(url));
+    m_subWindow->view()->Navigate(url);
     showSubWindow();
 }
 
-void MainWindow::subShowNavigate(const QString &url)
+void MainWindow::subShowNavigate(const QUrl &url)
 {
     showSubWindow();
-    m_subWindow->view()->Navigate(web::addressFromText(url));
+    m_subWindow->view()->Navigate(url);
 }
 
-void MainWindow::subNavigateSizeShow(const QString &url)
+void MainWindow::subNavigateSizeShow(const QUrl &url)
 {
-    m_subWindow->view()->Navigate(web::addressFromText(url));
+    m_subWindow->view()->Navigate(url);
     m_subWindow->setOuterSize(m_view->size());
     showSubWindow();
 }
 
 void MainWindow::routeFavourite(const QString &url)
 {
-    open(routeFor(Request::Favourite, favouritesInMain(), newWindowsInMain()), url);
+    open(routeFor(Request::Favourite, favouritesInMain(), newWindowsInMain()),
+         web::addressFromText(url));
 }
 
 void MainWindow::routeSearch(const QString &url)
 {
-    open(routeFor(Request::Search, favouritesInMain(), newWindowsInMain()), url);
+    open(routeFor(Request::Search, favouritesInMain(), newWindowsInMain()),
+         web::addressFromText(url));
 }
 
 void MainWindow::openTypedAddressElsewhere()
@@ -223,13 +225,12 @@ void MainWindow::openTypedAddressElsewhere()
     const QString text = m_addressBox->currentText();
     const QString url = typedAddress(text).url;
     open(routeFor(Request::LinkViewButton, favouritesInMain(), newWindowsInMain()),
-         url.isEmpty() ? text : url);
+         web::addressFromText(url.isEmpty() ? text : url));
 }
 
 void MainWindow::routeNewWindow(web::NewWindowRequest &request)
 {
-    open(routeFor(Request::NewWindow, favouritesInMain(), newWindowsInMain()),
-         web::addressText(request.uri()));
+    open(routeFor(Request::NewWindow, favouritesInMain(), newWindowsInMain()), request.uri());
     request.putHandled(true); // no window of the engine's own
 }
 

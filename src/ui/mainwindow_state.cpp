@@ -51,7 +51,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         }
         if (!failure)
             break;
-        const CloseChoice choice = askAfterFailedClose(failureMessage(failure));
+        const CloseChoice choice = askAfterFailedClose(messageOf(failure));
         if (choice == CloseChoice::Retry)
             continue;
         if (choice == CloseChoice::KeepOpen) {
@@ -100,7 +100,7 @@ QStringList MainWindow::saveForTermination()
     try {
         storePlacement();
     } catch (...) {
-        failures << failureMessage(std::current_exception());
+        failures << messageOf(std::current_exception());
     }
     return failures + m_storage->saveEach();
 }

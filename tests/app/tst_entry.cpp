@@ -134,7 +134,7 @@ void TestEntry::normalRun()
         ownedByForm1 = subWindow->parentWidget() == mainWindow && subWindow->isWindow() &&
                        aboutBox->parentWidget() == mainWindow && aboutBox->isWindow();
         if (subWindowShown) {
-            mainWindow->subNavigateShow(QStringLiteral("http://sub.invalid/"));
+            mainWindow->subNavigateShow(QUrl("http://sub.invalid/"));
             subWindowVisible = subWindow->isVisible();
         }
         for (QObject *window :

@@ -80,7 +80,7 @@ QWidget *windowShown(Windows &w, bool sub)
 {
     if (!sub)
         return &w.mainWindow;
-    w.mainWindow.subNavigateSizeShow("https://a.test/");
+    w.mainWindow.subNavigateSizeShow(QUrl("https://a.test/"));
     return &w.subWindow;
 }
 
@@ -315,7 +315,7 @@ void TestBrowsing::subWindowStatusBubble()
 {
     Windows w;
     QVERIFY(w.showMain());
-    w.mainWindow.subNavigateSizeShow("https://a.test/");
+    w.mainWindow.subNavigateSizeShow(QUrl("https://a.test/"));
     QVERIFY(QTest::qWaitForWindowExposed(&w.subWindow));
     const QSize before = w.subWindow.size();
     QLabel *bubble = control<QLabel>(w.subWindow, "statusBubble");
@@ -418,7 +418,7 @@ void TestBrowsing::everyFocusableControlHasAName()
 {
     Windows w;
     QVERIFY(w.showMain());
-    w.mainWindow.subNavigateSizeShow("https://a.test/");
+    w.mainWindow.subNavigateSizeShow(QUrl("https://a.test/"));
     pelmora::ui::AboutBox about(&w.mainWindow);
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));

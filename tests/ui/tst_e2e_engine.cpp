@@ -354,7 +354,7 @@ void TestE2eEngine::subWindowClosedAndShownAgain()
     if (showWith == "search")
         m_mainWindow->routeSearch(m_server.address("/c"));
     else
-        m_mainWindow->subNavigateShow(QString());
+        m_mainWindow->subNavigateShow(QUrl());
     QVERIFY(m_subWindow->isVisible());
     QCOMPARE(m_subWindow->pos(), lastPosition);
     QTRY_COMPARE_WITH_TIMEOUT(control<QLineEdit>(*m_subWindow, "edUrl")->text(), loadedAddress,

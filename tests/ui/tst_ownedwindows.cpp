@@ -62,7 +62,7 @@ bool showBoth(MainWindow &mainWindow, SubWindow &subWindow)
     mainWindow.show();
     if (!QTest::qWaitForWindowExposed(&mainWindow))
         return false;
-    mainWindow.subNavigateSizeShow(QStringLiteral("https://a.test/"));
+    mainWindow.subNavigateSizeShow(QUrl("https://a.test/"));
     return QTest::qWaitForWindowExposed(&subWindow) &&
            QTest::qWaitFor(
                [&] {
@@ -140,7 +140,7 @@ void TestOwnedWindows::subWindowIsOwned()
     // Closed and shown again, it is owned again.
     w.subWindow.close();
     QTRY_VERIFY(!w.subWindow.isVisible());
-    w.mainWindow.subNavigateShow(QStringLiteral("https://b.test/"));
+    w.mainWindow.subNavigateShow(QUrl("https://b.test/"));
     QTRY_COMPARE_WITH_TIMEOUT(x11state::transientFor(&w.subWindow), idOf(&w.mainWindow), Wait);
 }
 
