@@ -5,7 +5,6 @@
 #include "store/failure.h"
 #include "store/storagesession.h"
 #include "terminationsignals.h"
-#include "ui/aboutbox.h"
 #include "ui/failuredialog.h"
 #include "ui/mainwindow.h"
 #include "ui/subwindow.h"
@@ -43,28 +42,25 @@ int run(QApplication &app, const StartOptions &options)
 {
     app.setQuitOnLastWindowClosed(false);
     std::unique_ptr<ui::MainWindow> mainWindow;
-    std::unique_ptr<ui::AboutBox> aboutBox;
     std::unique_ptr<ui::SubWindow> subWindow;
     const auto before = [&](const char *window) {
         if (options.beforeCreating)
             options.beforeCreating(window);
     };
     try {
-        // The lists are read while the windows are built.
+        // The lists are read while the windows are built. The version box is
+        // made when it is asked for: nothing on screen at start needs it.
         auto storage =
             std::make_unique<store::StorageSession>(store::DataFolder(options.dataFolder));
         storage->startReading();
         before("MainWindow");
         mainWindow = std::make_unique<ui::MainWindow>(std::move(storage), options.makeWebView,
                                                       options.services);
-        before("AboutBox");
-        aboutBox = std::make_unique<ui::AboutBox>(mainWindow.get());
         before("SubWindow");
         subWindow = std::make_unique<ui::SubWindow>(options.makeWebView, mainWindow.get());
     } catch (...) {
         const QString message = messageOf(std::current_exception());
         subWindow.reset();
-        aboutBox.reset();
         mainWindow.reset();
         showApplicationError(message);
         return 1;
@@ -106,7 +102,6 @@ int run(QApplication &app, const StartOptions &options)
 
     // Freed in reverse order of creation; nothing is saved here.
     subWindow.reset();
-    aboutBox.reset();
     mainWindow.reset();
     return 0;
 }

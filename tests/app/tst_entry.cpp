@@ -109,7 +109,6 @@ void TestEntry::normalRun()
         };
         stateBefore << QString::fromLatin1(window) + QLatin1Char(':') +
                            state(windowOf<ui::MainWindow>(), "F1") +
-                           state(windowOf<ui::AboutBox>(), "A") +
                            state(windowOf<ui::SubWindow>(), "F2");
     };
 
@@ -118,28 +117,28 @@ void TestEntry::normalRun()
     bool form1IsMainWindow = false;
     bool othersHidden = false;
     bool ownedByForm1 = false;
+    bool noVersionBox = false;
     bool subWindowVisible = false;
     QStringList destroyed;
     QTimer::singleShot(0, this, [&] {
         form1Shown = QTest::qWaitFor([] { return isShown(windowOf<ui::MainWindow>()); }, 10000);
         ui::MainWindow *mainWindow = windowOf<ui::MainWindow>();
         ui::SubWindow *subWindow = windowOf<ui::SubWindow>();
-        ui::AboutBox *aboutBox = windowOf<ui::AboutBox>();
-        if (!form1Shown || !subWindow || !aboutBox) {
+        if (!form1Shown || !subWindow) {
             QCoreApplication::quit();
             return;
         }
         form1IsMainWindow = mainWindow->isWindow() && !mainWindow->parentWidget();
-        othersHidden = !subWindow->isVisible() && !aboutBox->isVisible();
-        ownedByForm1 = subWindow->parentWidget() == mainWindow && subWindow->isWindow() &&
-                       aboutBox->parentWidget() == mainWindow && aboutBox->isWindow();
+        othersHidden = !subWindow->isVisible();
+        ownedByForm1 = subWindow->parentWidget() == mainWindow && subWindow->isWindow();
+        // Made only when the user asks for it.
+        noVersionBox = !windowOf<ui::AboutBox>();
         if (subWindowShown) {
             mainWindow->subNavigateShow(QUrl("http://sub.invalid/"));
             subWindowVisible = subWindow->isVisible();
         }
         for (QObject *window :
-             {static_cast<QObject *>(mainWindow), static_cast<QObject *>(aboutBox),
-              static_cast<QObject *>(subWindow)}) {
+             {static_cast<QObject *>(mainWindow), static_cast<QObject *>(subWindow)}) {
             const QString name = window->objectName();
             connect(window, &QObject::destroyed, this, [&destroyed, name] { destroyed << name; });
         }
@@ -150,16 +149,17 @@ void TestEntry::normalRun()
     const int code = pelmora::app::run(*qApp, options);
 
     QCOMPARE(code, 0);
-    QCOMPARE(created, (QStringList{"MainWindow", "AboutBox", "SubWindow"}));
-    QCOMPARE(stateBefore, (QStringList{"MainWindow:---", "AboutBox:F1h--", "SubWindow:F1hAh-"}));
+    QCOMPARE(created, (QStringList{"MainWindow", "SubWindow"}));
+    QCOMPARE(stateBefore, (QStringList{"MainWindow:--", "SubWindow:F1h-"}));
     QVERIFY(form1Shown);
     QVERIFY(form1IsMainWindow);
     QVERIFY(othersHidden);
     QVERIFY(ownedByForm1);
+    QVERIFY(noVersionBox);
     QCOMPARE(subWindowVisible, subWindowShown);
     QVERIFY(boxes.seen.isEmpty());
     // Freed in reverse order of creation.
-    QCOMPARE(destroyed, (QStringList{"Form2", "AboutBox", "Form1"}));
+    QCOMPARE(destroyed, (QStringList{"Form2", "Form1"}));
     QVERIFY(noWindowsLeft());
 
     // The close sequence ran (data.ini is its first step); the sub window's did
@@ -214,9 +214,7 @@ void TestEntry::failureWhileCreating_data()
     QTest::addColumn<QString>("failingWindow");
     QTest::addColumn<QStringList>("created");
     QTest::newRow("main window") << "MainWindow" << QStringList{"MainWindow"};
-    QTest::newRow("version box") << "AboutBox" << QStringList{"MainWindow", "AboutBox"};
-    QTest::newRow("sub window") << "SubWindow"
-                                << QStringList{"MainWindow", "AboutBox", "SubWindow"};
+    QTest::newRow("sub window") << "SubWindow" << QStringList{"MainWindow", "SubWindow"};
 }
 
 void TestEntry::failureWhileCreating()
