@@ -10,8 +10,9 @@
 namespace pelmora::web {
 
 StoppedPage::StoppedPage(QWebEngineView *view, QWidget *parent)
-    : QWidget(parent), m_view(view), m_reason(new QLabel(this)),
-      m_reload(new QPushButton(QStringLiteral("再読み込み"), this))
+    : QWidget(parent), m_view(view),
+      m_title(new QLabel(QStringLiteral("このページは停止しました"), this)),
+      m_reason(new QLabel(this)), m_reload(new QPushButton(QStringLiteral("再読み込み"), this))
 {
     setObjectName(QStringLiteral("stoppedPage"));
     // A click anywhere on it makes F5 work.
@@ -19,12 +20,8 @@ StoppedPage::StoppedPage(QWebEngineView *view, QWidget *parent)
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
 
-    auto *title = new QLabel(QStringLiteral("このページは停止しました"), this);
-    title->setObjectName(QStringLiteral("stoppedTitle"));
-    QFont bigger = title->font();
-    bigger.setPointSizeF(bigger.pointSizeF() * 1.5);
-    bigger.setBold(true);
-    title->setFont(bigger);
+    m_title->setObjectName(QStringLiteral("stoppedTitle"));
+    sizeTitle();
     m_reason->setObjectName(QStringLiteral("stoppedReason"));
     m_reason->setTextFormat(Qt::PlainText);
     m_reason->setWordWrap(true);
@@ -33,12 +30,12 @@ StoppedPage::StoppedPage(QWebEngineView *view, QWidget *parent)
         this);
     hint->setWordWrap(true);
     m_reload->setObjectName(QStringLiteral("stoppedReload"));
-    for (QLabel *label : {title, m_reason, hint})
+    for (QLabel *label : {m_title, m_reason, hint})
         label->setAlignment(Qt::AlignHCenter);
 
     auto *layout = new QVBoxLayout(this);
     layout->addStretch(1);
-    layout->addWidget(title);
+    layout->addWidget(m_title);
     layout->addWidget(m_reason);
     layout->addWidget(hint);
     layout->addSpacing(8);
@@ -63,6 +60,26 @@ StoppedPage::StoppedPage(QWebEngineView *view, QWidget *parent)
     connect(page, &QWebEnginePage::renderProcessTerminated, this, &StoppedPage::onTerminated);
     // Any load brings a new process: the user's reload, an address, back or forward.
     connect(page, &QWebEnginePage::loadStarted, this, &StoppedPage::showView);
+}
+
+void StoppedPage::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        sizeTitle();
+    QWidget::changeEvent(event);
+}
+
+// Half as big again as the rest, in whichever unit the font comes: the
+// windows give theirs in pixels.
+void StoppedPage::sizeTitle()
+{
+    QFont bigger = font();
+    if (bigger.pixelSize() > 0)
+        bigger.setPixelSize(qRound(bigger.pixelSize() * 1.5));
+    else
+        bigger.setPointSizeF(bigger.pointSizeF() * 1.5);
+    bigger.setBold(true);
+    m_title->setFont(bigger);
 }
 
 QString StoppedPage::reasonText(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode)

@@ -26,7 +26,11 @@ public:
     // The reason as the user reads it.
     static QString reasonText(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void sizeTitle();
     void onTerminated(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
     void reload();
     void showView();
@@ -36,6 +40,7 @@ private:
     // newer engine deletes the page's focused widget with its process, so at
     // the notice the focus may already be nowhere.
     bool m_viewHadFocus = false;
+    QLabel *m_title;
     QLabel *m_reason;
     QPushButton *m_reload;
 };

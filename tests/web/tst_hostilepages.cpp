@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -106,6 +107,8 @@ private slots:
     void refusedAddressesOpenNothing();
     void stoppedPageTellsAndReloads_data();
     void stoppedPageTellsAndReloads();
+    void stoppedPageTitleIsLarger_data();
+    void stoppedPageTitleIsLarger();
 
 private:
     std::unique_ptr<EngineWebView> makeView(const QString &url, const QString &title);
@@ -481,6 +484,42 @@ void TestHostilePages::stoppedPageTellsAndReloads_data()
     QTest::newRow("the F5 key") << "key";
     QTest::newRow("another address") << "address";
     QTest::newRow("the view closed and made anew") << "reopen";
+}
+
+void TestHostilePages::stoppedPageTitleIsLarger_data()
+{
+    QTest::addColumn<bool>("inPixels");
+    QTest::addColumn<bool>("setAfter"); // the window's font comes once the page exists
+    QTest::newRow("points") << false << false;
+    QTest::newRow("pixels, as the windows give it") << true << false;
+    QTest::newRow("pixels, set afterwards") << true << true;
+}
+
+// The stopped page's title stands out in whichever unit its window's font is.
+void TestHostilePages::stoppedPageTitleIsLarger()
+{
+    QFETCH(bool, inPixels);
+    QFETCH(bool, setAfter);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Point size")));
+    QFont font;
+    if (inPixels)
+        font.setPixelSize(12);
+    else
+        font.setPointSize(10);
+    QWidget window;
+    if (!setAfter)
+        window.setFont(font);
+    QWebEngineView view(&window);
+    auto *stopped = new StoppedPage(&view, &window);
+    if (setAfter)
+        window.setFont(font);
+
+    const QFont title = stopped->findChild<QLabel *>("stoppedTitle")->font();
+    QVERIFY(title.bold());
+    if (inPixels)
+        QCOMPARE(title.pixelSize(), 18);
+    else
+        QCOMPARE(title.pointSizeF(), 15.0);
 }
 
 // The page's process is killed: its view says so in place and loads again on
