@@ -7,6 +7,7 @@
 #include "store/instancelock.h"
 #include "terminationsignals.h"
 #include "tooltipstyle.h"
+#include "ui/caretblink.h"
 #include "ui/failuredialog.h"
 #include "ui/toolkittexts.h"
 #include "web/boxes.h"
@@ -85,6 +86,7 @@ int main(int argc, char *argv[])
 
     app.setStyle(new pelmora::app::ToolTipStyle);
     pelmora::ui::useJapaneseToolkitTexts();
+    pelmora::ui::CaretBlinkPause caretBlinkPause;
     pelmora::app::TerminationSignals termination;
     // Goes before the application object, once run() has deleted the windows
     // and so every view and page of its profile.
