@@ -85,7 +85,7 @@ int main(int argc, char *argv[])
                            i % 3 != 0});
         memos.append(QStringLiteral("覚え書き %1: a short text from the clipboard").arg(i));
     }
-    for (int list = 0; list < pelmora::store::DataFolder::FavouriteListCount; ++list)
+    for (int list = 0; list < pelmora::store::FavouriteListCount; ++list)
         pelmora::store::saveFavourites(data.favouriteFiles(list), favourites);
     pelmora::store::saveMemos(data.memoFile(), memos);
 

@@ -22,8 +22,6 @@ namespace pelmora::store {
 class DataFolder
 {
 public:
-    static constexpr int FavouriteListCount = store::FavouriteListCount;
-
     // A portable copy keeps its files beside its executable, as the program
     // always has. The installed copy (its executable in installedBinFolder) may
     // not write there and shares it with every user, so it keeps them in

@@ -72,7 +72,7 @@ ino_t inodeOf(const QString &path)
 QList<ino_t> inodesOf(const DataFolder &data)
 {
     QList<ino_t> inodes;
-    for (int list = 0; list < DataFolder::FavouriteListCount; ++list) {
+    for (int list = 0; list < pelmora::store::FavouriteListCount; ++list) {
         const auto files = data.favouriteFiles(list);
         inodes << inodeOf(files.flagPath) << inodeOf(files.titlePath) << inodeOf(files.urlPath);
     }
