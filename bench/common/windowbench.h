@@ -16,15 +16,14 @@ class StandInView : public web::WebView
 {
 public:
     using WebView::WebView;
-    void Navigate(const QUrl &) override {}
-    void CreateWebView() override {}
-    void CloseWebView() override {}
-    void GoBack() override {}
-    void GoForward() override {}
-    QUrl LocationURL() const override { return QUrl(QStringLiteral("https://example.com/page")); }
-    QString DocumentTitle() const override { return QStringLiteral("A page"); }
-    void ExecuteScript(const QString &) override {}
-    void CopySelection() override {}
+    void load(const QUrl &) override {}
+    void createPage() override {}
+    void closePage() override {}
+    void back() override {}
+    void forward() override {}
+    QUrl url() const override { return QUrl(QStringLiteral("https://example.com/page")); }
+    QString title() const override { return QStringLiteral("A page"); }
+    void copySelection() override {}
 };
 
 // CPU time this thread has used, in ms: the window's own work, whatever else

@@ -59,7 +59,7 @@ Timing openAndTime(HttpServer &server, ui::MainWindow &mainWindow, QWidget *wind
     Timing timing;
     QElapsedTimer clock;
     const QMetaObject::Connection started =
-        QObject::connect(view, &web::WebView::LoadProgress, [&](int percent) {
+        QObject::connect(view, &web::WebView::loadProgress, [&](int percent) {
             if (percent == 0 && timing.started < 0)
                 timing.started = clock.nsecsElapsed() / 1e6;
         });
@@ -127,7 +127,7 @@ int main(int argc, char **argv)
     // The home page first, so that the engine is up in both cases.
     QElapsedTimer started;
     started.start();
-    while (control<pelmora::web::WebView>(mainWindow, "EdgeBrowser1")->DocumentTitle() !=
+    while (control<pelmora::web::WebView>(mainWindow, "EdgeBrowser1")->title() !=
                QLatin1String("Home") &&
            started.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
@@ -145,8 +145,8 @@ int main(int argc, char **argv)
                 if (subCase == "view") {
                     if (!subWindow.isVisible())
                         subWindow.show();
-                    subView->CloseWebView();
-                    subView->CreateWebView();
+                    subView->closePage();
+                    subView->createPage();
                 } else if (subCase == "window") {
                     subWindow.hide(); // no close: the view stays
                 } else {

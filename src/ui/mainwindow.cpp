@@ -214,9 +214,9 @@ QList<QWidget *> MainWindow::buildCentreColumn(const web::WebViewFactory &makeWe
     m_view->setObjectName(QStringLiteral("EdgeBrowser1"));
     m_view->setAccessibleName(texts::mainPage);
     connect(m_page, &PagePane::navigated, this, handler(this, &MainWindow::showAddress));
-    connect(m_view, &web::WebView::NewWindowRequested, this,
+    connect(m_view, &web::WebView::newWindowRequested, this,
             handler(this, &MainWindow::routeNewWindow));
-    connect(m_view, &web::WebView::FocusAddressRequested, this, [this] {
+    connect(m_view, &web::WebView::focusAddressRequested, this, [this] {
         m_addressBox->setFocus(Qt::ShortcutFocusReason);
         m_addressBox->lineEdit()->selectAll();
     });

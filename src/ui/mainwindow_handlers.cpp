@@ -138,20 +138,20 @@ void MainWindow::openTypedAddress()
     const QString text = m_addressBox->currentText();
     const TypedAddress typed = typedAddress(text);
     if (!typed.url.isEmpty())
-        m_view->Navigate(web::addressFromText(typed.url));
+        m_view->load(web::addressFromText(typed.url));
     else if (!typed.refusal.isEmpty())
-        m_view->Navigate(
+        m_view->load(
             web::addressFromText(searchAddress(m_services, SearchKind::Web, text.trimmed())));
 }
 
 void MainWindow::goBack()
 {
-    m_view->GoBack();
+    m_view->back();
 }
 
 void MainWindow::goForward()
 {
-    m_view->GoForward();
+    m_view->forward();
 }
 
 void MainWindow::showAddress(const QString &address)
@@ -167,7 +167,7 @@ void MainWindow::open(Route route, const QUrl &url)
 {
     switch (route) {
     case Route::MainView:
-        m_view->Navigate(url);
+        m_view->load(url);
         break;
     case Route::SubNavigateShow:
         subNavigateShow(url);
@@ -189,19 +189,19 @@ void MainWindow::showSubWindow()
 
 void MainWindow::subNavigateShow(const QUrl &url)
 {
-    m_subWindow->view()->Navigate(url);
+    m_subWindow->view()->load(url);
     showSubWindow();
 }
 
 void MainWindow::subShowNavigate(const QUrl &url)
 {
     showSubWindow();
-    m_subWindow->view()->Navigate(url);
+    m_subWindow->view()->load(url);
 }
 
 void MainWindow::subNavigateSizeShow(const QUrl &url)
 {
-    m_subWindow->view()->Navigate(url);
+    m_subWindow->view()->load(url);
     m_subWindow->setOuterSize(m_view->size());
     showSubWindow();
 }
@@ -230,8 +230,9 @@ void MainWindow::openTypedAddressElsewhere()
 
 void MainWindow::routeNewWindow(web::NewWindowRequest &request)
 {
-    open(routeFor(Request::NewWindow, favouritesInMain(), newWindowsInMain()), request.uri());
-    request.putHandled(true); // no window of the engine's own
+    open(routeFor(Request::NewWindow, favouritesInMain(), newWindowsInMain()),
+         request.requestedUrl());
+    request.setHandled(true); // no window of the engine's own
 }
 
 bool MainWindow::favouritesInMain() const
@@ -248,7 +249,7 @@ void MainWindow::bringToFront(const QString &address)
 {
     comeForward(this);
     if (!address.isEmpty())
-        m_view->Navigate(web::addressFromText(address));
+        m_view->load(web::addressFromText(address));
 }
 
 // ---- selected-text search ----------------------------------------------------------------
@@ -258,7 +259,7 @@ void MainWindow::searchButtonReleased(Qt::MouseButton button)
     if (button == Qt::LeftButton)
         searchSelection();
     else if (button == Qt::RightButton)
-        m_view->Navigate(web::addressFromText(m_services.homePage));
+        m_view->load(web::addressFromText(m_services.homePage));
 }
 
 void MainWindow::searchSelection()
@@ -267,7 +268,7 @@ void MainWindow::searchSelection()
     clipboard->setText(QString());
     // The program copies the page's selection itself: no page may write the
     // clipboard, so none can plant text in the memo list.
-    m_view->CopySelection();
+    m_view->copySelection();
     QString searchText;
     const QMimeData *offered = clipboard->mimeData();
     if (offered && offered->hasText()) {
@@ -292,7 +293,7 @@ void MainWindow::addPageToList()
     ListView *list = activeList();
     if (!list || refusedAsLocked(list))
         return;
-    list->appendFavourite(m_view->DocumentTitle(), web::addressText(m_view->LocationURL()), true);
+    list->appendFavourite(m_view->title(), web::addressText(m_view->url()), true);
     // Seen where it went, so that nobody adds it twice.
     list->selectRow(list->count() - 1);
     showStatusMessage(texts::addedTo(listId(list)));
@@ -381,7 +382,7 @@ void MainWindow::deleteSelectedMemo()
 
 void MainWindow::openTimePage()
 {
-    m_view->Navigate(web::addressFromText(m_services.timePage));
+    m_view->load(web::addressFromText(m_services.timePage));
 }
 
 void MainWindow::openClockSettings()

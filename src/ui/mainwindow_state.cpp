@@ -115,7 +115,7 @@ void MainWindow::firstShow()
     // A list that cannot be read costs that list alone: the others load, the
     // home page is requested, and one box at the end names every such file.
     QStringList problems = m_storage->load();
-    m_view->Navigate(
+    m_view->load(
         web::addressFromText(m_startAddress.isEmpty() ? m_services.homePage : m_startAddress));
     if (!problems.isEmpty()) {
         for (QString &problem : problems)

@@ -29,9 +29,9 @@ bool MouseNavigation::eventFilter(QObject *watched, QEvent *event)
     if (widget->window() != m_view->window() || widget == m_view || m_view->isAncestorOf(widget))
         return false;
     if (button == Qt::BackButton)
-        m_view->GoBack();
+        m_view->back();
     else
-        m_view->GoForward();
+        m_view->forward();
     return true;
 }
 

@@ -18,9 +18,9 @@ PagePane::PagePane(const web::WebViewFactory &makeWebView, QWidget *parent) : QF
     layout->addWidget(m_view);
     m_status = new PageStatus(m_view, this);
     new MouseNavigation(m_view);
-    connect(m_view, &web::WebView::NavigationCompleted, this, [this] {
-        emit navigated(web::addressText(m_view->LocationURL()));
-        window()->setWindowTitle(m_view->DocumentTitle());
+    connect(m_view, &web::WebView::loadFinished, this, [this] {
+        emit navigated(web::addressText(m_view->url()));
+        window()->setWindowTitle(m_view->title());
     });
 }
 

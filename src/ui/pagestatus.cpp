@@ -15,7 +15,7 @@ PageStatus::PageStatus(web::WebView *view, QObject *parent) : QObject(parent)
     m_progressTimer.setSingleShot(true);
     m_progressTimer.setInterval(ProgressDelayMs);
     connect(&m_progressTimer, &QTimer::timeout, this, &PageStatus::changed);
-    connect(view, &web::WebView::LoadProgress, this, [this](int percent) {
+    connect(view, &web::WebView::loadProgress, this, [this](int percent) {
         const bool starting = m_progress < 0;
         m_progress = percent;
         if (starting)
@@ -23,15 +23,15 @@ PageStatus::PageStatus(web::WebView *view, QObject *parent) : QObject(parent)
         else if (!m_progressTimer.isActive())
             emit changed();
     });
-    connect(view, &web::WebView::NavigationCompleted, this, [this] {
+    connect(view, &web::WebView::loadFinished, this, [this] {
         const bool shown = m_progress >= 0 && !m_progressTimer.isActive();
         m_progressTimer.stop();
         m_progress = -1;
         if (shown)
             emit changed();
     });
-    connect(view, &web::WebView::LinkHovered, this, &PageStatus::showHovered);
-    connect(view, &web::WebView::StatusMessage, this, &PageStatus::showMessage);
+    connect(view, &web::WebView::linkHovered, this, &PageStatus::showHovered);
+    connect(view, &web::WebView::statusMessage, this, &PageStatus::showMessage);
 }
 
 void PageStatus::showHovered(const QString &url)

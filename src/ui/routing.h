@@ -5,7 +5,7 @@ namespace pelmora::ui {
 // Where a request goes, decided from the two toggle buttons alone; the main
 // window's open() carries it out.
 enum class Route {
-    MainView,            // Navigate of the main web view
+    MainView,            // load of the main web view
     SubNavigateShow,     // navigate the sub window, then show it
     SubShowNavigate,     // show the sub window, then navigate it
     SubNavigateSizeShow, // navigate, size it like the main view, show it

@@ -63,8 +63,8 @@ SubWindow::SubWindow(web::WebViewFactory makeWebView, QWidget *owner)
         connect(action, &QAction::triggered, m_view, go);
         addAction(action);
     };
-    addKey("acSubModoru", Qt::ALT | Qt::Key_Left, &web::WebView::GoBack);
-    addKey("acSubSusumu", Qt::ALT | Qt::Key_Right, &web::WebView::GoForward);
+    addKey("acSubModoru", Qt::ALT | Qt::Key_Left, &web::WebView::back);
+    addKey("acSubSusumu", Qt::ALT | Qt::Key_Right, &web::WebView::forward);
 
     setOuterSize(QSize(901, 697));
 }
@@ -113,7 +113,7 @@ void SubWindow::showEvent(QShowEvent *event)
             m_placed = true;
             placeOnFirstShow();
         }
-        runHandler([this] { m_view->CreateWebView(); });
+        runHandler([this] { m_view->createPage(); });
     }
     QWidget::showEvent(event);
 }
@@ -121,7 +121,7 @@ void SubWindow::showEvent(QShowEvent *event)
 void SubWindow::closeEvent(QCloseEvent *event)
 {
     // The page goes, to give back its memory; the window is only hidden.
-    runHandler([this] { m_view->CloseWebView(); });
+    runHandler([this] { m_view->closePage(); });
     event->accept();
 }
 

@@ -48,7 +48,7 @@ EngineWebView::~EngineWebView()
     delete m_view;
 }
 
-void EngineWebView::Navigate(const QUrl &url)
+void EngineWebView::load(const QUrl &url)
 {
     if (m_state == State::Live) {
         // What is given here comes from the user (typed, stored, handed over
@@ -62,10 +62,10 @@ void EngineWebView::Navigate(const QUrl &url)
     if (!url.isEmpty())
         m_keptAddress = url;
     if (m_state == State::NeverUsed)
-        CreateWebView();
+        createPage();
 }
 
-void EngineWebView::CreateWebView()
+void EngineWebView::createPage()
 {
     if (m_state == State::Live || m_state == State::Creating)
         return;
@@ -86,32 +86,32 @@ void EngineWebView::finishCreation()
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
         switch (info.status()) {
         case QWebEngineLoadingInfo::LoadSucceededStatus:
-            emit NavigationCompleted(true, 0);
+            emit loadFinished(true);
             break;
         case QWebEngineLoadingInfo::LoadFailedStatus:
         case QWebEngineLoadingInfo::LoadStoppedStatus:
-            emit NavigationCompleted(false, info.errorCode());
+            emit loadFinished(false);
             break;
         case QWebEngineLoadingInfo::LoadStartedStatus:
-            emit LoadProgress(0);
+            emit loadProgress(0);
             break;
         }
     });
     connect(page, &QWebEnginePage::loadProgress, this, [this](int percent) {
         if (m_view && m_view->page()->isLoading())
-            emit LoadProgress(percent);
+            emit loadProgress(percent);
     });
-    connect(page, &QWebEnginePage::linkHovered, this, &WebView::LinkHovered);
+    connect(page, &QWebEnginePage::linkHovered, this, &WebView::linkHovered);
     static_cast<WebPage *>(page)->setWindowRouter(
         [this](const QUrl &url) { return routeNewWindow(url); });
     reportDownloads();
     layout()->addWidget(view);
     layout()->addWidget(new StoppedPage(view, this));
     connect(ViewFeatures::of(view), &ViewFeatures::focusAddressRequested, this,
-            &WebView::FocusAddressRequested);
+            &WebView::focusAddressRequested);
     view->show();
     if (!m_keptAddress.isEmpty())
-        Navigate(m_keptAddress);
+        load(m_keptAddress);
 }
 
 // A download started from this view's page says in its window's status line
@@ -130,17 +130,17 @@ void EngineWebView::reportDownloads()
                         [this, download] {
                             const QString name = download->downloadFileName();
                             if (download->state() == QWebEngineDownloadRequest::DownloadCompleted)
-                                emit StatusMessage(
+                                emit statusMessage(
                                     QStringLiteral("ダウンロードが完了しました: %1").arg(name));
                             else if (download->state() ==
                                      QWebEngineDownloadRequest::DownloadInterrupted)
-                                emit StatusMessage(
+                                emit statusMessage(
                                     QStringLiteral("ダウンロードできませんでした: %1").arg(name));
                         });
             });
 }
 
-void EngineWebView::CloseWebView()
+void EngineWebView::closePage()
 {
     if (m_state != State::Live)
         return;
@@ -149,19 +149,19 @@ void EngineWebView::CloseWebView()
     WebPage::dispose(std::exchange(m_view, nullptr));
 }
 
-void EngineWebView::GoBack()
+void EngineWebView::back()
 {
     if (m_view)
         m_view->back();
 }
 
-void EngineWebView::GoForward()
+void EngineWebView::forward()
 {
     if (m_view)
         m_view->forward();
 }
 
-QUrl EngineWebView::LocationURL() const
+QUrl EngineWebView::url() const
 {
     if (!m_view)
         return {};
@@ -170,18 +170,12 @@ QUrl EngineWebView::LocationURL() const
     return addressText(url).isEmpty() ? QUrl() : url;
 }
 
-QString EngineWebView::DocumentTitle() const
+QString EngineWebView::title() const
 {
     return m_view ? m_view->title() : QString();
 }
 
-void EngineWebView::ExecuteScript(const QString &script)
-{
-    if (m_view)
-        m_view->page()->runJavaScript(script);
-}
-
-void EngineWebView::CopySelection()
+void EngineWebView::copySelection()
 {
     if (!m_view)
         return;
@@ -192,10 +186,10 @@ void EngineWebView::CopySelection()
 WebPage::WindowRoute EngineWebView::routeNewWindow(const QUrl &url)
 {
     NewWindowRequest args(url);
-    emit NewWindowRequested(args);
-    if (auto *target = qobject_cast<EngineWebView *>(args.newWindow()))
+    emit newWindowRequested(args);
+    if (auto *target = qobject_cast<EngineWebView *>(args.target()))
         return {true, target->m_view ? target->m_view->page() : nullptr};
-    return {args.handled(), nullptr};
+    return {args.isHandled(), nullptr};
 }
 
 } // namespace pelmora::web

@@ -22,15 +22,14 @@ public:
     explicit EngineWebView(Engine &engine, QWidget *parent = nullptr);
     ~EngineWebView() override;
 
-    void Navigate(const QUrl &url) override;
-    void CreateWebView() override;
-    void CloseWebView() override;
-    void GoBack() override;
-    void GoForward() override;
-    QUrl LocationURL() const override;
-    QString DocumentTitle() const override;
-    void ExecuteScript(const QString &script) override;
-    void CopySelection() override;
+    void load(const QUrl &url) override;
+    void createPage() override;
+    void closePage() override;
+    void back() override;
+    void forward() override;
+    QUrl url() const override;
+    QString title() const override;
+    void copySelection() override;
 
     State state() const { return m_state; }
     QUrl keptAddress() const { return m_keptAddress; }

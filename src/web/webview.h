@@ -15,17 +15,17 @@ class WebView;
 class NewWindowRequest
 {
 public:
-    explicit NewWindowRequest(QUrl uri) : m_uri(std::move(uri)) {}
+    explicit NewWindowRequest(QUrl url) : m_url(std::move(url)) {}
 
-    QUrl uri() const { return m_uri; }
-    void putNewWindow(WebView *view) { m_target = view; }
-    void putHandled(bool handled) { m_handled = handled; }
+    QUrl requestedUrl() const { return m_url; }
+    void openIn(WebView *view) { m_target = view; }
+    void setHandled(bool handled) { m_handled = handled; }
 
-    WebView *newWindow() const { return m_target; }
-    bool handled() const { return m_handled; }
+    WebView *target() const { return m_target; }
+    bool isHandled() const { return m_handled; }
 
 private:
-    QUrl m_uri;
+    QUrl m_url;
     WebView *m_target = nullptr;
     bool m_handled = false;
 };
@@ -42,34 +42,35 @@ public:
     // Loads an address by the rule for the user's addresses; one that rule
     // refuses, or none (empty), opens nothing. Texts become addresses
     // through addressFromText.
-    virtual void Navigate(const QUrl &url) = 0;
-    virtual void CreateWebView() = 0;
-    virtual void CloseWebView() = 0;
-    virtual void GoBack() = 0;
-    virtual void GoForward() = 0;
+    virtual void load(const QUrl &url) = 0;
+    // Makes the view's page (the engine comes up later, through the event
+    // loop), and releases it with its history; load() makes it when needed.
+    virtual void createPage() = 0;
+    virtual void closePage() = 0;
+    virtual void back() = 0;
+    virtual void forward() = 0;
     // The page's address; empty for a blank page and without one.
-    virtual QUrl LocationURL() const = 0;
-    virtual QString DocumentTitle() const = 0;
-    virtual void ExecuteScript(const QString &script) = 0;
+    virtual QUrl url() const = 0;
+    virtual QString title() const = 0;
     // Puts the text selected in the current page on the clipboard, from the
     // program's side: pages themselves may neither write nor read it. Nothing
     // without a view or a selection.
-    virtual void CopySelection() = 0;
+    virtual void copySelection() = 0;
 
 signals:
     // Once for every top-level navigation that ended, successful or not.
-    void NavigationCompleted(bool isSuccess, int webErrorStatus);
+    void loadFinished(bool ok);
     // Emitted synchronously; answer on the request before returning.
-    void NewWindowRequested(pelmora::web::NewWindowRequest &args);
+    void newWindowRequested(pelmora::web::NewWindowRequest &args);
     // The user pressed Ctrl+L in the view: the window should focus its address box.
-    void FocusAddressRequested();
+    void focusAddressRequested();
     // For the window's status line: how far the page has loaded (0..100, from
-    // the start of each navigation until its NavigationCompleted), the link
+    // the start of each navigation until its loadFinished), the link
     // under the pointer (empty once it has left), a message of the view's own
     // (a download of its page finished).
-    void LoadProgress(int percent);
-    void LinkHovered(const QString &url);
-    void StatusMessage(const QString &text);
+    void loadProgress(int percent);
+    void linkHovered(const QString &url);
+    void statusMessage(const QString &text);
 };
 
 // Creates the views the windows show; tests hand the windows a fake.

@@ -166,9 +166,9 @@ void TestEntry::normalRun()
     // not: ending the loop must not ask the other windows to close.
     QVERIFY(QFileInfo(QDir(folder.path()).filePath("data.ini")).isFile());
     const QStringList subCalls = LoggedFakeView::finalCalls().value("EdgeBrowser2");
-    QVERIFY2(!subCalls.contains("CloseWebView"), qPrintable(subCalls.join(", ")));
+    QVERIFY2(!subCalls.contains("closePage"), qPrintable(subCalls.join(", ")));
     if (subWindowShown)
-        QVERIFY(subCalls.contains("CreateWebView"));
+        QVERIFY(subCalls.contains("createPage"));
 }
 
 // A close whose save fails shows the failure and leaves the loop running; the

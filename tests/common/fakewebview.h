@@ -17,37 +17,33 @@ public:
 
     QStringList calls;
     QString location; // as the engine reports it: the stored form
-    QString title;
+    QString pageTitle;
     QString selection; // the page's selected text
     bool live = false;
 
     // Notes the address in full, the blank page included: what the engine is asked to load.
-    void Navigate(const QUrl &url) override
+    void load(const QUrl &url) override
     {
-        calls << QStringLiteral("Navigate ") + url.toString(QUrl::FullyEncoded);
+        calls << QStringLiteral("load ") + url.toString(QUrl::FullyEncoded);
     }
-    void CreateWebView() override
+    void createPage() override
     {
-        calls << QStringLiteral("CreateWebView");
+        calls << QStringLiteral("createPage");
         live = true;
     }
-    void CloseWebView() override
+    void closePage() override
     {
-        calls << QStringLiteral("CloseWebView");
+        calls << QStringLiteral("closePage");
         live = false;
     }
-    void GoBack() override { calls << QStringLiteral("GoBack"); }
-    void GoForward() override { calls << QStringLiteral("GoForward"); }
-    QUrl LocationURL() const override { return pelmora::web::addressFromText(location); }
-    QString DocumentTitle() const override { return title; }
-    void ExecuteScript(const QString &script) override
-    {
-        calls << QStringLiteral("ExecuteScript ") + script;
-    }
+    void back() override { calls << QStringLiteral("back"); }
+    void forward() override { calls << QStringLiteral("forward"); }
+    QUrl url() const override { return pelmora::web::addressFromText(location); }
+    QString title() const override { return pageTitle; }
     // Puts selection on the clipboard, as the engine's view puts the page's.
-    void CopySelection() override
+    void copySelection() override
     {
-        calls << QStringLiteral("CopySelection");
+        calls << QStringLiteral("copySelection");
         if (!selection.isEmpty())
             QGuiApplication::clipboard()->setText(selection);
     }
@@ -56,11 +52,11 @@ public:
     void complete(const QString &url, const QString &pageTitle, bool success = true)
     {
         location = url;
-        title = pageTitle;
-        emit NavigationCompleted(success, success ? 0 : 1);
+        this->pageTitle = pageTitle;
+        emit loadFinished(success);
     }
 
-    QStringList navigations() const { return calls.filter(QStringLiteral("Navigate ")); }
+    QStringList navigations() const { return calls.filter(QStringLiteral("load ")); }
 
     // Drops what was recorded so far.
     virtual void forget() { calls.clear(); }

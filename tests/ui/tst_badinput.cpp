@@ -305,7 +305,7 @@ void TestBadInput::damagedFile()
         auto *view =
             static_cast<FakeWebView *>(control<pelmora::web::WebView>(form, "EdgeBrowser1"));
         // A damaged file costs its own list alone: the home page is requested.
-        QCOMPARE(view->navigations(), QStringList{"Navigate " + kHome});
+        QCOMPARE(view->navigations(), QStringList{"load " + kHome});
         if (showBox.isEmpty()) {
             QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
         } else {

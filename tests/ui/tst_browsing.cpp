@@ -70,7 +70,7 @@ QStringList goCalls(const FakeWebView *view)
 {
     QStringList out;
     for (const QString &call : view->calls)
-        if (call == QLatin1String("GoBack") || call == QLatin1String("GoForward"))
+        if (call == QLatin1String("back") || call == QLatin1String("forward"))
             out << call;
     return out;
 }
@@ -160,11 +160,11 @@ void TestBrowsing::typedAddresses()
     w.mainWindow.findChild<QAction *>("acYomu")->trigger();
     QStringList asked;
     if (!opened.isEmpty()) // as the address the text stands for
-        asked << "Navigate " + addressFromText(opened).toString(QUrl::FullyEncoded);
+        asked << "load " + addressFromText(opened).toString(QUrl::FullyEncoded);
     else if (!typed.trimmed().isEmpty()) // no address: searched for
-        asked << "Navigate " + pelmora::ui::searchAddress(Windows::testServices(),
-                                                          pelmora::ui::SearchKind::Web,
-                                                          typed.trimmed());
+        asked << "load " + pelmora::ui::searchAddress(Windows::testServices(),
+                                                      pelmora::ui::SearchKind::Web,
+                                                      typed.trimmed());
     QCOMPARE(w.main()->navigations(), asked);
 }
 
@@ -267,9 +267,8 @@ void TestBrowsing::textIsSearched()
     control<QComboBox>(w.mainWindow, "ComboBox1")->setEditText(typed);
     QTest::keyClick(control<QComboBox>(w.mainWindow, "ComboBox1"), Qt::Key_Return);
     const QString home = Windows::testServices().homePage;
-    QCOMPARE(w.main()->navigations(), query.isEmpty()
-                                          ? QStringList()
-                                          : QStringList{"Navigate " + home + "/search?q=" + query});
+    QCOMPARE(w.main()->navigations(),
+             query.isEmpty() ? QStringList() : QStringList{"load " + home + "/search?q=" + query});
     QVERIFY(w.sub()->navigations().isEmpty());
 }
 
@@ -283,31 +282,31 @@ void TestBrowsing::statusLine()
     QVERIFY(progress->isHidden());
 
     // A quick load says nothing.
-    emit w.main()->LoadProgress(0);
-    emit w.main()->LoadProgress(60);
+    emit w.main()->loadProgress(0);
+    emit w.main()->loadProgress(60);
     w.main()->complete("https://a.test/quick", "Quick");
     QTest::qWait(PageStatus::ProgressDelayMs * 2);
     QVERIFY(progress->isHidden());
     QVERIFY(bar->currentMessage().isEmpty());
 
     // A slower one says how far it has come once it has taken a while.
-    emit w.main()->LoadProgress(0);
-    emit w.main()->LoadProgress(40);
+    emit w.main()->loadProgress(0);
+    emit w.main()->loadProgress(40);
     QVERIFY(progress->isHidden());
     QTRY_VERIFY(progress->isVisible());
     QCOMPARE(progress->value(), 40);
     QVERIFY(bar->currentMessage().contains("40%"));
     // a hovered link shows over the progress, and goes when the pointer leaves it
-    emit w.main()->LinkHovered("https://a.test/next");
+    emit w.main()->linkHovered("https://a.test/next");
     QCOMPARE(bar->currentMessage(), QString("https://a.test/next"));
-    emit w.main()->LinkHovered(QString());
+    emit w.main()->linkHovered(QString());
     QVERIFY(bar->currentMessage().contains("40%"));
     // a finished load leaves it empty
     w.main()->complete("https://a.test/", "A");
     QVERIFY(bar->currentMessage().isEmpty());
     QVERIFY(progress->isHidden());
     // a message of the view's own
-    emit w.main()->StatusMessage("ダウンロードが完了しました: a.zip");
+    emit w.main()->statusMessage("ダウンロードが完了しました: a.zip");
     QCOMPARE(bar->currentMessage(), QString("ダウンロードが完了しました: a.zip"));
 }
 
@@ -320,7 +319,7 @@ void TestBrowsing::subWindowStatusBubble()
     const QSize before = w.subWindow.size();
     QLabel *bubble = control<QLabel>(w.subWindow, "statusBubble");
     QVERIFY(bubble->isHidden());
-    emit w.sub()->LinkHovered("https://a.test/link");
+    emit w.sub()->linkHovered("https://a.test/link");
     QVERIFY(bubble->isVisible());
     QCOMPARE(bubble->text(), QString("https://a.test/link"));
     // over the foot of the page, the window's sizes unchanged
@@ -329,9 +328,9 @@ void TestBrowsing::subWindowStatusBubble()
     QCOMPARE(bubble->geometry().bottom(),
              control<pelmora::web::WebView>(w.subWindow, "EdgeBrowser2")->height() - 1);
     QCOMPARE(w.subWindow.size(), before);
-    emit w.sub()->LinkHovered(QString());
+    emit w.sub()->linkHovered(QString());
     QVERIFY(bubble->isHidden());
-    emit w.sub()->LoadProgress(75);
+    emit w.sub()->loadProgress(75);
     QTRY_VERIFY(bubble->isVisible() && bubble->text().contains("75%"));
     w.sub()->complete("https://a.test/", "A");
     QVERIFY(bubble->isHidden());
@@ -368,7 +367,7 @@ void TestBrowsing::backAndForwardKeys()
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::AltModifier);
-    QCOMPARE(goCalls(view), (QStringList{"GoBack", "GoForward"}));
+    QCOMPARE(goCalls(view), (QStringList{"back", "forward"}));
     QVERIFY(goCalls(other).isEmpty());
 }
 
@@ -409,7 +408,7 @@ void TestBrowsing::mouseBackAndForward()
     view->forget();
     QTest::mouseClick(target, Qt::BackButton);
     QTest::mouseClick(target, Qt::ForwardButton);
-    QCOMPARE(goCalls(view), (QStringList{"GoBack", "GoForward"}));
+    QCOMPARE(goCalls(view), (QStringList{"back", "forward"}));
     QVERIFY(goCalls(sub ? w.main() : w.sub()).isEmpty());
 }
 
@@ -466,7 +465,7 @@ void TestBrowsing::listsWorkFromTheKeyboard()
     QVERIFY(w.sub()->navigations().isEmpty());
     QTest::keyClick(control<pelmora::ui::ListView>(w.mainWindow, "ListView2"),
                     Qt::Key_Return); // Enter opens it
-    QCOMPARE(w.sub()->navigations(), QStringList{"Navigate https://two.test/"});
+    QCOMPARE(w.sub()->navigations(), QStringList{"load https://two.test/"});
     QTest::keyClick(control<pelmora::ui::ListView>(w.mainWindow, "ListView2"), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(control<pelmora::ui::ListView>(
                                               w.mainWindow, "ListViewMojiretu")));

@@ -238,7 +238,7 @@ void TestE2eEngine::newWindowRequest()
 
     if (linkHontaiDown) {
         QTRY_COMPARE_WITH_TIMEOUT(m_mainWindow->windowTitle(), title, EngineTimeout);
-        QCOMPARE(addressText(view1()->LocationURL()), openedAddress);
+        QCOMPARE(addressText(view1()->url()), openedAddress);
         QCOMPARE(control<QComboBox>(*m_mainWindow, "ComboBox1")->currentText(), openedAddress);
         const int count = control<QComboBox>(*m_mainWindow, "ComboBox1")->count();
         QCOMPARE(control<QComboBox>(*m_mainWindow, "ComboBox1")->itemText(count - 1),
@@ -256,7 +256,7 @@ void TestE2eEngine::newWindowRequest()
         QTRY_COMPARE(m_subWindow->windowTitle(), title);
         // The main view stays on the page that asked.
         QTRY_COMPARE_WITH_TIMEOUT(m_mainWindow->windowTitle(), pageTitle, EngineTimeout);
-        QCOMPARE(addressText(view1()->LocationURL()), m_server.address(QString::fromLatin1(page)));
+        QCOMPARE(addressText(view1()->url()), m_server.address(QString::fromLatin1(page)));
         QCOMPARE(control<QComboBox>(*m_mainWindow, "ComboBox1")->count(), historyBefore + 1);
     }
     QCOMPARE(strayWindows(), QStringList());
@@ -267,11 +267,11 @@ void TestE2eEngine::newWindowRequest()
 void TestE2eEngine::noWindowWithoutClick()
 {
     loadInMainView("/autoopen", QStringLiteral("Auto"));
-    QTRY_COMPARE_WITH_TIMEOUT(view1()->DocumentTitle(), QStringLiteral("Done 0"), EngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(view1()->title(), QStringLiteral("Done 0"), EngineTimeout);
     QCoreApplication::processEvents();
     QVERIFY(!m_subWindow->isVisible());
     QCOMPARE(view2()->state(), State::NeverUsed);
-    QCOMPARE(addressText(view1()->LocationURL()), m_server.address("/autoopen"));
+    QCOMPARE(addressText(view1()->url()), m_server.address("/autoopen"));
     QCOMPARE(m_server.requests, QList<QByteArray>{"/autoopen"});
     QCOMPARE(strayWindows(), QStringList());
 }
@@ -310,7 +310,7 @@ void TestE2eEngine::refusedNewWindowOpensNothing()
     QTRY_COMPARE_WITH_TIMEOUT(m_subWindow->windowTitle(), QStringLiteral("Page C"), EngineTimeout);
     QCOMPARE(subAddresses.filter(QStringLiteral("file:")), QStringList());
     QCOMPARE(view2()->engineView()->history()->count(), 1);
-    QCOMPARE(addressText(view1()->LocationURL()), m_server.address("/links"));
+    QCOMPARE(addressText(view1()->url()), m_server.address("/links"));
     QCOMPARE(strayWindows(), QStringList());
 }
 
@@ -346,7 +346,7 @@ void TestE2eEngine::subWindowClosedAndShownAgain()
     QCOMPARE(m_subWindow->windowTitle(), QStringLiteral("Page A"));
 
     // A page sent while closed waits for the next showing.
-    view2()->Navigate(addressFromText(m_server.address("/b")));
+    view2()->load(addressFromText(m_server.address("/b")));
     QCoreApplication::processEvents();
     QVERIFY(!m_subWindow->isVisible());
     QCOMPARE(view2()->state(), State::Closed);
@@ -371,7 +371,7 @@ void TestE2eEngine::aboutBlankTypedInAddressBox()
 {
     QComboBox *box = control<QComboBox>(*m_mainWindow, "ComboBox1");
     const int before = box->count();
-    QSignalSpy completed(view1(), &EngineWebView::NavigationCompleted);
+    QSignalSpy completed(view1(), &EngineWebView::loadFinished);
     box->clearEditText();
     QTest::keyClicks(box, QStringLiteral("about:blank"));
     QCOMPARE(box->currentText(), QStringLiteral("about:blank"));
@@ -401,7 +401,7 @@ void TestE2eEngine::selectedTextSearch()
     QFETCH(bool, linkHontaiDown);
 
     loadInMainView("/select", QStringLiteral("Select"));
-    view1()->ExecuteScript(QStringLiteral(
+    view1()->engineView()->page()->runJavaScript(QStringLiteral(
         "var r = document.createRange(); r.selectNodeContents(document.getElementById('t'));"
         "getSelection().removeAllRanges(); getSelection().addRange(r);"));
     QString selected;
@@ -455,12 +455,12 @@ void TestE2eEngine::selectedTextSearch()
     // Nothing goes out: a request from the page itself arrives, the search does not.
     QVERIFY(!m_subWindow->isVisible());
     QCOMPARE(view2()->state(), State::NeverUsed);
-    view1()->ExecuteScript(QStringLiteral("fetch('/ping');"));
+    view1()->engineView()->page()->runJavaScript(QStringLiteral("fetch('/ping');"));
     QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.contains("/ping"), EngineTimeout);
     for (const QByteArray &target : m_server.requests)
         QVERIFY2(!target.startsWith("/search"), target.constData());
     QCOMPARE(mainLoads.count(), 0);
-    QCOMPARE(addressText(view1()->LocationURL()), m_server.address("/select"));
+    QCOMPARE(addressText(view1()->url()), m_server.address("/select"));
 }
 
 // A new-window request served in the main view is a navigation of its own:
@@ -473,7 +473,7 @@ void TestE2eEngine::backAfterNewWindowInMainView()
     QTRY_COMPARE_WITH_TIMEOUT(m_mainWindow->windowTitle(), QStringLiteral("Page C"), EngineTimeout);
     QTest::mouseClick(control<QPushButton>(*m_mainWindow, "bbtnModoru"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(m_mainWindow->windowTitle(), QStringLiteral("Links"), EngineTimeout);
-    QCOMPARE(addressText(view1()->LocationURL()), m_server.address("/links"));
+    QCOMPARE(addressText(view1()->url()), m_server.address("/links"));
     QCOMPARE(strayWindows(), QStringList());
 }
 
@@ -530,9 +530,9 @@ void TestE2eEngine::encodedFavouriteOpensAfterRestart()
     list->setCurrentRow(0);
     QTest::keyClick(list, Qt::Key_Return);
     EngineWebView *view = inMainView ? view1() : view2();
-    QTRY_COMPARE_WITH_TIMEOUT(view->DocumentTitle(), QStringLiteral("/b%20c"), EngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("/b%20c"), EngineTimeout);
     QCOMPARE(m_server.requests.value(0), target);
-    QCOMPARE(addressText(view->LocationURL()), m_server.address(QString::fromLatin1(target)));
+    QCOMPARE(addressText(view->url()), m_server.address(QString::fromLatin1(target)));
 }
 
 // Alt+Left and Alt+Right with the focus in the page, as in every browser.
@@ -547,7 +547,7 @@ void TestE2eEngine::backAndForwardKeys()
     page->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), page);
     // Backspace goes nowhere.
-    QSignalSpy completed(view1(), &EngineWebView::NavigationCompleted);
+    QSignalSpy completed(view1(), &EngineWebView::loadFinished);
     QTest::keyClick(page, Qt::Key_Backspace);
     QTest::qWait(300);
     QCOMPARE(completed.count(), 0);

@@ -276,7 +276,7 @@ void TestFindFavourites::listKeysKeepTheirMeaning()
         QCOMPARE(b->selectedRow(), 2);
         break;
     case Qt::Key_Return:
-        QCOMPARE(w.sub()->navigations(), QStringList{"Navigate " + fixture[1].url});
+        QCOMPARE(w.sub()->navigations(), QStringList{"load " + fixture[1].url});
         break;
     case Qt::Key_Delete:
         QCOMPARE(b->count(), fixture.size() - 1);
@@ -361,7 +361,7 @@ void TestFindFavourites::enterOpensFirstMatch()
         return;
     }
     QCOMPARE(b->selectedRow(), opened);
-    QCOMPARE(w.main()->navigations(), QStringList{"Navigate " + fixture[opened].url});
+    QCOMPARE(w.main()->navigations(), QStringList{"load " + fixture[opened].url});
     QVERIFY(w.sub()->navigations().isEmpty());
     QCOMPARE(QApplication::focusWidget(), w.field()); // ready for the next search
 }
@@ -380,7 +380,7 @@ void TestFindFavourites::downMovesIntoList()
     QTest::keyClick(b, Qt::Key_Down);
     QCOMPARE(b->selectedRow(), 1); // the next match
     QTest::keyClick(b, Qt::Key_Return);
-    QCOMPARE(w.sub()->navigations(), QStringList{"Navigate " + fixture[1].url});
+    QCOMPARE(w.sub()->navigations(), QStringList{"load " + fixture[1].url});
     QVERIFY(!w.bar()->isHidden());
 }
 
@@ -543,7 +543,7 @@ void TestFindFavourites::lockedListCanBeFound()
     typeText(b, QStringLiteral("ｶﾞｲﾄﾞ"));
     QCOMPARE(shownTitles(b), (QStringList{fixture[3].title, fixture[4].title}));
     QTest::keyClick(w.field(), Qt::Key_Return);
-    QCOMPARE(w.sub()->navigations(), QStringList{"Navigate " + fixture[3].url});
+    QCOMPARE(w.sub()->navigations(), QStringList{"load " + fixture[3].url});
     QCOMPARE(titlesOf(b->rows()), titlesOf(fixture));
     QVERIFY(control<QStatusBar>(w.mainWindow, "StatusBar1")
                 ->currentMessage()

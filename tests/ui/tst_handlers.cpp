@@ -60,10 +60,10 @@ public:
 
     QStringList clipboardAtCopy;
 
-    void CopySelection() override
+    void copySelection() override
     {
         clipboardAtCopy << clipboardNow();
-        FakeWebView::CopySelection();
+        FakeWebView::copySelection();
     }
 };
 
@@ -136,7 +136,7 @@ protected:
 
 enum class ClipboardContent { Text, Cleared, ImageOnly };
 
-const QString CopySelection = QStringLiteral("CopySelection");
+const QString copySelection = QStringLiteral("copySelection");
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -272,7 +272,7 @@ void TestHandlers::goButtonSendsTextAsItStands()
     control<QComboBox>(w.mainWindow, "ComboBox1")
         ->setEditText(QStringLiteral(" https://example.com/a b "));
     QTest::mouseClick(control<QPushButton>(w.mainWindow, "bbtnYomu"), Qt::LeftButton);
-    QCOMPARE(w.main()->navigations(), QStringList{QStringLiteral("Navigate ")});
+    QCOMPARE(w.main()->navigations(), QStringList{QStringLiteral("load ")});
     QVERIFY(w.sub()->calls.isEmpty());
     QVERIFY(!w.subWindow.isVisible());
 }
@@ -311,7 +311,7 @@ void TestHandlers::enterInAddressBox()
 
     QTest::keyClick(target, Qt::Key(key));
     // a host name without a scheme is opened over https
-    QCOMPARE(w.main()->navigations(), QStringList{QStringLiteral("Navigate https://typed.test/")});
+    QCOMPARE(w.main()->navigations(), QStringList{QStringLiteral("load https://typed.test/")});
     // consumed: the list does not grow and nothing else reacts
     QCOMPARE(comboItems(box), history);
     QCOMPARE(box->currentText(), QStringLiteral("typed.test/"));
@@ -346,8 +346,8 @@ void TestHandlers::backAndForward()
     QTest::mouseClick(control<QPushButton>(w.mainWindow, "bbtnModoru"), Qt::LeftButton);
     QTest::mouseClick(control<QPushButton>(w.mainWindow, "bbtnSusumu"), Qt::LeftButton);
     QTest::mouseClick(control<QPushButton>(w.mainWindow, "bbtnModoru"), Qt::LeftButton);
-    QCOMPARE(w.main()->calls, (QStringList{QStringLiteral("GoBack"), QStringLiteral("GoForward"),
-                                           QStringLiteral("GoBack")}));
+    QCOMPARE(w.main()->calls, (QStringList{QStringLiteral("back"), QStringLiteral("forward"),
+                                           QStringLiteral("back")}));
     QVERIFY(w.sub()->calls.isEmpty());
 }
 
@@ -389,10 +389,10 @@ void TestHandlers::addGoesToActiveList()
 {
     Windows &w = *m_windows;
     w.main()->location = QStringLiteral("https://shown.test/");
-    w.main()->title = QStringLiteral("Shown page");
+    w.main()->pageTitle = QStringLiteral("Shown page");
     // what the sub window shows plays no part
     w.sub()->location = QStringLiteral("https://other.test/");
-    w.sub()->title = QStringLiteral("Other");
+    w.sub()->pageTitle = QStringLiteral("Other");
     control<QTabWidget>(w.mainWindow, "PageControl1")->setCurrentIndex(2);
 
     QTest::mouseClick(control<QToolButton>(w.mainWindow, "tbtnListTuika"), Qt::LeftButton);
@@ -483,7 +483,7 @@ void TestHandlers::clickOpensEntry()
     QTest::mouseClick(a->viewport(), Qt::LeftButton, {}, centreOf(a, 1));
 
     // " not a url " stands for no address: the view is asked for none.
-    const QStringList expected(2, QStringLiteral("Navigate "));
+    const QStringList expected(2, QStringLiteral("load "));
     FakeWebView *target = okiniBetu ? w.main() : w.sub();
     FakeWebView *other = okiniBetu ? w.sub() : w.main();
     QCOMPARE(target->navigations(), expected);
@@ -689,7 +689,7 @@ void TestHandlers::memoSearch()
 
     FakeWebView *target = linkHontai ? w.main() : w.sub();
     FakeWebView *other = linkHontai ? w.sub() : w.main();
-    QCOMPARE(target->navigations(), QStringList{QStringLiteral("Navigate ") + address});
+    QCOMPARE(target->navigations(), QStringList{QStringLiteral("load ") + address});
     QVERIFY(other->navigations().isEmpty());
     QCOMPARE(w.subWindow.isVisible(), !linkHontai);
     // searching does not change the list
@@ -754,7 +754,7 @@ void TestHandlers::memoSearchEscapes()
 
     control<QAction>(w.mainWindow, "omnGoogleWeb")->trigger();
     QCOMPARE(w.main()->navigations(),
-             QStringList{QStringLiteral("Navigate https://web.test/search?q=") + query});
+             QStringList{QStringLiteral("load https://web.test/search?q=") + query});
 }
 
 void TestHandlers::copyMemo_data()
@@ -891,7 +891,7 @@ void TestHandlers::leftReleaseSearchesSelection()
     QCOMPARE(box.parent, static_cast<QWidget *>(&w.mainWindow));
     // the clipboard was emptied to an empty text before the copy, and holds
     // the selection when the box appears
-    QCOMPARE(callsWhileOpen, QStringList{CopySelection});
+    QCOMPARE(callsWhileOpen, QStringList{copySelection});
     QCOMPARE(w.main()->clipboardAtCopy, QStringList{QString()});
     QCOMPARE(clipboardWhileOpen, pageCopies ? QStringLiteral("selected words") : QString());
 
@@ -902,7 +902,7 @@ void TestHandlers::leftReleaseSearchesSelection()
     }
     FakeWebView *target = linkHontai ? w.main() : w.sub();
     FakeWebView *other = linkHontai ? w.sub() : w.main();
-    QCOMPARE(target->navigations(), QStringList{QStringLiteral("Navigate ") + address});
+    QCOMPARE(target->navigations(), QStringList{QStringLiteral("load ") + address});
     QVERIFY(other->navigations().isEmpty());
     QCOMPARE(w.subWindow.isVisible(), !linkHontai);
     // the clipboard keeps what the copy left there
@@ -916,7 +916,7 @@ void TestHandlers::otherInputsOnSearchButton_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QStringList>("mainCalls");
     QTest::newRow("right release: home page")
-        << int(Qt::RightButton) << 0 << QStringList{QStringLiteral("Navigate https://web.test")};
+        << int(Qt::RightButton) << 0 << QStringList{QStringLiteral("load https://web.test")};
     QTest::newRow("middle release") << int(Qt::MiddleButton) << 0 << QStringList();
     QTest::newRow("space") << 0 << int(Qt::Key_Space) << QStringList();
     QTest::newRow("return") << 0 << int(Qt::Key_Return) << QStringList();
@@ -973,8 +973,7 @@ void TestHandlers::timePageAlwaysInMainView()
     control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(linkHontai);
 
     control<QAction>(w.mainWindow, "pmnnetJikok")->trigger();
-    QCOMPARE(w.main()->calls,
-             QStringList{QStringLiteral("Navigate https://time.test/JST/JST5.html")});
+    QCOMPARE(w.main()->calls, QStringList{QStringLiteral("load https://time.test/JST/JST5.html")});
     QVERIFY(w.sub()->calls.isEmpty());
     QVERIFY(!w.subWindow.isVisible());
 }
@@ -1010,7 +1009,7 @@ void TestHandlers::versionBoxIsModal()
 
     // once it is closed the main window takes input again
     QTest::mouseClick(window, Qt::LeftButton, {}, onGo);
-    QCOMPARE(w.main()->navigations(), QStringList{QStringLiteral("Navigate https://go.test/")});
+    QCOMPARE(w.main()->navigations(), QStringList{QStringLiteral("load https://go.test/")});
 }
 
 void TestHandlers::versionBoxIsFreshEachTime()

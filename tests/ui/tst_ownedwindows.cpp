@@ -220,7 +220,7 @@ void TestOwnedWindows::pageBoxOverSubWindow()
     ModalAnswerer watcher([&](QWidget *) { check.run(&w.subWindow); });
     (inSub ? control<pelmora::web::WebView>(w.subWindow, "EdgeBrowser2")
            : control<pelmora::web::WebView>(w.mainWindow, "EdgeBrowser1"))
-        ->Navigate(addressFromText(server.address("/box")));
+        ->load(addressFromText(server.address("/box")));
     QTRY_VERIFY_WITH_TIMEOUT(watcher.answered() && check.answeredByKey, 30000);
     QVERIFY2(check.aboveSub, "the page's box opened under the sub window");
     QVERIFY2(check.active, "the page's box has not the focus");
@@ -254,7 +254,7 @@ void TestOwnedWindows::minimisedSubWindowComesBack()
         control<QAction>(w.mainWindow, "omnGoogleWeb")->trigger();
     } else {
         pelmora::web::NewWindowRequest args(QUrl(QStringLiteral("https://new.test/")));
-        emit w.main()->NewWindowRequested(args);
+        emit w.main()->newWindowRequested(args);
     }
     // Shown: restored, in front and active.
     QTRY_COMPARE_WITH_TIMEOUT(x11state::wmState(&w.subWindow), 1, Wait);

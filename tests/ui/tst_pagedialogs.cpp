@@ -148,7 +148,7 @@ void TestPageDialogs::boxesBlockOnlyTheirPage()
     QVERIFY(QTest::qWaitForWindowExposed(&w.mainWindow));
     control<pelmora::ui::ListView>(w.mainWindow, "ListView1")
         ->appendFavourite(QStringLiteral("Kept"), QStringLiteral("https://k.test/"));
-    QTRY_COMPARE_WITH_TIMEOUT(w.main()->DocumentTitle(), QStringLiteral("Quiet"), EngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(w.main()->title(), QStringLiteral("Quiet"), EngineTimeout);
 
     bool modal = true, windowWorked = false, secondOffersStop = false, firstOffersStop = true;
     bool reloadedAsksAgain = false;
@@ -185,21 +185,20 @@ void TestPageDialogs::boxesBlockOnlyTheirPage()
             box->okButton()->click();
         }
     });
-    w.main()->Navigate(addressFromText(m_server.address(page)));
+    w.main()->load(addressFromText(m_server.address(page)));
     QTRY_VERIFY_WITH_TIMEOUT(driver.count() >= 2, EngineTimeout);
     QVERIFY2(!modal, "the page's box is modal");
     QVERIFY2(!firstOffersStop, "the first box offers to stop the boxes");
     QVERIFY2(windowWorked, "the address box or the list did not take input under the page's box");
     QVERIFY2(secondOffersStop, "the second box does not offer to stop the boxes");
     // Silenced, the page runs on: its title counts up.
-    QTRY_VERIFY_WITH_TIMEOUT(countIn(w.main()->DocumentTitle()) >= 100, EngineTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(countIn(w.main()->title()) >= 100, EngineTimeout);
     QCOMPARE(driver.count(), 2);
-    QVERIFY2(w.main()->DocumentTitle().endsWith(' ' + silenced),
-             qPrintable(w.main()->DocumentTitle()));
+    QVERIFY2(w.main()->title().endsWith(' ' + silenced), qPrintable(w.main()->title()));
 
-    w.main()->Navigate(addressFromText(m_server.address(page)));
+    w.main()->load(addressFromText(m_server.address(page)));
     QTRY_VERIFY_WITH_TIMEOUT(reloadedAsksAgain, EngineTimeout);
-    QTRY_VERIFY_WITH_TIMEOUT(countIn(w.main()->DocumentTitle()) >= 100, EngineTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(countIn(w.main()->title()) >= 100, EngineTimeout);
     QCOMPARE(driver.count(), 3);
 }
 
@@ -211,7 +210,7 @@ void TestPageDialogs::mainWindowClosesUnderBoxes()
     w.mainWindow.setStartAddress(m_server.address("/quiet"));
     w.mainWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.mainWindow));
-    QTRY_COMPARE_WITH_TIMEOUT(w.main()->DocumentTitle(), QStringLiteral("Quiet"), EngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(w.main()->title(), QStringLiteral("Quiet"), EngineTimeout);
     control<pelmora::ui::ListView>(w.mainWindow, "ListView1")
         ->appendFavourite(QStringLiteral("Kept"), QStringLiteral("https://k.test/"));
     QSignalSpy closed(&w.mainWindow, &pelmora::ui::MainWindow::closed);
@@ -225,7 +224,7 @@ void TestPageDialogs::mainWindowClosesUnderBoxes()
             box->stopBox()->setChecked(true);
         box->okButton()->click();
     });
-    w.main()->Navigate(addressFromText(m_server.address("/confirms")));
+    w.main()->load(addressFromText(m_server.address("/confirms")));
     QTRY_VERIFY_WITH_TIMEOUT(driver.count() >= 2, EngineTimeout);
     QVERIFY2(closedUnderBox, "the main window did not close under the page's box");
     const QString titles = w.folder.filePath(QStringLiteral("okiniiri1/okini1.txt"));
@@ -243,11 +242,11 @@ void TestPageDialogs::leaveConfirmationDoesNotStopClose()
     w.mainWindow.setStartAddress(m_server.address("/leave"));
     w.mainWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.mainWindow));
-    QTRY_COMPARE_WITH_TIMEOUT(w.main()->DocumentTitle(), QStringLiteral("Drawn"), EngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(w.main()->title(), QStringLiteral("Drawn"), EngineTimeout);
     // The engine asks only for a page the user has acted on.
     QWebEngineView *view = w.main()->engineView();
     QTest::mouseClick(view->focusProxy(), Qt::LeftButton, {}, QPoint(50, 50));
-    QTRY_COMPARE_WITH_TIMEOUT(w.main()->DocumentTitle(), QStringLiteral("clicked"), EngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(w.main()->title(), QStringLiteral("clicked"), EngineTimeout);
     PageBoxDriver driver([](PageDialog *box, int) { box->cancelButton()->click(); });
     QSignalSpy closed(&w.mainWindow, &pelmora::ui::MainWindow::closed);
     QVERIFY(w.mainWindow.close());

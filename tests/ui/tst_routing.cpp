@@ -40,7 +40,7 @@ namespace {
 // Where a request comes from; both searches share one route.
 enum class Source { Favourite, MemoSearch, SelectedTextSearch, LinkViewButton, NewWindow };
 
-// A fake that also notes, at each Navigate and CreateWebView, whether its
+// A fake that also notes, at each load and createPage, whether its
 // window was showing and how large it was: that gives the order of the steps.
 class ProbeView : public FakeWebView
 {
@@ -61,14 +61,14 @@ public:
         seen.clear();
     }
 
-    void Navigate(const QUrl &url) override
+    void load(const QUrl &url) override
     {
-        FakeWebView::Navigate(url);
+        FakeWebView::load(url);
         note();
     }
-    void CreateWebView() override
+    void createPage() override
     {
-        FakeWebView::CreateWebView();
+        FakeWebView::createPage();
         note();
     }
 
@@ -139,7 +139,7 @@ NewWindowRequest deliver(Windows &w, Source source)
         QTest::mouseClick(control<QPushButton>(mainWindow, "bbtnLinkView"), Qt::LeftButton);
         break;
     case Source::NewWindow:
-        emit control<pelmora::web::WebView>(mainWindow, "EdgeBrowser1")->NewWindowRequested(args);
+        emit control<pelmora::web::WebView>(mainWindow, "EdgeBrowser1")->newWindowRequested(args);
         break;
     }
     return args;
@@ -293,15 +293,15 @@ void TestRouting::throughHandlers()
     QVERIFY2(mainViewSize != subSizeBefore && mainViewSize != subSizeAtStart,
              "the sizes must differ to see the resize");
     const QString url = urlFor(source);
-    const QString navigate = QStringLiteral("Navigate ") + url;
+    const QString navigate = QStringLiteral("load ") + url;
 
     const NewWindowRequest args = deliver(w, source);
 
     if (source == Source::NewWindow) {
         // Served by a navigation of the program's own, never by the engine's
         // new-window path, which would cost the main view its history.
-        QCOMPARE(args.newWindow(), nullptr);
-        QVERIFY(args.handled());
+        QCOMPARE(args.target(), nullptr);
+        QVERIFY(args.isHandled());
     }
 
     using Seen = QList<QPair<QString, bool>>; // call, sub window showing at the time
@@ -317,19 +317,19 @@ void TestRouting::throughHandlers()
         break;
     case Route::SubNavigateShow:
         QVERIFY(w.main()->navigations().isEmpty());
-        QCOMPARE(subSeen, (Seen{{navigate, false}, {QStringLiteral("CreateWebView"), true}}));
+        QCOMPARE(subSeen, (Seen{{navigate, false}, {QStringLiteral("createPage"), true}}));
         QVERIFY(w.subWindow.isVisible());
         QTRY_COMPARE(w.subWindow.outerBounds().size(), subSizeAtStart);
         break;
     case Route::SubShowNavigate:
         QVERIFY(w.main()->navigations().isEmpty());
-        QCOMPARE(subSeen, (Seen{{QStringLiteral("CreateWebView"), true}, {navigate, true}}));
+        QCOMPARE(subSeen, (Seen{{QStringLiteral("createPage"), true}, {navigate, true}}));
         QVERIFY(w.subWindow.isVisible());
         QTRY_COMPARE(w.subWindow.outerBounds().size(), subSizeAtStart);
         break;
     case Route::SubNavigateSizeShow:
         QVERIFY(w.main()->navigations().isEmpty());
-        QCOMPARE(subSeen, (Seen{{navigate, false}, {QStringLiteral("CreateWebView"), true}}));
+        QCOMPARE(subSeen, (Seen{{navigate, false}, {QStringLiteral("createPage"), true}}));
         // navigated before the resize, resized before the show
         QCOMPARE(w.sub()->seen.at(0).windowOuterSize, subSizeBefore);
         QCOMPARE(w.sub()->seen.at(1).windowOuterSize, mainViewSize);
@@ -347,7 +347,7 @@ void TestRouting::throughHandlers()
         QVERIFY(w.sub()->calls.isEmpty());
     } else {
         QCOMPARE(w.sub()->calls.mid(subCallsBefore), QStringList{navigate});
-        QCOMPARE(w.sub()->calls.count(QStringLiteral("CreateWebView")), 1);
+        QCOMPARE(w.sub()->calls.count(QStringLiteral("createPage")), 1);
         QVERIFY(w.sub()->seen.last().windowShown);
         QVERIFY(w.subWindow.isVisible());
         QCOMPARE(w.main()->navigations().size(), mainNavigationsBefore);
@@ -386,7 +386,7 @@ void TestRouting::sizeFollowsMainViewOnEveryCall()
     QTRY_COMPARE(
         w.subWindow.outerBounds(),
         QRect(corner, control<pelmora::web::WebView>(w.mainWindow, "EdgeBrowser1")->size()));
-    QCOMPARE(w.sub()->calls.count(QStringLiteral("CreateWebView")), 1);
+    QCOMPARE(w.sub()->calls.count(QStringLiteral("createPage")), 1);
 }
 
 void TestRouting::linkViewWithEmptyAddress()
@@ -396,8 +396,7 @@ void TestRouting::linkViewWithEmptyAddress()
     control<QComboBox>(w.mainWindow, "ComboBox1")->setEditText(QString());
     QTest::mouseClick(control<QPushButton>(w.mainWindow, "bbtnLinkView"), Qt::LeftButton);
     // the fake shows the blank address; the real view ignores it
-    QCOMPARE(w.sub()->calls,
-             (QStringList{QStringLiteral("Navigate "), QStringLiteral("CreateWebView")}));
+    QCOMPARE(w.sub()->calls, (QStringList{QStringLiteral("load "), QStringLiteral("createPage")}));
     QVERIFY(w.subWindow.isVisible());
     QCOMPARE(w.subWindow.outerBounds().size(),
              control<pelmora::web::WebView>(w.mainWindow, "EdgeBrowser1")->size());
@@ -429,12 +428,12 @@ void TestRouting::closingSubWindowHidesItOnly()
 
     w.subWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.subWindow));
-    QCOMPARE(w.sub()->calls, QStringList{QStringLiteral("CreateWebView")});
+    QCOMPARE(w.sub()->calls, QStringList{QStringLiteral("createPage")});
 
     QVERIFY(w.subWindow.close());
     QVERIFY(!w.subWindow.isVisible());
     QCOMPARE(w.sub()->calls,
-             (QStringList{QStringLiteral("CreateWebView"), QStringLiteral("CloseWebView")}));
+             (QStringList{QStringLiteral("createPage"), QStringLiteral("closePage")}));
     QVERIFY(!w.sub()->live);
     QVERIFY(w.mainWindow.isVisible());
     QCOMPARE(mainClosed.count(), 0);
@@ -444,7 +443,7 @@ void TestRouting::closingSubWindowHidesItOnly()
     // showing it again creates a new view
     w.subWindow.show();
     QVERIFY(w.subWindow.isVisible());
-    QCOMPARE(w.sub()->calls.count(QStringLiteral("CreateWebView")), 2);
+    QCOMPARE(w.sub()->calls.count(QStringLiteral("createPage")), 2);
     QVERIFY(w.sub()->live);
 }
 

@@ -256,7 +256,7 @@ void TestSequences::folderStep()
         QCOMPARE(control<pelmora::ui::ListView>(*forms.mainWindow, "ListView2")->count(), 0);
     }
     // The show sequence went on to its end.
-    QCOMPARE(forms.view1()->navigations(), QStringList{"Navigate " + kHome});
+    QCOMPARE(forms.view1()->navigations(), QStringList{"load " + kHome});
 
     // A list whose folder can't be written is locked from the start, and
     // said; the close leaves what is in the way alone and ends.
@@ -296,7 +296,7 @@ void TestSequences::firstStartInEmptyFolder()
     for (ListView *list : forms.mainWindow->favouriteLists())
         QCOMPARE(list->count(), 0);
     QCOMPARE(control<pelmora::ui::ListView>(*forms.mainWindow, "ListViewMojiretu")->count(), 0);
-    QCOMPARE(forms.view1()->calls, QStringList{"Navigate " + kHome});
+    QCOMPARE(forms.view1()->calls, QStringList{"load " + kHome});
     QCOMPARE(forms.view2()->calls, QStringList());
     QCOMPARE(QApplication::clipboard()->text(), QString());
     QCOMPARE(control<QTabWidget>(*forms.mainWindow, "PageControl1")->currentIndex(), 0);
@@ -450,7 +450,7 @@ void TestSequences::damagedFiles()
                  qPrintable(shown));
     }
     QVERIFY(f.isVisible());
-    QCOMPARE(forms.view1()->navigations(), QStringList{"Navigate " + kHome});
+    QCOMPARE(forms.view1()->navigations(), QStringList{"load " + kHome});
     // The other lists loaded; list B shows what could be read.
     for (int i : {0, 2, 3, 4})
         QCOMPARE(titles(f.favouriteLists()[i]),

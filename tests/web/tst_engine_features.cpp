@@ -301,7 +301,7 @@ QWebEngineView *TestEngineFeatures::openView(const QString &kind, const QString 
         m_host = engine;
         engine->resize(640, 480);
         engine->show();
-        engine->Navigate(addressFromText(url));
+        engine->load(addressFromText(url));
         if (!QTest::qWaitFor([&] { return engine->engineView() != nullptr; }, EngineTimeout))
             return nullptr;
         view = engine->engineView();
@@ -346,7 +346,7 @@ QWebEngineDownloadRequest *TestEngineFeatures::startDownload(const QString &url,
     QSignalSpy added(manager(), &DownloadManager::downloadAdded);
     m_downloader = std::make_unique<EngineWebView>(m_engine);
     if (saveLink) {
-        m_downloader->CreateWebView();
+        m_downloader->createPage();
         if (!QTest::qWaitFor([&] { return m_downloader->engineView() != nullptr; }))
             return nullptr;
         // The program's own "save link": it vouches for the download.
@@ -354,7 +354,7 @@ QWebEngineDownloadRequest *TestEngineFeatures::startDownload(const QString &url,
         pelmora::web::DownloadGate::of(page)->vouchFor(QUrl(url));
         page->download(QUrl(url));
     } else {
-        m_downloader->Navigate(addressFromText(url));
+        m_downloader->load(addressFromText(url));
     }
     if (!QTest::qWaitFor([&] { return added.count() == 1; }, EngineTimeout))
         return nullptr;
@@ -498,13 +498,13 @@ void TestEngineFeatures::downloadEndIsSaidOnce()
 {
     m_server.route("/said", attachment("attachment; filename=\"said.txt\"", "said"));
     EngineWebView view(m_engine);
-    QSignalSpy said(&view, &EngineWebView::StatusMessage);
+    QSignalSpy said(&view, &EngineWebView::statusMessage);
     for (int round = 0; round < 2; ++round) {
         if (round == 1) {
-            view.CloseWebView();
-            view.CreateWebView();
+            view.closePage();
+            view.createPage();
         }
-        view.Navigate(addressFromText(m_server.address("/said")));
+        view.load(addressFromText(m_server.address("/said")));
         QTRY_COMPARE_WITH_TIMEOUT(said.count(), round + 1, EngineTimeout);
         QVERIFY2(said.last().first().toString().startsWith(
                      QStringLiteral("ダウンロードが完了しました: said")),
@@ -774,11 +774,11 @@ void TestEngineFeatures::certificateErrorIsNotAccepted()
             });
     });
     EngineWebView view(m_engine);
-    QSignalSpy completed(&view, &EngineWebView::NavigationCompleted);
-    view.Navigate(addressFromText(QStringLiteral("https://127.0.0.1:%1/").arg(tls.serverPort())));
+    QSignalSpy completed(&view, &EngineWebView::loadFinished);
+    view.load(addressFromText(QStringLiteral("https://127.0.0.1:%1/").arg(tls.serverPort())));
     QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, EngineTimeout);
     QCOMPARE(completed.first().at(0).toBool(), false);
-    QVERIFY(view.DocumentTitle() != QLatin1String("TLS"));
+    QVERIFY(view.title() != QLatin1String("TLS"));
     QCOMPARE(served, 0);
 }
 
@@ -938,7 +938,7 @@ void TestEngineFeatures::reloadStopAndAddressKeys()
     std::unique_ptr<QSignalSpy> webViewSignal;
     if (auto *engine = qobject_cast<EngineWebView *>(m_host.data()))
         webViewSignal =
-            std::make_unique<QSignalSpy>(engine, &pelmora::web::WebView::FocusAddressRequested);
+            std::make_unique<QSignalSpy>(engine, &pelmora::web::WebView::focusAddressRequested);
     QTest::keyClick(view->focusProxy(), Qt::Key_L, Qt::ControlModifier);
     QCOMPARE(focusAddress.count(), 1);
     if (webViewSignal)

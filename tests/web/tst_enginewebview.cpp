@@ -134,13 +134,13 @@ void TestEngineWebView::keptAddressLoadsOnceReady()
     QFETCH(QString, loaded);
     m_server.requests.clear();
     auto view = makeView();
-    QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
+    QSignalSpy completed(view.get(), &EngineWebView::loadFinished);
     for (const QString &text : texts)
-        view->Navigate(addressFromText(text.startsWith('/') ? m_server.address(text) : text));
+        view->load(addressFromText(text.startsWith('/') ? m_server.address(text) : text));
     QCOMPARE(view->state(), State::Creating);
     WAIT_COMPLETED(completed, 1);
-    QCOMPARE(addressText(view->LocationURL()), m_server.address(loaded));
-    QCOMPARE(view->DocumentTitle(), loaded == "/a" ? QString("Page A") : QString("Page B"));
+    QCOMPARE(addressText(view->url()), m_server.address(loaded));
+    QCOMPARE(view->title(), loaded == "/a" ? QString("Page A") : QString("Page B"));
     // Only the kept address was ever requested.
     QCOMPARE(m_server.requests.count("/a") + m_server.requests.count("/b"), 1);
 }
@@ -155,12 +155,12 @@ void TestEngineWebView::aboutBlankGivesEmptyAddress()
 {
     QFETCH(QString, address);
     auto view = makeView();
-    QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
-    view->Navigate(addressFromText(m_server.address("/a")));
+    QSignalSpy completed(view.get(), &EngineWebView::loadFinished);
+    view->load(addressFromText(m_server.address("/a")));
     WAIT_COMPLETED(completed, 1);
-    view->Navigate(addressFromText(address));
+    view->load(addressFromText(address));
     WAIT_COMPLETED(completed, 2);
-    QCOMPARE(view->LocationURL(), QUrl());
+    QCOMPARE(view->url(), QUrl());
 }
 
 void TestEngineWebView::locationRule_data()
@@ -189,35 +189,35 @@ void TestEngineWebView::locationRule()
 void TestEngineWebView::closeReleasesViewAndKeepsAddress()
 {
     auto view = makeView();
-    QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
-    view->Navigate(addressFromText(m_server.address("/a")));
+    QSignalSpy completed(view.get(), &EngineWebView::loadFinished);
+    view->load(addressFromText(m_server.address("/a")));
     WAIT_COMPLETED(completed, 1);
-    view->CloseWebView();
+    view->closePage();
     QCOMPARE(view->state(), State::Closed);
     QVERIFY(!view->engineView());
-    QCOMPARE(view->LocationURL(), QUrl());
-    QCOMPARE(view->DocumentTitle(), QString());
+    QCOMPARE(view->url(), QUrl());
+    QCOMPARE(view->title(), QString());
     // A new view loads the address kept from before the first one was ready.
-    view->CreateWebView();
+    view->createPage();
     WAIT_COMPLETED(completed, 2);
-    QCOMPARE(addressText(view->LocationURL()), m_server.address("/a"));
+    QCOMPARE(addressText(view->url()), m_server.address("/a"));
     QCOMPARE(view->engineView()->history()->count(), 1);
 }
 
 void TestEngineWebView::closedViewCreatesNothingUntilAsked()
 {
     auto view = makeView();
-    QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
-    view->Navigate(addressFromText(m_server.address("/a")));
+    QSignalSpy completed(view.get(), &EngineWebView::loadFinished);
+    view->load(addressFromText(m_server.address("/a")));
     WAIT_COMPLETED(completed, 1);
-    view->CloseWebView();
-    view->Navigate(addressFromText(m_server.address("/b")));
+    view->closePage();
+    view->load(addressFromText(m_server.address("/b")));
     QCoreApplication::processEvents();
     QCOMPARE(view->state(), State::Closed);
     QCOMPARE(addressText(view->keptAddress()), m_server.address("/b"));
-    view->CreateWebView();
+    view->createPage();
     WAIT_COMPLETED(completed, 2);
-    QCOMPARE(addressText(view->LocationURL()), m_server.address("/b"));
+    QCOMPARE(addressText(view->url()), m_server.address("/b"));
     // The new view's history holds only what it loaded itself.
     QCOMPARE(view->engineView()->history()->count(), 1);
     QVERIFY(!view->engineView()->history()->canGoBack());
@@ -226,13 +226,13 @@ void TestEngineWebView::closedViewCreatesNothingUntilAsked()
 void TestEngineWebView::createWebViewIsAsynchronousAndIdempotent()
 {
     auto view = makeView();
-    view->CreateWebView();
+    view->createPage();
     QCOMPARE(view->state(), State::Creating);
     QVERIFY(!view->engineView());
-    view->CreateWebView();
+    view->createPage();
     QTRY_COMPARE(view->state(), State::Live);
     QWebEngineView *first = view->engineView();
-    view->CreateWebView();
+    view->createPage();
     QCoreApplication::processEvents();
     QCOMPARE(view->engineView(), first);
 }
@@ -244,8 +244,8 @@ void TestEngineWebView::failedNavigationStillCompletes()
     const quint16 port = closed.serverPort();
     closed.close();
     auto view = makeView();
-    QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
-    view->Navigate(addressFromText(QStringLiteral("http://127.0.0.1:%1/gone").arg(port)));
+    QSignalSpy completed(view.get(), &EngineWebView::loadFinished);
+    view->load(addressFromText(QStringLiteral("http://127.0.0.1:%1/gone").arg(port)));
     WAIT_COMPLETED(completed, 1);
     QCOMPARE(completed.first().at(0).toBool(), false);
 }
@@ -253,14 +253,14 @@ void TestEngineWebView::failedNavigationStillCompletes()
 void TestEngineWebView::refusedTextIsDropped()
 {
     auto view = makeView();
-    QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
-    view->Navigate(addressFromText(m_server.address("/a")));
+    QSignalSpy completed(view.get(), &EngineWebView::loadFinished);
+    view->load(addressFromText(m_server.address("/a")));
     WAIT_COMPLETED(completed, 1);
-    view->Navigate(addressFromText(QStringLiteral("not an address")));
-    view->Navigate(addressFromText(QStringLiteral("127.0.0.1/b")));
-    view->Navigate(addressFromText(m_server.address("/b")));
+    view->load(addressFromText(QStringLiteral("not an address")));
+    view->load(addressFromText(QStringLiteral("127.0.0.1/b")));
+    view->load(addressFromText(m_server.address("/b")));
     WAIT_COMPLETED(completed, 2);
-    QCOMPARE(addressText(view->LocationURL()), m_server.address("/b"));
+    QCOMPARE(addressText(view->url()), m_server.address("/b"));
     QCOMPARE(completed.count(), 2);
 }
 
@@ -279,16 +279,16 @@ void TestEngineWebView::userMayNotOpen()
 {
     QFETCH(QString, address);
     auto view = makeView();
-    QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
-    view->Navigate(addressFromText(m_server.address("/a")));
+    QSignalSpy completed(view.get(), &EngineWebView::loadFinished);
+    view->load(addressFromText(m_server.address("/a")));
     WAIT_COMPLETED(completed, 1);
     if (address.contains(QLatin1String("%1")))
         address = address.arg(m_server.address("/a"));
-    view->Navigate(addressFromText(address));
+    view->load(addressFromText(address));
     QTest::qWait(1000); // a page loaded from memory would have come by now
     QCOMPARE(completed.count(), 1);
-    QCOMPARE(addressText(view->LocationURL()), m_server.address("/a"));
-    QCOMPARE(view->DocumentTitle(), QStringLiteral("Page A"));
+    QCOMPARE(addressText(view->url()), m_server.address("/a"));
+    QCOMPARE(view->title(), QStringLiteral("Page A"));
 }
 
 // What is given to a view is requested as the engine takes a typed address,
@@ -323,12 +323,12 @@ void TestEngineWebView::addressesRoundTrip()
     // The reported address is stored as it is and opened later, in a view of its own.
     for (const QString &address : {m_server.address(given), QString()}) {
         auto view = makeView();
-        QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
+        QSignalSpy completed(view.get(), &EngineWebView::loadFinished);
         m_server.requests.clear();
-        view->Navigate(addressFromText(address.isEmpty() ? location : address));
+        view->load(addressFromText(address.isEmpty() ? location : address));
         WAIT_COMPLETED(completed, 1);
         QCOMPARE(m_server.requests.value(0), requested);
-        location = addressText(view->LocationURL());
+        location = addressText(view->url());
         QCOMPARE(location, m_server.address(reported));
     }
 }
@@ -336,34 +336,33 @@ void TestEngineWebView::addressesRoundTrip()
 void TestEngineWebView::backAndForwardStepThroughHistory()
 {
     auto view = makeView();
-    QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
-    view->GoBack(); // nothing to step to: harmless
-    view->Navigate(addressFromText(m_server.address("/a")));
+    QSignalSpy completed(view.get(), &EngineWebView::loadFinished);
+    view->back(); // nothing to step to: harmless
+    view->load(addressFromText(m_server.address("/a")));
     WAIT_COMPLETED(completed, 1);
-    view->GoForward(); // nothing ahead
-    view->Navigate(addressFromText(m_server.address("/b")));
+    view->forward(); // nothing ahead
+    view->load(addressFromText(m_server.address("/b")));
     WAIT_COMPLETED(completed, 2);
-    view->GoBack();
+    view->back();
     WAIT_COMPLETED(completed, 3);
-    QCOMPARE(addressText(view->LocationURL()), m_server.address("/a"));
-    view->GoForward();
+    QCOMPARE(addressText(view->url()), m_server.address("/a"));
+    view->forward();
     WAIT_COMPLETED(completed, 4);
-    QCOMPARE(addressText(view->LocationURL()), m_server.address("/b"));
+    QCOMPARE(addressText(view->url()), m_server.address("/b"));
 }
 
 void TestEngineWebView::withoutViewEverythingIsEmptyAndHarmless()
 {
     EngineWebView view(m_engine);
-    view.GoBack();
-    view.GoForward();
-    view.ExecuteScript(QStringLiteral("document.title"));
-    view.CloseWebView();
+    view.back();
+    view.forward();
+    view.closePage();
     QCOMPARE(view.state(), State::NeverUsed);
-    QCOMPARE(view.LocationURL(), QUrl());
-    QCOMPARE(view.DocumentTitle(), QString());
-    view.Navigate(addressFromText(QStringLiteral("  ")));
+    QCOMPARE(view.url(), QUrl());
+    QCOMPARE(view.title(), QString());
+    view.load(addressFromText(QStringLiteral("  ")));
     QCOMPARE(view.keptAddress(), QUrl());
-    QCOMPARE(view.state(), State::Creating); // the first Navigate starts creation
+    QCOMPARE(view.state(), State::Creating); // the first load starts creation
 }
 
 void TestEngineWebView::newWindowRequest_data()
@@ -379,16 +378,16 @@ void TestEngineWebView::newWindowRequest()
     QFETCH(QString, answer);
     auto view = makeView();
     QString requested;
-    connect(view.get(), &EngineWebView::NewWindowRequested, this, [&](NewWindowRequest &args) {
-        requested = addressText(args.uri());
+    connect(view.get(), &EngineWebView::newWindowRequested, this, [&](NewWindowRequest &args) {
+        requested = addressText(args.requestedUrl());
         if (answer == "same")
-            args.putNewWindow(view.get());
+            args.openIn(view.get());
         else if (answer == "handled")
-            args.putHandled(true);
+            args.setHandled(true);
     });
-    QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
-    view->Navigate(addressFromText(m_server.address("/opener")));
-    QTRY_COMPARE_WITH_TIMEOUT(view->DocumentTitle(), QStringLiteral("Opener"), 30000);
+    QSignalSpy completed(view.get(), &EngineWebView::loadFinished);
+    view->load(addressFromText(m_server.address("/opener")));
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("Opener"), 30000);
     QVERIFY(waitForFirstFrame(view->engineView()->page()));
     QTest::mouseClick(view->engineView()->focusProxy(), Qt::LeftButton, {}, QPoint(50, 50));
     QTRY_COMPARE_WITH_TIMEOUT(requested, m_server.address("/b"), 30000);
@@ -399,32 +398,32 @@ void TestEngineWebView::newWindowRequest()
         return n;
     };
     if (answer == "same") {
-        QTRY_COMPARE_WITH_TIMEOUT(addressText(view->LocationURL()), m_server.address("/b"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(addressText(view->url()), m_server.address("/b"), 30000);
         QCOMPARE(popups(), 0);
     } else if (answer == "handled") {
         WAIT_COMPLETED(completed, 1);
-        QCOMPARE(addressText(view->LocationURL()), m_server.address("/opener"));
+        QCOMPARE(addressText(view->url()), m_server.address("/opener"));
         QCOMPARE(popups(), 0);
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(popups(), 1, 30000);
-        QCOMPARE(addressText(view->LocationURL()), m_server.address("/opener"));
+        QCOMPARE(addressText(view->url()), m_server.address("/opener"));
     }
 }
 
 void TestEngineWebView::copySelectionReachesClipboard()
 {
     auto view = makeView();
-    QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
-    view->Navigate(addressFromText(m_server.address("/select")));
+    QSignalSpy completed(view.get(), &EngineWebView::loadFinished);
+    view->load(addressFromText(m_server.address("/select")));
     WAIT_COMPLETED(completed, 1);
     QApplication::clipboard()->setText(QString());
-    view->CopySelection(); // nothing selected: the clipboard stays as it is
+    view->copySelection(); // nothing selected: the clipboard stays as it is
     QCOMPARE(QApplication::clipboard()->text(), QString());
-    view->ExecuteScript(QStringLiteral(
+    view->engineView()->page()->runJavaScript(QStringLiteral(
         "var r = document.createRange(); r.selectNodeContents(document.getElementById('t'));"
         "getSelection().removeAllRanges(); getSelection().addRange(r);"));
     // The page tells the program of its selection a moment later.
-    QTRY_VERIFY_WITH_TIMEOUT((view->CopySelection(),
+    QTRY_VERIFY_WITH_TIMEOUT((view->copySelection(),
                               QApplication::clipboard()->text() == QString("Hello selection & #1")),
                              30000);
 }
@@ -437,12 +436,11 @@ void TestEngineWebView::pagesCannotTouchClipboard()
     view->show();
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     QApplication::clipboard()->setText(QStringLiteral("the user's own"));
-    QSignalSpy completed(view.get(), &EngineWebView::NavigationCompleted);
-    view->Navigate(addressFromText(m_server.address("/grab")));
+    QSignalSpy completed(view.get(), &EngineWebView::loadFinished);
+    view->load(addressFromText(m_server.address("/grab")));
     WAIT_COMPLETED(completed, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(view->DocumentTitle().startsWith(QLatin1String("Read: ")), 30000);
-    QVERIFY2(!view->DocumentTitle().contains(QLatin1String("the user's own")),
-             qPrintable(view->DocumentTitle()));
+    QTRY_VERIFY_WITH_TIMEOUT(view->title().startsWith(QLatin1String("Read: ")), 30000);
+    QVERIFY2(!view->title().contains(QLatin1String("the user's own")), qPrintable(view->title()));
     QTest::qWait(500); // an asynchronous write would have landed by now
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("the user's own"));
 }
@@ -456,7 +454,7 @@ void TestEngineWebView::profileIsPersistent()
     QCOMPARE(QDir(profile->persistentStoragePath()), QDir(m_profileFolder.path()));
     QCOMPARE(QDir(profile->cachePath()), QDir(m_profileFolder.filePath(QStringLiteral("cache"))));
     auto view = makeView();
-    view->CreateWebView();
+    view->createPage();
     QTRY_COMPARE(view->state(), State::Live);
     QCOMPARE(view->engineView()->page()->profile(), profile);
 }

@@ -252,14 +252,14 @@ std::unique_ptr<EngineWebView> TestHostilePages::makeView(const QString &url, co
     auto view = std::make_unique<EngineWebView>(m_engine);
     view->resize(640, 600);
     view->show();
-    connect(view.get(), &EngineWebView::NewWindowRequested, this, [this](NewWindowRequest &args) {
-        m_requested << addressText(args.uri());
-        args.putHandled(true);
+    connect(view.get(), &EngineWebView::newWindowRequested, this, [this](NewWindowRequest &args) {
+        m_requested << addressText(args.requestedUrl());
+        args.setHandled(true);
     });
-    view->Navigate(addressFromText(url));
-    const auto loaded = [&] { return view->engineView() && view->DocumentTitle() == title; };
+    view->load(addressFromText(url));
+    const auto loaded = [&] { return view->engineView() && view->title() == title; };
     if (!QTest::qWaitFor(loaded, EngineTimeout) || !waitForFirstFrame(view->engineView()->page()))
-        qWarning("title stayed %s", qPrintable(view->DocumentTitle()));
+        qWarning("title stayed %s", qPrintable(view->title()));
     return view;
 }
 
@@ -302,9 +302,8 @@ void TestHostilePages::localPageReadsNoOtherFile()
     const QString page =
         QUrl::fromLocalFile(m_files.filePath(QStringLiteral("saved/evil.html"))).toString();
     auto view = makeView(page, QString());
-    QTRY_VERIFY_WITH_TIMEOUT(view->DocumentTitle().startsWith('{'), EngineTimeout);
-    const QVariantMap got =
-        QJsonDocument::fromJson(view->DocumentTitle().toUtf8()).object().toVariantMap();
+    QTRY_VERIFY_WITH_TIMEOUT(view->title().startsWith('{'), EngineTimeout);
+    const QVariantMap got = QJsonDocument::fromJson(view->title().toUtf8()).object().toVariantMap();
 
     // With file reading off the engine (Qt 6.4) loads no file into a local
     // page at all, its own images and style sheet beside it included, and
@@ -337,7 +336,7 @@ void TestHostilePages::localPageReadsNoOtherFile()
     view->engineView()->page()->toHtml([&html](const QString &text) { html = text; });
     QTRY_VERIFY_WITH_TIMEOUT(!html.isEmpty(), EngineTimeout);
     QVERIFY(!html.contains(QString::fromLatin1(kSecret)));
-    QVERIFY(!view->DocumentTitle().contains(QString::fromLatin1(kSecret)));
+    QVERIFY(!view->title().contains(QString::fromLatin1(kSecret)));
     QVERIFY(!html.contains(QLatin1String("VERSION_ID")));
 }
 
@@ -366,14 +365,14 @@ void TestHostilePages::noWindowWithoutClick()
     view->resize(640, 480);
     view->show();
     if (routed)
-        connect(view.get(), &EngineWebView::NewWindowRequested, this,
+        connect(view.get(), &EngineWebView::newWindowRequested, this,
                 [this](NewWindowRequest &args) {
-                    m_requested << addressText(args.uri());
-                    args.putHandled(true);
+                    m_requested << addressText(args.requestedUrl());
+                    args.setHandled(true);
                 });
     m_server.requests.clear();
-    view->Navigate(addressFromText(m_server.address(path)));
-    QTRY_COMPARE_WITH_TIMEOUT(view->DocumentTitle(), done, EngineTimeout);
+    view->load(addressFromText(m_server.address(path)));
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), done, EngineTimeout);
     // A request or a window would be under way by the time the page reads
     // back a later answer of its own.
     QString echoed;
@@ -411,7 +410,7 @@ void TestHostilePages::userStartedWindowsStillOpen()
     else
         openLinkInNewWindow(view.get(), block(at));
     QTRY_COMPARE_WITH_TIMEOUT(m_requested, QStringList{m_server.address(opened)}, EngineTimeout);
-    QCOMPARE(addressText(view->LocationURL()), m_server.address("/clicks"));
+    QCOMPARE(addressText(view->url()), m_server.address("/clicks"));
     QCOMPARE(visiblePopups(), 0);
 }
 
@@ -438,7 +437,7 @@ void TestHostilePages::refusedAddressesOpenNothing()
         m_requested.clear();
         auto view = makeView(m_server.address("/refused"), QStringLiteral("Blocks"));
         if (!routed)
-            disconnect(view.get(), &EngineWebView::NewWindowRequested, this, nullptr);
+            disconnect(view.get(), &EngineWebView::newWindowRequested, this, nullptr);
         // What the engine itself passes on, before the program's rule.
         QStringList engineAsked;
         connect(view->engineView()->page(), &QWebEnginePage::newWindowRequested, this,
@@ -470,8 +469,8 @@ void TestHostilePages::refusedAddressesOpenNothing()
             QTRY_COMPARE_WITH_TIMEOUT(popup->page()->url(), m_server.url("/c"), EngineTimeout);
             delete popup;
         }
-        QCOMPARE(view->DocumentTitle(), QStringLiteral("Blocks"));
-        QCOMPARE(addressText(view->LocationURL()), m_server.address("/refused"));
+        QCOMPARE(view->title(), QStringLiteral("Blocks"));
+        QCOMPARE(addressText(view->url()), m_server.address("/refused"));
         if (routed)
             qInfo("the engine passed on: %s", qPrintable(engineAsked.join(' ')));
     }
@@ -551,12 +550,12 @@ void TestHostilePages::stoppedPageTellsAndReloads()
     QVERIFY2(reason.contains(QStringLiteral("強制終了")), qPrintable(reason));
     QCOMPARE(stopped->reloadButton()->text(), QStringLiteral("再読み込み"));
     QCOMPARE(QApplication::focusWidget(), stopped->reloadButton());
-    QCOMPARE(addressText(view->LocationURL()), m_server.address("/a"));
+    QCOMPARE(addressText(view->url()), m_server.address("/a"));
     // The other view is untouched.
     QVERIFY(other->engineView()->isVisible());
     QVERIFY(other->findChild<StoppedPage *>()->isHidden());
     QCOMPARE(otherPage->renderProcessPid(), otherPid);
-    QCOMPARE(other->DocumentTitle(), QStringLiteral("Page B"));
+    QCOMPARE(other->title(), QStringLiteral("Page B"));
 
     QString back = QStringLiteral("/a");
     if (how == "button") {
@@ -565,15 +564,14 @@ void TestHostilePages::stoppedPageTellsAndReloads()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     } else if (how == "address") {
         back = QStringLiteral("/c");
-        view->Navigate(addressFromText(m_server.address(back)));
+        view->load(addressFromText(m_server.address(back)));
     } else {
-        view->CloseWebView();
-        view->CreateWebView();
+        view->closePage();
+        view->createPage();
     }
     QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.contains(back.toLatin1()), EngineTimeout);
-    QTRY_COMPARE_WITH_TIMEOUT(addressText(view->LocationURL()), m_server.address(back),
-                              EngineTimeout);
-    QTRY_COMPARE_WITH_TIMEOUT(view->DocumentTitle(),
+    QTRY_COMPARE_WITH_TIMEOUT(addressText(view->url()), m_server.address(back), EngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(),
                               back == "/a" ? QStringLiteral("Page A") : QStringLiteral("Page C"),
                               EngineTimeout);
     QVERIFY(view->engineView()->isVisible());

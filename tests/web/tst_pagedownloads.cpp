@@ -159,7 +159,7 @@ QWebEngineView *TestPageDownloads::load(const QString &path)
     m_view = std::make_unique<EngineWebView>(m_engine);
     m_view->resize(400, 300);
     m_view->show();
-    m_view->Navigate(addressFromText(m_server.address(path)));
+    m_view->load(addressFromText(m_server.address(path)));
     if (!QTest::qWaitFor([&] { return m_view->engineView() != nullptr; }, EngineTimeout))
         return nullptr;
     return m_view->engineView();
