@@ -5,6 +5,7 @@
 #include "store/failure.h"
 #include "store/storagesession.h"
 #include "terminationsignals.h"
+#include "texts.h"
 #include "ui/failuredialog.h"
 #include "ui/mainwindow.h"
 #include "ui/subwindow.h"
@@ -24,16 +25,9 @@ void showApplicationError(const QString &message)
     web::BoxRequest box;
     box.name = QStringLiteral("ApplicationError");
     box.icon = QMessageBox::Critical;
-    box.title = QStringLiteral("Application Error");
+    box.title = texts::applicationError;
     box.text = ui::failureText(message);
     web::Boxes::ask(box);
-}
-
-// Said once in the status line where the toolkit runs on Wayland.
-QString waylandLimits()
-{
-    return QStringLiteral("Wayland では、ウインドウの位置の復元と"
-                          "サブウインドウを常に手前に表示することはできません。");
 }
 
 } // namespace
@@ -97,7 +91,7 @@ int run(QApplication &app, const StartOptions &options)
                      [] { QCoreApplication::exit(0); });
     mainWindow->show();
     if (onWayland(QGuiApplication::platformName()))
-        mainWindow->showStatusMessage(waylandLimits());
+        mainWindow->showStatusMessage(texts::waylandLimits);
     app.exec();
 
     // Freed in reverse order of creation; nothing is saved here.

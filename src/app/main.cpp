@@ -6,6 +6,7 @@
 #include "store/datafolder.h"
 #include "store/instancelock.h"
 #include "terminationsignals.h"
+#include "texts.h"
 #include "tooltipstyle.h"
 #include "ui/caretblink.h"
 #include "ui/failuredialog.h"
@@ -72,13 +73,10 @@ int main(int argc, char *argv[])
     case pelmora::app::SingleInstance::Claim::HandedOver:
         return 0;
     case pelmora::app::SingleInstance::Claim::NoAnswer:
-        tellWhyNotStarted(
-            QStringLiteral("このフォルダーを使う Pelmora が既に動いていますが、応答しません。"));
+        tellWhyNotStarted(pelmora::app::texts::otherCopyNotAnswering);
         return 1;
     case pelmora::app::SingleInstance::Claim::OtherUser:
-        tellWhyNotStarted(
-            QStringLiteral("このフォルダーは別のユーザー（%1）の Pelmora が使っています。")
-                .arg(instance.otherUser()));
+        tellWhyNotStarted(pelmora::app::texts::folderOfOtherUser(instance.otherUser()));
         return 1;
     case pelmora::app::SingleInstance::Claim::Running:
         break;

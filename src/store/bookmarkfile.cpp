@@ -3,6 +3,7 @@
 #include "atomicfile.h"
 #include "bookmarktext.h"
 #include "codepage.h"
+#include "storagetexts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -360,8 +361,8 @@ QByteArray encodeBookmarks(const QList<QList<Favourite>> &lists)
                              "<DL><p>\n");
     for (qsizetype list = 0; list < lists.size(); ++list) {
         const QChar letter(char16_t(u'A' + list));
-        out += QStringLiteral("    <DT><H3 %1=\"%2\">お気に入り %2</H3>\n    <DL><p>\n")
-                   .arg(listMark, letter);
+        out += QStringLiteral("    <DT><H3 %1=\"%2\">%3</H3>\n    <DL><p>\n")
+                   .arg(listMark, letter, texts::exportedList(letter));
         for (const Favourite &entry : lists[list]) {
             out += QLatin1StringView("        <DT><A HREF=\"");
             out += escaped(asOneLine(entry.url));

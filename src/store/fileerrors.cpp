@@ -1,5 +1,7 @@
 #include "fileerrors.h"
 
+#include "storagetexts.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -12,22 +14,22 @@ QString nativePath(const QString &path)
 
 Failure cannotCreateFile(const QString &path, const QString &reason)
 {
-    return Failure(QStringLiteral("Cannot create file \"%1\". %2").arg(nativePath(path), reason));
+    return Failure(texts::cannotCreateFile(nativePath(path), reason));
 }
 
 Failure cannotOpenFile(const QString &path, const QString &reason)
 {
-    return Failure(QStringLiteral("Cannot open file \"%1\". %2").arg(nativePath(path), reason));
+    return Failure(texts::cannotOpenFile(nativePath(path), reason));
 }
 
 Failure cannotReadFile(const QString &path, const QString &reason)
 {
-    return Failure(QStringLiteral("Cannot read file \"%1\". %2").arg(nativePath(path), reason));
+    return Failure(texts::cannotReadFile(nativePath(path), reason));
 }
 
 Failure streamWriteError()
 {
-    return Failure(QStringLiteral("Stream write error"));
+    return Failure(texts::streamWriteError);
 }
 
 } // namespace pelmora::store

@@ -3,6 +3,7 @@
 #include "atomicfile.h"
 #include "codepage.h"
 #include "fileerrors.h"
+#include "storagetexts.h"
 #include "sysfile.h"
 
 #include <QFile>
@@ -18,8 +19,7 @@ constexpr char utf8Mark[] = "\xEF\xBB\xBF";
 
 Failure noMapping()
 {
-    return Failure(QStringLiteral(
-        "No mapping for the Unicode character exists in the target multi-byte code page"));
+    return Failure(texts::noMapping);
 }
 
 // Strict: a stray or missing continuation byte, an overlong form, a surrogate

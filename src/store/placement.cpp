@@ -3,6 +3,7 @@
 #include "atomicfile.h"
 #include "fileerrors.h"
 #include "ini.h"
+#include "storagetexts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,7 +40,7 @@ Placement readPlacement(const QString &iniPath)
 void writePlacement(const QString &iniPath, const Placement &placement)
 {
     const auto unableToWrite = [&] {
-        return Failure(QStringLiteral("Unable to write to %1").arg(nativePath(iniPath)));
+        return Failure(texts::unableToWrite(nativePath(iniPath)));
     };
     IniFile ini;
     const QFileInfo info(iniPath);

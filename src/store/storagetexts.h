@@ -21,4 +21,32 @@ inline QString undecodedFile(const QString &path, qsizetype line)
         .arg(line);
 }
 
+// The folder of a list in an exported bookmarks file.
+inline QString exportedList(QChar letter)
+{
+    return QStringLiteral("お気に入り %1").arg(letter);
+}
+
+// A file that could not be used, as the system words it.
+inline QString cannotCreateFile(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason);
+}
+inline QString cannotOpenFile(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
+}
+inline QString cannotReadFile(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Cannot read file \"%1\". %2").arg(path, reason);
+}
+inline const QString streamWriteError = QStringLiteral("Stream write error");
+inline QString unableToWrite(const QString &path)
+{
+    return QStringLiteral("Unable to write to %1").arg(path);
+}
+// A text with a character the legacy code page has no byte for.
+inline const QString noMapping = QStringLiteral(
+    "No mapping for the Unicode character exists in the target multi-byte code page");
+
 } // namespace pelmora::store::texts

@@ -1,6 +1,7 @@
 #include "aboutbox.h"
 
 #include "pictures.h"
+#include "texts.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -27,7 +28,7 @@ AboutBox::AboutBox(QWidget *parent)
                           Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("バージョン情報"));
+    setWindowTitle(texts::aboutCaption);
     setWindowIcon(programIcon());
 
     // The classic UI face, else faces with its metrics, then ones with Japanese glyphs.
@@ -59,19 +60,14 @@ AboutBox::AboutBox(QWidget *parent)
     m_programIcon->setPixmap(programIcon().pixmap(QSize(32, 32), devicePixelRatio()));
 
     // These labels size themselves to their text.
-    m_productName = makeLabel(m_panel1, "ProductName", QStringLiteral("Pelmora"), {59, 8});
-    m_version = makeLabel(m_panel1, "Version", QStringLiteral("V1.8"), {59, 27});
-    m_copyright = makeLabel(m_panel1, "Copyright",
-                            QStringLiteral("Copyright (C) Pelmora developers"), {8, 48});
+    m_productName = makeLabel(m_panel1, "ProductName", texts::productName, {59, 8});
+    m_version = makeLabel(m_panel1, "Version", texts::version, {59, 27});
+    m_copyright = makeLabel(m_panel1, "Copyright", texts::copyright, {8, 48});
     for (QLabel *label : {m_productName, m_version, m_copyright}) {
         label->adjustSize();
     }
 
-    m_comments = makeLabel(m_panel1, "Comments",
-                           QStringLiteral("EdgeBrowserを利用したブラウザです。シングルウィンドウで"
-                                          "すが\uFF0Cお気に入りリストでタブブラウザのように閲覧"
-                                          "できます。"),
-                           {8, 67});
+    m_comments = makeLabel(m_panel1, "Comments", texts::comments, {8, 67});
     m_comments->setWordWrap(true);
     m_comments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_comments->resize(159, m_comments->heightForWidth(159));
@@ -82,7 +78,7 @@ AboutBox::AboutBox(QWidget *parent)
     const int grow = qMax(0, m_comments->y() + m_comments->height() + 15 - 121);
     m_panel1->resize(178, 121 + grow);
 
-    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton = new QPushButton(texts::ok, this);
     m_okButton->setObjectName(QStringLiteral("OKButton"));
     m_okButton->setGeometry(55, 135 + grow, 75, 25);
     m_okButton->setDefault(true);

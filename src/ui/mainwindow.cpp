@@ -75,7 +75,7 @@ MainWindow::MainWindow(std::unique_ptr<store::StorageSession> storage,
                         this))
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Pelmora-Main"));
+    setWindowTitle(texts::mainCaption);
     setWindowIcon(programIcon());
     QFont font;
     font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Noto Sans CJK JP"),
@@ -191,7 +191,7 @@ QList<QWidget *> MainWindow::buildCentreColumn(const web::WebViewFactory &makeWe
     // The history is filled by completed navigations only, never by Enter.
     m_addressBox->setInsertPolicy(QComboBox::NoInsert);
     m_addressBox->setFixedHeight(21);
-    m_addressBox->setEditText(QStringLiteral("URL"));
+    m_addressBox->setEditText(texts::addressPlaceholder);
     m_addressBox->setAccessibleName(texts::addressBox);
     m_addressBox->lineEdit()->setAccessibleName(texts::addressBox);
     m_addressBox->installEventFilter(this);
@@ -240,7 +240,7 @@ void MainWindow::buildRightColumn()
     auto *listLayout = tightLayout<QVBoxLayout>(listFrame);
     m_memoList =
         new ListView(QStringLiteral("ListViewMojiretu"), m_storage->list(store::ListId::Memos),
-                     {{QStringLiteral("文字列"), 90}}, QColor(0xFF, 0xE6, 0xCC), true, listFrame);
+                     {{texts::memoColumn, 90}}, QColor(0xFF, 0xE6, 0xCC), true, listFrame);
     m_memoList->setAccessibleName(texts::memoList);
     listLayout->addWidget(m_memoList);
     connect(m_memoList, &ListView::editRefused, this, [this] { refusedAsLocked(m_memoList); });
@@ -268,7 +268,7 @@ void MainWindow::buildMenus()
 
     m_favouriteMenu = new QMenu(this);
     m_favouriteMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    addCommand(m_favouriteMenu, "pmnListSakujo", QStringLiteral("選択項目を削除(&X)"),
+    addCommand(m_favouriteMenu, "pmnListSakujo", texts::deleteSelected,
                &MainWindow::deleteSelectedFavourite);
     addSeparator(m_favouriteMenu, "pmnMoveSeparator");
     for (int i = 0; i < 5; ++i) {
@@ -286,31 +286,23 @@ void MainWindow::buildMenus()
 
     m_memoMenu = new QMenu(this);
     m_memoMenu->setObjectName(QStringLiteral("PopupMenu2"));
-    addSearch(m_memoMenu, "omnGoogleWeb", QStringLiteral("Google[ウェブ]検索(&W)"),
-              SearchKind::Web);
-    addSearch(m_memoMenu, "pmnGoogleGazo", QStringLiteral("Google[画像]検索(&G)"),
-              SearchKind::Images);
-    addSearch(m_memoMenu, "pmnGoogleTizu", QStringLiteral("Google[地図]検索(&T)"),
-              SearchKind::Maps);
+    addSearch(m_memoMenu, "omnGoogleWeb", texts::searchWeb, SearchKind::Web);
+    addSearch(m_memoMenu, "pmnGoogleGazo", texts::searchImages, SearchKind::Images);
+    addSearch(m_memoMenu, "pmnGoogleTizu", texts::searchMaps, SearchKind::Maps);
     addSeparator(m_memoMenu, "N1");
-    addCommand(m_memoMenu, "pmnToClipboard", QStringLiteral("クリップボードにコピー(&C)"),
-               &MainWindow::copyMemo);
-    addCommand(m_memoMenu, "pmnMojisakujo", QStringLiteral("リストから削除(&X)"),
-               &MainWindow::deleteSelectedMemo);
+    addCommand(m_memoMenu, "pmnToClipboard", texts::copyToClipboard, &MainWindow::copyMemo);
+    addCommand(m_memoMenu, "pmnMojisakujo", texts::deleteFromList, &MainWindow::deleteSelectedMemo);
 
     m_extrasMenu = new QMenu(this);
     m_extrasMenu->setObjectName(QStringLiteral("PopupMenu3"));
-    addCommand(m_extrasMenu, "pmnnetJikok", QStringLiteral("日本標準時のページ(&N)"),
-               &MainWindow::openTimePage);
-    addCommand(m_extrasMenu, "pmnPasoJikok", QStringLiteral("パソコンの時刻設定パネル(&P)"),
-               &MainWindow::openClockSettings);
-    addCommand(m_extrasMenu, "pmnOkiniImport", QStringLiteral("お気に入りの読み込み(&I)…"),
+    addCommand(m_extrasMenu, "pmnnetJikok", texts::timePage, &MainWindow::openTimePage);
+    addCommand(m_extrasMenu, "pmnPasoJikok", texts::clockSettings, &MainWindow::openClockSettings);
+    addCommand(m_extrasMenu, "pmnOkiniImport", texts::importFavourites,
                &MainWindow::importFavourites);
-    addCommand(m_extrasMenu, "pmnOkiniExport", QStringLiteral("お気に入りの書き出し(&E)…"),
+    addCommand(m_extrasMenu, "pmnOkiniExport", texts::exportFavourites,
                &MainWindow::exportFavourites);
     addSeparator(m_extrasMenu, "N2");
-    addCommand(m_extrasMenu, "pmVajon", QStringLiteral("バージョン情報(&V)"),
-               &MainWindow::showAbout);
+    addCommand(m_extrasMenu, "pmVajon", texts::about, &MainWindow::showAbout);
 }
 
 void MainWindow::buildStatusBar()

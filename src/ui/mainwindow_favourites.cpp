@@ -104,8 +104,8 @@ void MainWindow::buildLeftColumn()
     m_listTabs->tabBar()->setAccessibleName(texts::favouriteTabs);
     column.layout->addWidget(m_listTabs, 1);
 
-    const QList<ListView::Column> columnsOfList = {{QStringLiteral("タイトル"), 120},
-                                                   {QStringLiteral("URL"), 50}};
+    const QList<ListView::Column> columnsOfList = {{texts::titleColumn, 120},
+                                                   {texts::urlColumn, 50}};
     const QColor colours[5] = {QColor(0xD0, 0xFF, 0xFF), QColor(0xDD, 0xFF, 0xDD),
                                QColor(0xFF, 0xDD, 0xFF), QColor(0xFF, 0xFF, 0xD9),
                                QColor(0xD9, 0xD9, 0xFF)};

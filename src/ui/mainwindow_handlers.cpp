@@ -274,8 +274,8 @@ void MainWindow::searchSelection()
     if (offered && offered->hasText()) {
         web::BoxRequest box;
         box.name = QStringLiteral("SearchConfirmation");
-        box.title = QStringLiteral("情報");
-        box.text = QStringLiteral("選択文字列をGoogle検索します");
+        box.title = texts::searchConfirmationCaption;
+        box.text = texts::searchConfirmation;
         box.buttons = QMessageBox::Ok | QMessageBox::Cancel;
         box.defaultButton = QMessageBox::Ok;
         box.parent = this;

@@ -1,5 +1,6 @@
 #include "pagestatus.h"
 
+#include "texts.h"
 #include "web/webview.h"
 
 namespace pelmora::ui {
@@ -49,7 +50,7 @@ QString PageStatus::text() const
     if (!m_message.isEmpty())
         return m_message;
     if (progress() >= 0)
-        return QStringLiteral("読み込み中… %1%").arg(m_progress);
+        return texts::loadingPercent(m_progress);
     return {};
 }
 

@@ -25,7 +25,7 @@ SubWindow::SubWindow(web::WebViewFactory makeWebView, QWidget *owner)
       m_modalGuard(new ModalGuard(this))
 {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Pelmora-Sub"));
+    setWindowTitle(texts::subCaption);
     setWindowIcon(programIcon());
     if (owner) {
         setFont(owner->font());
@@ -40,7 +40,7 @@ SubWindow::SubWindow(web::WebViewFactory makeWebView, QWidget *owner)
     addressPanel->setFixedHeight(25);
     layout->addWidget(addressPanel);
     auto *panelLayout = tightLayout<QVBoxLayout>(addressPanel);
-    m_address = new QLineEdit(QStringLiteral("URL"), addressPanel);
+    m_address = new QLineEdit(texts::addressPlaceholder, addressPanel);
     m_address->setObjectName(QStringLiteral("edUrl"));
     m_address->setAccessibleName(texts::subAddress);
     panelLayout->addWidget(m_address);

@@ -5,11 +5,57 @@
 
 #include <QString>
 
-// The windows' own texts. The program speaks Japanese only and has no
-// translation catalogue, so user-visible texts are plain literals, never
-// tr(): the layout's fixed captions and hints where the controls are built,
-// and here the texts used in more than one place or made at run time.
+// Every text the windows show, in one place. The program speaks Japanese
+// only and has no translation catalogue, so the texts are plain literals,
+// never tr(). Texts from outside (a page's title, a file's path) are never
+// part of them but arguments, shown as plain text.
 namespace pelmora::ui::texts {
+
+// The windows' captions until a page gives its title.
+inline const QString mainCaption = QStringLiteral("Pelmora-Main");
+inline const QString subCaption = QStringLiteral("Pelmora-Sub");
+// What the address fields hold before the first page.
+inline const QString addressPlaceholder = QStringLiteral("URL");
+
+// The column captions of the lists.
+inline const QString titleColumn = QStringLiteral("タイトル");
+inline const QString urlColumn = QStringLiteral("URL");
+inline const QString memoColumn = QStringLiteral("文字列");
+
+// The favourites' context menu.
+inline const QString deleteSelected = QStringLiteral("選択項目を削除(&X)");
+// The memo list's context menu.
+inline const QString searchWeb = QStringLiteral("Google[ウェブ]検索(&W)");
+inline const QString searchImages = QStringLiteral("Google[画像]検索(&G)");
+inline const QString searchMaps = QStringLiteral("Google[地図]検索(&T)");
+inline const QString copyToClipboard = QStringLiteral("クリップボードにコピー(&C)");
+inline const QString deleteFromList = QStringLiteral("リストから削除(&X)");
+// The extras menu.
+inline const QString timePage = QStringLiteral("日本標準時のページ(&N)");
+inline const QString clockSettings = QStringLiteral("パソコンの時刻設定パネル(&P)");
+inline const QString importFavourites = QStringLiteral("お気に入りの読み込み(&I)…");
+inline const QString exportFavourites = QStringLiteral("お気に入りの書き出し(&E)…");
+inline const QString about = QStringLiteral("バージョン情報(&V)");
+
+// The version box.
+inline const QString aboutCaption = QStringLiteral("バージョン情報");
+inline const QString productName = QStringLiteral("Pelmora");
+inline const QString version = QStringLiteral("V1.8");
+inline const QString copyright = QStringLiteral("Copyright (C) Pelmora developers");
+inline const QString comments =
+    QStringLiteral("EdgeBrowserを利用したブラウザです。シングルウィンドウですが\uFF0C"
+                   "お気に入りリストでタブブラウザのように閲覧できます。");
+inline const QString ok = QStringLiteral("OK");
+
+// The question before the selected text is searched for.
+inline const QString searchConfirmationCaption = QStringLiteral("情報");
+inline const QString searchConfirmation = QStringLiteral("選択文字列をGoogle検索します");
+
+// The status line while a page loads.
+inline QString loadingPercent(int percent)
+{
+    return QStringLiteral("読み込み中… %1%").arg(percent);
+}
 
 inline const QString hintAddFavourite = QStringLiteral("現在のページをお気に入りへ追加");
 inline const QString hintFavouritesInMain =

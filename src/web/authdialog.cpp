@@ -1,5 +1,7 @@
 #include "authdialog.h"
 
+#include "texts.h"
+
 // The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
 
 #include <QAuthenticator>
@@ -18,28 +20,27 @@ AuthDialog::AuthDialog(const QUrl &url, const QString &realm, QWidget *parent) :
     QString site = url.host();
     if (url.port() != -1)
         site += QLatin1Char(':') + QString::number(url.port());
-    QString prompt = QStringLiteral("%1 がユーザー名とパスワードを求めています。").arg(site);
+    QString prompt = texts::siteAsksSignIn(site);
     if (!realm.isEmpty())
-        prompt += QLatin1Char('\n') + QStringLiteral("サイトからのメッセージ: %1").arg(realm);
+        prompt += QLatin1Char('\n') + texts::siteSays(realm);
     if (url.scheme() != QLatin1String("https"))
-        prompt += QLatin1Char('\n') + QStringLiteral("この接続は暗号化されていません。");
+        prompt += QLatin1Char('\n') + texts::notEncrypted;
     build(prompt);
 }
 
 AuthDialog::AuthDialog(const QString &proxyHost, const QString &realm, QWidget *parent)
     : QDialog(parent)
 {
-    QString prompt =
-        QStringLiteral("プロキシ %1 がユーザー名とパスワードを求めています。").arg(proxyHost);
+    QString prompt = texts::proxyAsksSignIn(proxyHost);
     if (!realm.isEmpty())
-        prompt += QLatin1Char('\n') + QStringLiteral("プロキシからのメッセージ: %1").arg(realm);
+        prompt += QLatin1Char('\n') + texts::proxySays(realm);
     build(prompt);
 }
 
 void AuthDialog::build(const QString &prompt)
 {
     setObjectName(QStringLiteral("AuthDialog"));
-    setWindowTitle(QStringLiteral("サインイン"));
+    setWindowTitle(texts::signInCaption);
     setModal(true);
     m_prompt = prompt;
     auto *text = new QLabel(prompt, this);
@@ -52,11 +53,11 @@ void AuthDialog::build(const QString &prompt)
     m_password->setObjectName(QStringLiteral("password"));
     m_password->setEchoMode(QLineEdit::Password);
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("ユーザー名:"), m_user);
-    form->addRow(QStringLiteral("パスワード:"), m_password);
+    form->addRow(texts::userName, m_user);
+    form->addRow(texts::password, m_password);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("サインイン"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    buttons->button(QDialogButtonBox::Ok)->setText(texts::signIn);
+    buttons->button(QDialogButtonBox::Cancel)->setText(texts::cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);

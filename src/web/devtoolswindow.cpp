@@ -1,5 +1,7 @@
 #include "devtoolswindow.h"
 
+#include "texts.h"
+
 // The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
 
 #include <QVBoxLayout>
@@ -21,8 +23,7 @@ DevToolsWindow::DevToolsWindow(QWebEnginePage *inspected)
     layout->addWidget(m_view);
     const auto caption = [this] {
         const QString title = m_inspected ? m_inspected->title() : QString();
-        setWindowTitle(title.isEmpty() ? QStringLiteral("開発者ツール")
-                                       : QStringLiteral("開発者ツール - %1").arg(title));
+        setWindowTitle(title.isEmpty() ? texts::devTools : texts::devToolsOf(title));
     };
     connect(inspected, &QWebEnginePage::titleChanged, this, caption);
     caption();

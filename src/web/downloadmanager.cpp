@@ -6,6 +6,7 @@
 #include "downloadname.h"
 #include "downloadquestion.h"
 #include "downloadswindow.h"
+#include "texts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -103,8 +104,7 @@ void DownloadManager::onDownloadRequested(QWebEngineDownloadRequest *download)
     const QString folder = QDir::cleanPath(m_profile->downloadPath());
     QString problem;
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        problem = QStringLiteral("保存先のフォルダー %1 を作れません")
-                      .arg(QDir::toNativeSeparators(folder));
+        problem = texts::noDownloadFolder(QDir::toNativeSeparators(folder));
         download->cancel();
     } else {
         const QString name = safeDownloadName(download->suggestedFileName());

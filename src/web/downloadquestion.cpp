@@ -3,6 +3,7 @@
 // The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
 
 #include "downloadswindow.h"
+#include "texts.h"
 
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
@@ -16,19 +17,15 @@ BoxRequest DownloadQuestion::request(const QString &name, qint64 totalBytes, con
     BoxRequest box;
     box.name = QStringLiteral("DownloadQuestion");
     box.icon = QMessageBox::Question;
-    box.title = QStringLiteral("ダウンロードの確認");
+    box.title = texts::downloadQuestionCaption;
     box.textFormat = Qt::PlainText; // name and site come from the page
-    box.text =
-        QStringLiteral("このページがファイルをダウンロードしようとしています。保存しますか?");
-    box.informativeText =
-        QStringLiteral("名前: %1\nサイズ: %2\nサイト: %3")
-            .arg(name,
-                 totalBytes >= 0 ? DownloadItem::sizeText(totalBytes) : QStringLiteral("不明"),
-                 site.isEmpty() ? QStringLiteral("不明") : site);
+    box.text = texts::downloadQuestion;
+    box.informativeText = texts::downloadDetails(
+        name, totalBytes >= 0 ? DownloadItem::sizeText(totalBytes) : texts::unknown,
+        site.isEmpty() ? texts::unknown : site);
     box.buttons = QMessageBox::Save | QMessageBox::Cancel;
     box.plainButtons = true;
-    box.buttonTexts = {{QMessageBox::Save, QStringLiteral("保存")},
-                       {QMessageBox::Cancel, QStringLiteral("キャンセル")}};
+    box.buttonTexts = {{QMessageBox::Save, texts::save}, {QMessageBox::Cancel, texts::cancel}};
     box.buttonNames = {{QMessageBox::Save, QStringLiteral("saveButton")},
                        {QMessageBox::Cancel, QStringLiteral("cancelButton")}};
     // Nothing is saved by a stray Enter.

@@ -1,5 +1,7 @@
 #include "downloadswindow.h"
 
+#include "texts.h"
+
 // The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
 
 #include <QDesktopServices>
@@ -23,10 +25,9 @@ DownloadItem::DownloadItem(QWebEngineDownloadRequest *download, const QString &p
           QFileInfo(download->downloadDirectory() + QLatin1Char('/') + download->downloadFileName())
               .absoluteFilePath()),
       m_name(new QLabel(this)), m_progress(new QProgressBar(this)), m_state(new QLabel(this)),
-      m_cancel(new QPushButton(QStringLiteral("キャンセル"), this)),
-      m_resume(new QPushButton(QStringLiteral("再開"), this)),
-      m_open(new QPushButton(QStringLiteral("開く"), this)),
-      m_openFolder(new QPushButton(QStringLiteral("フォルダーを開く"), this))
+      m_cancel(new QPushButton(texts::cancel, this)),
+      m_resume(new QPushButton(texts::resume, this)), m_open(new QPushButton(texts::open, this)),
+      m_openFolder(new QPushButton(texts::openFolder, this))
 {
     setObjectName(QStringLiteral("DownloadItem"));
     m_name->setObjectName(QStringLiteral("nameLabel"));
@@ -100,16 +101,14 @@ void DownloadItem::refresh()
                          : sizeText(received);
         break;
     case R::DownloadCompleted:
-        text = QStringLiteral("完了 (%1)").arg(sizeText(received));
+        text = texts::downloadCompleted(sizeText(received));
         break;
     case R::DownloadCancelled:
-        text = m_problem.isEmpty() ? QStringLiteral("キャンセルしました")
-                                   : QStringLiteral("失敗: %1").arg(m_problem);
+        text = m_problem.isEmpty() ? texts::downloadCancelled : texts::downloadFailed(m_problem);
         break;
     case R::DownloadInterrupted:
-        text = QStringLiteral("失敗: %1")
-                   .arg(m_download ? m_download->interruptReasonString()
-                                   : QStringLiteral("中断されました"));
+        text = texts::downloadFailed(m_download ? m_download->interruptReasonString()
+                                                : texts::downloadInterrupted);
         break;
     }
     m_state->setText(text);
@@ -136,7 +135,7 @@ void DownloadItem::refresh()
 DownloadsWindow::DownloadsWindow()
 {
     setObjectName(QStringLiteral("DownloadsWindow"));
-    setWindowTitle(QStringLiteral("ダウンロード"));
+    setWindowTitle(texts::downloadsCaption);
     // The list is a companion of the browser windows, never a reason to keep running.
     setAttribute(Qt::WA_QuitOnClose, false);
     // A new download shows the list without taking the keyboard from the page.

@@ -1,13 +1,12 @@
 #include "enginewebview.h"
 
-// The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
-
 #include "addresstext.h"
 #include "downloadmanager.h"
 #include "engine.h"
 #include "openrule.h"
 #include "pageview.h"
 #include "stoppedpage.h"
+#include "texts.h"
 #include "viewfeatures.h"
 #include "webpage.h"
 
@@ -130,12 +129,10 @@ void EngineWebView::reportDownloads()
                         [this, download] {
                             const QString name = download->downloadFileName();
                             if (download->state() == QWebEngineDownloadRequest::DownloadCompleted)
-                                emit statusMessage(
-                                    QStringLiteral("ダウンロードが完了しました: %1").arg(name));
+                                emit statusMessage(texts::downloadDone(name));
                             else if (download->state() ==
                                      QWebEngineDownloadRequest::DownloadInterrupted)
-                                emit statusMessage(
-                                    QStringLiteral("ダウンロードできませんでした: %1").arg(name));
+                                emit statusMessage(texts::downloadNotDone(name));
                         });
             });
 }

@@ -1,5 +1,7 @@
 #include "findbar.h"
 
+#include "texts.h"
+
 // The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
 
 #include <QEvent>
@@ -19,7 +21,7 @@ FindBar::FindBar(QWebEnginePage *page, QWidget *view)
     setObjectName(QStringLiteral("FindBar"));
     setAutoFillBackground(true);
     m_edit->setObjectName(QStringLiteral("findText"));
-    m_edit->setPlaceholderText(QStringLiteral("ページ内を検索"));
+    m_edit->setPlaceholderText(texts::findInPage);
     m_edit->setClearButtonEnabled(true);
     m_edit->installEventFilter(this);
     m_result->setObjectName(QStringLiteral("findResult"));
@@ -31,12 +33,11 @@ FindBar::FindBar(QWebEnginePage *page, QWidget *view)
         b->setAutoRaise(true);
         return b;
     };
-    QToolButton *previous = button(QStringLiteral("findPrevious"), QStringLiteral("▲"),
-                                   QStringLiteral("前を検索 (Shift+F3)"));
-    QToolButton *next =
-        button(QStringLiteral("findNext"), QStringLiteral("▼"), QStringLiteral("次を検索 (F3)"));
+    QToolButton *previous =
+        button(QStringLiteral("findPrevious"), texts::findPreviousMark, texts::findPrevious);
+    QToolButton *next = button(QStringLiteral("findNext"), texts::findNextMark, texts::findNext);
     QToolButton *close =
-        button(QStringLiteral("findClose"), QStringLiteral("✕"), QStringLiteral("閉じる (Esc)"));
+        button(QStringLiteral("findClose"), texts::findCloseMark, texts::findClose);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 4, 4, 4);
     layout->setSpacing(2);
@@ -111,8 +112,7 @@ void FindBar::showResult(const QWebEngineFindTextResult &result)
         return;
     m_matches = result.numberOfMatches();
     m_active = result.activeMatch();
-    m_result->setText(m_matches == 0 ? QStringLiteral("見つかりません")
-                                     : QStringLiteral("%1/%2 件").arg(m_active).arg(m_matches));
+    m_result->setText(m_matches == 0 ? texts::notFound : texts::foundAt(m_active, m_matches));
 }
 
 void FindBar::place()

@@ -1,5 +1,7 @@
 #include "pagedialog.h"
 
+#include "texts.h"
+
 // The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
 
 #include <QCheckBox>
@@ -19,8 +21,7 @@ PageDialog::PageDialog(Kind kind, const QUrl &origin, const QString &message,
     setObjectName(QStringLiteral("PageDialog"));
     setAttribute(Qt::WA_QuitOnClose, false);
     const QString site = origin.toString(QUrl::RemovePath | QUrl::StripTrailingSlash);
-    setWindowTitle(site.isEmpty() ? QStringLiteral("ページからのメッセージ")
-                                  : QStringLiteral("%1 からのメッセージ").arg(site));
+    setWindowTitle(site.isEmpty() ? texts::pageMessageCaption : texts::siteMessageCaption(site));
     auto *layout = new QVBoxLayout(this);
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setTextFormat(Qt::PlainText); // the page's own words, never markup
@@ -33,16 +34,16 @@ PageDialog::PageDialog(Kind kind, const QUrl &origin, const QString &message,
         layout->addWidget(m_input);
     }
     if (offerStop) {
-        m_stop = new QCheckBox(QStringLiteral("このページのダイアログを今後表示しない"));
+        m_stop = new QCheckBox(texts::stopPageBoxes);
         m_stop->setObjectName(QStringLiteral("stopBox"));
         layout->addWidget(m_stop);
     }
     auto *buttons = new QDialogButtonBox;
-    m_ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    m_ok = buttons->addButton(texts::ok, QDialogButtonBox::AcceptRole);
     m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setDefault(true);
     if (kind != Kind::Alert) {
-        m_cancel = buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+        m_cancel = buttons->addButton(texts::cancel, QDialogButtonBox::RejectRole);
         m_cancel->setObjectName(QStringLiteral("cancelButton"));
     }
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -1,5 +1,7 @@
 #include "permissionprompt.h"
 
+#include "texts.h"
+
 // The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
 
 #include <QApplication>
@@ -49,29 +51,29 @@ QString PermissionPrompt::featureText(const PermissionRequest &request)
     using Kind = PermissionRequest::Kind;
     switch (request.kind) {
     case Kind::Notifications:
-        return QStringLiteral("通知の表示");
+        return texts::notifications;
     case Kind::Geolocation:
-        return QStringLiteral("現在地の取得");
+        return texts::geolocation;
     case Kind::Microphone:
-        return QStringLiteral("マイクの使用");
+        return texts::microphone;
     case Kind::Camera:
-        return QStringLiteral("カメラの使用");
+        return texts::camera;
     case Kind::CameraAndMicrophone:
-        return QStringLiteral("カメラとマイクの使用");
+        return texts::cameraAndMicrophone;
     case Kind::MouseLock:
-        return QStringLiteral("マウス ポインターの固定");
+        return texts::mouseLock;
     case Kind::Screen:
-        return QStringLiteral("画面の共有");
+        return texts::screen;
     case Kind::ScreenAndAudio:
-        return QStringLiteral("画面と音声の共有");
+        return texts::screenAndAudio;
     case Kind::Clipboard:
-        return QStringLiteral("クリップボードの読み書き");
+        return texts::clipboard;
     case Kind::LocalFonts:
-        return QStringLiteral("パソコンのフォントの一覧");
+        return texts::localFonts;
     case Kind::Unknown:
         break;
     }
-    return QStringLiteral("不明な機能 (%1)").arg(request.engineCode);
+    return texts::unknownFeature(request.engineCode);
 }
 
 BoxRequest PermissionPrompt::question(QWidget *parent, const PermissionRequest &request)
@@ -79,13 +81,13 @@ BoxRequest PermissionPrompt::question(QWidget *parent, const PermissionRequest &
     BoxRequest box;
     box.name = QStringLiteral("PermissionPrompt");
     box.icon = QMessageBox::Question;
-    box.title = QStringLiteral("アクセス許可");
+    box.title = texts::permissionCaption;
     box.textFormat = Qt::PlainText; // the origin comes from the site
-    box.text = QStringLiteral("%1 が次の許可を求めています。").arg(siteOf(request.origin));
+    box.text = texts::siteAsksPermission(siteOf(request.origin));
     box.informativeText = featureText(request);
     box.buttons = Allow | Deny;
     box.plainButtons = true;
-    box.buttonTexts = {{Allow, QStringLiteral("許可")}, {Deny, QStringLiteral("拒否")}};
+    box.buttonTexts = {{Allow, texts::allow}, {Deny, texts::deny}};
     box.buttonNames = {{Allow, QStringLiteral("allowButton")},
                        {Deny, QStringLiteral("denyButton")}};
     // Nothing is granted by a stray Enter: the safe answer is the default.

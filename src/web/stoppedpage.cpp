@@ -1,5 +1,7 @@
 #include "stoppedpage.h"
 
+#include "texts.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -10,9 +12,8 @@
 namespace pelmora::web {
 
 StoppedPage::StoppedPage(QWebEngineView *view, QWidget *parent)
-    : QWidget(parent), m_view(view),
-      m_title(new QLabel(QStringLiteral("このページは停止しました"), this)),
-      m_reason(new QLabel(this)), m_reload(new QPushButton(QStringLiteral("再読み込み"), this))
+    : QWidget(parent), m_view(view), m_title(new QLabel(texts::pageStopped, this)),
+      m_reason(new QLabel(this)), m_reload(new QPushButton(texts::reload, this))
 {
     setObjectName(QStringLiteral("stoppedPage"));
     // A click anywhere on it makes F5 work.
@@ -25,9 +26,7 @@ StoppedPage::StoppedPage(QWebEngineView *view, QWidget *parent)
     m_reason->setObjectName(QStringLiteral("stoppedReason"));
     m_reason->setTextFormat(Qt::PlainText);
     m_reason->setWordWrap(true);
-    auto *hint = new QLabel(
-        QStringLiteral("「再読み込み」を押すか F5 キーを押すと、ページをもう一度読み込みます。"),
-        this);
+    auto *hint = new QLabel(texts::reloadHint, this);
     hint->setWordWrap(true);
     m_reload->setObjectName(QStringLiteral("stoppedReload"));
     for (QLabel *label : {m_title, m_reason, hint})
@@ -86,16 +85,14 @@ QString StoppedPage::reasonText(QWebEnginePage::RenderProcessTerminationStatus s
 {
     switch (status) {
     case QWebEnginePage::CrashedTerminationStatus:
-        return QStringLiteral("ページを表示する処理が異常終了しました (コード %1)。").arg(exitCode);
+        return texts::processCrashed(exitCode);
     case QWebEnginePage::KilledTerminationStatus:
-        return QStringLiteral(
-                   "ページを表示する処理が強制終了されました (メモリ不足など、コード %1)。")
-            .arg(exitCode);
+        return texts::processKilled(exitCode);
     case QWebEnginePage::AbnormalTerminationStatus:
     case QWebEnginePage::NormalTerminationStatus:
         break;
     }
-    return QStringLiteral("ページを表示する処理が予期せず終了しました (コード %1)。").arg(exitCode);
+    return texts::processEnded(exitCode);
 }
 
 void StoppedPage::onTerminated(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode)

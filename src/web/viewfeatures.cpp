@@ -7,6 +7,7 @@
 #include "downloadname.h"
 #include "findbar.h"
 #include "pageview.h"
+#include "texts.h"
 
 #include <QBoxLayout>
 #include <QChildEvent>
@@ -170,8 +171,8 @@ void ViewFeatures::print()
             BoxRequest box;
             box.name = QStringLiteral("PrintFailedBox");
             box.icon = QMessageBox::Warning;
-            box.title = QStringLiteral("印刷");
-            box.text = QStringLiteral("印刷できませんでした。");
+            box.title = texts::printCaption;
+            box.text = texts::notPrinted;
             box.parent = m_view;
             Boxes::tell(box);
         },
