@@ -103,6 +103,23 @@ struct Probe
     }
 };
 
+// This process as the copy that runs on a folder of its own, and the
+// activations it was asked for.
+struct RunningCopy
+{
+    // On folder, or on a temporary one of its own.
+    explicit RunningCopy(const QString &folder = {}) : path(folder.isEmpty() ? own.path() : folder)
+    {
+    }
+
+    QTemporaryDir own;
+    QString path;
+    pelmora::store::InstanceLock lock;
+    SingleInstance instance{path, lock};
+    Claim claim = instance.claim(QString());
+    QSignalSpy asked{&instance, &SingleInstance::activationRequested};
+};
+
 // Environment variables changed for one case, put back after it.
 class Environment
 {
@@ -246,35 +263,29 @@ void TestSingleInstance::laterStartHandsOver_data()
 void TestSingleInstance::laterStartHandsOver()
 {
     QFETCH(QString, address);
-    QTemporaryDir folder;
-    pelmora::store::InstanceLock lock;
-    SingleInstance running(folder.path(), lock);
-    QCOMPARE(running.claim(QString()), Claim::Running);
-    QSignalSpy asked(&running, &SingleInstance::activationRequested);
+    RunningCopy running;
+    QCOMPARE(running.claim, Claim::Running);
 
     Probe later;
-    later.start(folder.path(), address);
+    later.start(running.path, address);
     QCOMPARE(later.said(), QStringLiteral("handed over"));
     QVERIFY(later.ended());
     QCOMPARE(later.process->exitCode(), 0);
-    QCOMPARE(asked.count(), 1);
-    QCOMPARE(asked.first().first().toString(), address);
+    QCOMPARE(running.asked.count(), 1);
+    QCOMPARE(running.asked.first().first().toString(), address);
 }
 
 // A copy whose event loop doesn't run yet answers once it does.
 void TestSingleInstance::laterStartWaitsForAStartingCopy()
 {
-    QTemporaryDir folder;
-    pelmora::store::InstanceLock lock;
-    SingleInstance running(folder.path(), lock);
-    QCOMPARE(running.claim(QString()), Claim::Running);
-    QSignalSpy asked(&running, &SingleInstance::activationRequested);
+    RunningCopy running;
+    QCOMPARE(running.claim, Claim::Running);
     Probe later;
-    later.start(folder.path(), QStringLiteral("https://a.test/"));
+    later.start(running.path, QStringLiteral("https://a.test/"));
     QVERIFY(later.process->waitForStarted());
     QThread::sleep(2); // busy starting: no events
     QCOMPARE(later.said(), QStringLiteral("handed over"));
-    QCOMPARE(asked.count(), 1);
+    QCOMPARE(running.asked.count(), 1);
     QVERIFY(later.ended());
 }
 
@@ -283,18 +294,15 @@ void TestSingleInstance::laterStartWaitsForAStartingCopy()
 void TestSingleInstance::laterStartWaitsForAClosingCopy()
 {
     QTemporaryDir folder;
-    auto lock = std::make_unique<pelmora::store::InstanceLock>();
-    auto running = std::make_unique<SingleInstance>(folder.path(), *lock);
-    QCOMPARE(running->claim(QString()), Claim::Running);
-    QSignalSpy asked(running.get(), &SingleInstance::activationRequested);
-    running->setClosing();
+    auto running = std::make_unique<RunningCopy>(folder.path());
+    QCOMPARE(running->claim, Claim::Running);
+    running->instance.setClosing();
 
     Probe later;
     later.start(folder.path(), QString());
     QCOMPARE(later.said(1500), QStringLiteral("<nothing>")); // still waiting
-    QCOMPARE(asked.count(), 0);
-    running.reset();
-    lock.reset(); // the closing copy has ended
+    QCOMPARE(running->asked.count(), 0);
+    running.reset(); // the closing copy has ended
     QCOMPARE(later.said(), QStringLiteral("running"));
     QVERIFY(later.ended());
 }
@@ -364,20 +372,17 @@ void TestSingleInstance::receivedAddresses()
 {
     QFETCH(QByteArray, sent);
     QFETCH(QString, opened);
-    QTemporaryDir folder;
-    pelmora::store::InstanceLock lock;
-    SingleInstance running(folder.path(), lock);
-    QCOMPARE(running.claim(QString()), Claim::Running);
-    QSignalSpy asked(&running, &SingleInstance::activationRequested);
+    RunningCopy running;
+    QCOMPARE(running.claim, Claim::Running);
 
     QLocalSocket peer;
-    peer.connectToServer(SingleInstance::serverName(folder.path()));
+    peer.connectToServer(SingleInstance::serverName(running.path));
     QVERIFY(peer.waitForConnected(10000));
     peer.write("open " + sent + '\n');
     QTRY_VERIFY_WITH_TIMEOUT(peer.canReadLine(), 20000);
     QCOMPARE(peer.readLine(), QByteArray("ok\n"));
-    QCOMPARE(asked.count(), 1);
-    QCOMPARE(asked.first().first().toString(), opened);
+    QCOMPARE(running.asked.count(), 1);
+    QCOMPARE(running.asked.first().first().toString(), opened);
 }
 
 void TestSingleInstance::badPeersAreClosed_data()
@@ -393,20 +398,17 @@ void TestSingleInstance::badPeersAreClosed_data()
 void TestSingleInstance::badPeersAreClosed()
 {
     QFETCH(QByteArray, sent);
-    QTemporaryDir folder;
-    pelmora::store::InstanceLock lock;
-    SingleInstance running(folder.path(), lock);
-    QCOMPARE(running.claim(QString()), Claim::Running);
-    QSignalSpy asked(&running, &SingleInstance::activationRequested);
+    RunningCopy running;
+    QCOMPARE(running.claim, Claim::Running);
 
     QLocalSocket peer;
-    peer.connectToServer(SingleInstance::serverName(folder.path()));
+    peer.connectToServer(SingleInstance::serverName(running.path));
     QVERIFY(peer.waitForConnected(10000));
     peer.write(sent);
     QTRY_COMPARE_WITH_TIMEOUT(peer.state(), QLocalSocket::UnconnectedState,
                               SingleInstance::lineWaitMs * 6);
     QCOMPARE(peer.readAll(), QByteArray());
-    QCOMPARE(asked.count(), 0);
+    QCOMPARE(running.asked.count(), 0);
 }
 
 // Idle connections cost the running copy no more than a bounded number of
@@ -604,12 +606,9 @@ void TestSingleInstance::otherUsersEndsAreRefused()
     Environment env;
     env.set("XDG_RUNTIME_DIR", ourRuntime);
 
-    QTemporaryDir folder;
-    pelmora::store::InstanceLock lock;
-    SingleInstance running(folder.path(), lock);
-    QCOMPARE(running.claim(QString()), Claim::Running);
-    QSignalSpy asked(&running, &SingleInstance::activationRequested);
-    const QString name = SingleInstance::serverName(folder.path());
+    RunningCopy running;
+    QCOMPARE(running.claim, Claim::Running);
+    const QString name = SingleInstance::serverName(running.path);
 
     // Their client, let through the folder and the socket's own mode.
     QVERIFY(::chmod(QFile::encodeName(ourRuntime).constData(), 0711) == 0);
@@ -619,7 +618,7 @@ void TestSingleInstance::otherUsersEndsAreRefused()
                    {"--send", name, "open https://secret.test/"});
     QCOMPARE(client.said(), QStringLiteral("<closed>"));
     QVERIFY(client.ended());
-    QCOMPARE(asked.count(), 0);
+    QCOMPARE(running.asked.count(), 0);
     QVERIFY(::chmod(QFile::encodeName(ourRuntime).constData(), 0700) == 0);
 
     // Their server, which would take any address, at our name. With the
@@ -631,9 +630,9 @@ void TestSingleInstance::otherUsersEndsAreRefused()
     QCOMPARE(theirs.said(), QStringLiteral("listening"));
     QVERIFY(QFile::remove(name));
     QVERIFY(QFile::link(theirSocket, name));
-    QVERIFY(QFile::resize(lockFileOf(folder.path()), 0));
+    QVERIFY(QFile::resize(lockFileOf(running.path), 0));
     Probe later;
-    later.start(folder.path(), QStringLiteral("https://secret.test/"));
+    later.start(running.path, QStringLiteral("https://secret.test/"));
     QCOMPARE(later.said(30000), QStringLiteral("no answer"));
     QVERIFY(later.ended());
     theirs.process->closeWriteChannel();
