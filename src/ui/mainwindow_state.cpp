@@ -12,6 +12,7 @@
 #include "texts.h"
 #include "web/addresstext.h"
 #include "web/boxes.h"
+#include "web/showntext.h"
 #include "windowframe.h"
 
 #include <QClipboard>
@@ -169,13 +170,15 @@ void MainWindow::lockLists()
         if (!m_storage->isLocked(list))
             continue;
         m_listTabs->tabBar()->setTabData(i, true); // the tab draws a padlock
-        m_listTabs->tabBar()->setTabToolTip(i, texts::lockedTab(m_storage->lockReason(list)));
+        m_listTabs->tabBar()->setTabToolTip(
+            i, web::plainHoverText({texts::lockedTab(m_storage->lockReason(list))}));
         m_listTabs->tabBar()->update();
     }
     const store::ListId memos = store::ListId::Memos;
     if (m_storage->isLocked(memos)) {
         m_memoList->setCaptionIcon(padlockIcon());
-        m_memoList->setToolTip(texts::lockedTab(m_storage->lockReason(memos)));
+        m_memoList->setToolTip(
+            web::plainHoverText({texts::lockedTab(m_storage->lockReason(memos))}));
     }
     if (readOnly)
         showStatusMessage(

@@ -4,6 +4,7 @@
 #include "mousenavigation.h"
 #include "pagestatus.h"
 #include "web/addresstext.h"
+#include "web/showntext.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -20,7 +21,7 @@ PagePane::PagePane(const web::WebViewFactory &makeWebView, QWidget *parent) : QF
     new MouseNavigation(m_view);
     connect(m_view, &web::WebView::loadFinished, this, [this] {
         emit navigated(web::addressText(m_view->url()));
-        window()->setWindowTitle(m_view->title());
+        window()->setWindowTitle(web::captionText(m_view->title()));
     });
 }
 

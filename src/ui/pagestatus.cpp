@@ -1,6 +1,7 @@
 #include "pagestatus.h"
 
 #include "texts.h"
+#include "web/showntext.h"
 #include "web/webview.h"
 
 namespace pelmora::ui {
@@ -45,10 +46,11 @@ void PageStatus::showHovered(const QString &url)
 
 QString PageStatus::text() const
 {
+    // A link or a message may be megabytes long (a page's data: address).
     if (!m_link.isEmpty())
-        return m_link;
+        return web::shownPart(m_link);
     if (!m_message.isEmpty())
-        return m_message;
+        return web::shownPart(m_message);
     if (progress() >= 0)
         return texts::loadingPercent(m_progress);
     return {};

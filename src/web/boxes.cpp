@@ -1,9 +1,11 @@
 #include "boxes.h"
 
 #include "pagebox.h"
+#include "showntext.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 
@@ -75,9 +77,14 @@ std::unique_ptr<QMessageBox> Boxes::build(const BoxRequest &request)
         box->setObjectName(request.name);
     // Set before the text, which it decides how to show.
     box->setTextFormat(request.textFormat);
-    box->setText(request.text);
-    if (!request.informativeText.isEmpty())
-        box->setInformativeText(request.informativeText);
+    box->setText(shownPart(request.text));
+    if (!request.informativeText.isEmpty()) {
+        box->setInformativeText(shownPart(request.informativeText));
+        // Qt 6.4 shows the details in a label of their own format; set
+        // before the box is laid out, when rich text would read its images.
+        if (auto *details = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+            details->setTextFormat(request.textFormat);
+    }
     for (auto it = request.buttonTexts.cbegin(); it != request.buttonTexts.cend(); ++it)
         if (QAbstractButton *button = buttonOf(*box, it.key()))
             button->setText(it.value());

@@ -18,9 +18,12 @@ struct BoxRequest
     QString name; // the box's objectName
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString title;
+    // Both texts are shown in textFormat, cut to what a screen can show.
     QString text;
     QString informativeText;
-    Qt::TextFormat textFormat = Qt::AutoText;
+    // Plain unless asked: a text that names a file or holds a site's words
+    // could read as markup, and rich text reads the files its images name.
+    Qt::TextFormat textFormat = Qt::PlainText;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     // The program's own words for a standard button, and objectNames of buttons.
     QMap<QMessageBox::StandardButton, QString> buttonTexts;

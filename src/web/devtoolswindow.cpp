@@ -1,5 +1,6 @@
 #include "devtoolswindow.h"
 
+#include "showntext.h"
 #include "texts.h"
 
 // The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
@@ -23,7 +24,8 @@ DevToolsWindow::DevToolsWindow(QWebEnginePage *inspected)
     layout->addWidget(m_view);
     const auto caption = [this] {
         const QString title = m_inspected ? m_inspected->title() : QString();
-        setWindowTitle(title.isEmpty() ? texts::devTools : texts::devToolsOf(title));
+        setWindowTitle(title.isEmpty() ? texts::devTools
+                                       : captionText(texts::devToolsOf(isolated(title))));
     };
     connect(inspected, &QWebEnginePage::titleChanged, this, caption);
     caption();

@@ -1,5 +1,6 @@
 #include "downloadswindow.h"
 
+#include "showntext.h"
 #include "texts.h"
 
 // The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
@@ -39,7 +40,7 @@ DownloadItem::DownloadItem(QWebEngineDownloadRequest *download, const QString &p
     m_openFolder->setObjectName(QStringLiteral("openFolderButton"));
     m_name->setText(problem.isEmpty() ? download->downloadFileName()
                                       : download->suggestedFileName());
-    m_name->setToolTip(download->url().toString());
+    m_name->setToolTip(plainHoverText({download->url().toString()}));
     m_state->setWordWrap(true);
     // Names and reasons come from the site and the engine: never markup.
     m_name->setTextFormat(Qt::PlainText);

@@ -1,5 +1,6 @@
 #include "pagedialog.h"
 
+#include "showntext.h"
 #include "texts.h"
 
 // The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
@@ -16,7 +17,7 @@ namespace pelmora::web {
 
 PageDialog::PageDialog(Kind kind, const QUrl &origin, const QString &message,
                        const QString &defaultText, bool offerStop, QWidget *parent)
-    : QDialog(parent), m_kind(kind), m_message(new QLabel(message))
+    : QDialog(parent), m_kind(kind), m_message(new QLabel)
 {
     setObjectName(QStringLiteral("PageDialog"));
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -25,6 +26,7 @@ PageDialog::PageDialog(Kind kind, const QUrl &origin, const QString &message,
     auto *layout = new QVBoxLayout(this);
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setTextFormat(Qt::PlainText); // the page's own words, never markup
+    m_message->setText(shownPart(message));
     m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_message);

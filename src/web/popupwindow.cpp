@@ -1,6 +1,7 @@
 #include "popupwindow.h"
 
 #include "pageview.h"
+#include "showntext.h"
 
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -16,7 +17,8 @@ PopupWindow::PopupWindow(Engine &engine) : m_view(PageView::create(engine, this)
     layout->addWidget(m_view);
     resize(800, 600);
     QWebEnginePage *page = m_view->page();
-    connect(page, &QWebEnginePage::titleChanged, this, &QWidget::setWindowTitle);
+    connect(page, &QWebEnginePage::titleChanged, this,
+            [this](const QString &title) { setWindowTitle(captionText(title)); });
     connect(page, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
 }
 
