@@ -1,7 +1,9 @@
 #include "listview.h"
 
+#include "listcells.h"
 #include "store/entryfilter.h"
 #include "store/entrylist.h"
+#include "web/showntext.h"
 
 #include <QDrag>
 #include <QHeaderView>
@@ -73,6 +75,7 @@ ListView::ListView(const QString &name, store::EntryList *entries, const QList<C
     setEditTriggers(editable
                         ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
                         : QAbstractItemView::NoEditTriggers);
+    setItemDelegate(new ListCells(this));
     setHeader(new ListHeader(Qt::Horizontal, this));
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter); // as the tree view's own
     QStringList captions;
@@ -378,8 +381,8 @@ bool ListView::viewportEvent(QEvent *event)
         const int row = rowAt(help->pos());
         if (row < 0 || !favourites)
             break;
-        QToolTip::showText(help->globalPos(), title(row) + QLatin1Char('\n') + url(row), viewport(),
-                           rowRect(row));
+        QToolTip::showText(help->globalPos(), web::plainHoverText({title(row), url(row)}),
+                           viewport(), rowRect(row));
         return true;
     }
     case QEvent::MouseMove:
