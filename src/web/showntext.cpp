@@ -9,6 +9,8 @@ namespace {
 constexpr QChar FirstStrongIsolate(0x2068);
 constexpr QChar PopDirectionalIsolate(0x2069);
 constexpr QChar Ellipsis(0x2026);
+// The longest line a hover text shows without wrapping it.
+constexpr qsizetype UnwrappedLength = 120;
 
 // Where to cut text to at most length characters: at the end of a
 // character as the user sees it (a letter with its marks, a pair of
@@ -45,14 +47,18 @@ QString isolated(const QString &text, qsizetype length)
 QString plainHoverText(const QStringList &lines)
 {
     // Rich text that holds nothing but the escaped lines: a hover text whose
-    // first line looks like markup would be read as markup otherwise.
-    QString html = QStringLiteral("<p style=\"white-space:pre-wrap\">");
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            html += QLatin1String("<br>");
-        html += isolated(lines[i]).toHtmlEscaped();
+    // first line looks like markup would be read as markup otherwise. A line
+    // an address's length keeps to one line, as a plain hover text would;
+    // a longer one wraps at the hover text's width.
+    QString html;
+    for (const QString &line : lines) {
+        html += line.size() <= UnwrappedLength
+                    ? QLatin1String("<div style=\"white-space:pre\">")
+                    : QLatin1String("<div style=\"white-space:pre-wrap\">");
+        html += isolated(line).toHtmlEscaped();
+        html += QLatin1String("</div>");
     }
-    return html + QLatin1String("</p>");
+    return html;
 }
 
 QString captionText(const QString &text)
