@@ -2,11 +2,14 @@
 
 #include "downloadgate.h"
 #include "pagetexts.h"
+#include "showntext.h"
 #include "viewfeatures.h"
 #include "webpage.h"
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QMenu>
+#include <QToolTip>
 #include <QWebEnginePage>
 
 namespace pelmora::web {
@@ -20,6 +23,19 @@ PageView *PageView::create(Engine &engine, QWidget *parent)
     page->downloadGate()->watch(view);
     view->m_features = new ViewFeatures(view);
     return view;
+}
+
+bool PageView::event(QEvent *event)
+{
+    // The engine gives the page's hover text as the view's own, which the
+    // toolkit would show as rich text when it looks like markup, reading the
+    // files its images name.
+    if (event->type() == QEvent::ToolTip && !toolTip().isEmpty()) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        QToolTip::showText(help->globalPos(), plainHoverText({toolTip()}), this);
+        return true;
+    }
+    return QWebEngineView::event(event);
 }
 
 void PageView::contextMenuEvent(QContextMenuEvent *event)

@@ -11,7 +11,8 @@ class ViewFeatures;
 
 // The engine's view as every window of the program shows it: a page of the
 // engine's profile, what a browser gives around it (ViewFeatures), and the
-// engine's context menu with "inspect" always there.
+// engine's context menu with "inspect" always there; an element's hover text
+// (its title attribute) shown as plain text.
 class PageView : public QWebEngineView
 {
     Q_OBJECT
@@ -24,6 +25,7 @@ public:
 
 protected:
     using QWebEngineView::QWebEngineView;
+    bool event(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:

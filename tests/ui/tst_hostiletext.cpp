@@ -16,6 +16,7 @@
 #include "ui/listview.h"
 #include "web/boxes.h"
 #include "web/enginewebview.h"
+#include "web/pageview.h"
 #include "web/showntext.h"
 
 #include <QAction>
@@ -144,8 +145,13 @@ private slots:
     void untouchedEditKeepsLongTitle();
     void titleFromPage_data();
     void titleFromPage();
+    void hoverTextFromPage();
 
 private:
+    pelmora::ui::MainWindow &engineWindow();
+    // Loads a page of body and title into the engine's main window.
+    QString showPage(const QString &title, const QByteArray &body);
+
     QTemporaryDir m_files;
     QString m_picture; // a PNG file on disk
     // The engine's windows, made at the first page and kept for the others.
@@ -355,30 +361,38 @@ void TestHostileText::titleFromPage_data()
     QTest::newRow("4000 characters") << longText(4000, QStringLiteral("<b>long</b> "));
 }
 
-void TestHostileText::titleFromPage()
+pelmora::ui::MainWindow &TestHostileText::engineWindow()
 {
-    QFETCH(QString, title);
-    FifoProbe fifo;
-    title.replace(QLatin1String("%FIFO%"), fifo.path());
     if (!m_engineWindows) {
         m_server = std::make_unique<HttpServer>();
-        QVERIFY(m_server->isListening());
         auto services = WiredWindows<pelmora::web::EngineWebView>::testServices();
         services.homePage = m_server->address(QStringLiteral("/"));
         m_server->page("/", "<html><head><title>Home</title></head><body>home</body></html>");
         m_engineWindows = std::make_unique<WiredWindows<pelmora::web::EngineWebView>>(services);
         m_engineWindows->mainWindow.show();
-        QTRY_COMPARE_WITH_TIMEOUT(m_engineWindows->mainWindow.windowTitle(), QStringLiteral("Home"),
-                                  EngineTimeout);
     }
-    pelmora::ui::MainWindow &form = m_engineWindows->mainWindow;
+    return m_engineWindows->mainWindow;
+}
+
+QString TestHostileText::showPage(const QString &title, const QByteArray &body)
+{
+    pelmora::ui::MainWindow &form = engineWindow();
     const QByteArray path = "/page" + QByteArray::number(++m_pages);
     m_server->page(path, "<html><head><title>" + title.toHtmlEscaped().toUtf8() +
-                             "</title></head><body>page</body></html>");
+                             "</title></head><body style=\"margin:0\">" + body + "</body></html>");
     const QString address = m_server->address(QString::fromLatin1(path));
-
     control<QComboBox>(form, "ComboBox1")->setEditText(address);
     control<QAction>(form, "acYomu")->trigger();
+    return address;
+}
+
+void TestHostileText::titleFromPage()
+{
+    QFETCH(QString, title);
+    FifoProbe fifo;
+    title.replace(QLatin1String("%FIFO%"), fifo.path());
+    pelmora::ui::MainWindow &form = engineWindow();
+    const QString address = showPage(title, "page");
     QTRY_VERIFY_WITH_TIMEOUT(mismatch(form.windowHandle()->title(), title).isEmpty(),
                              EngineTimeout);
 
@@ -392,6 +406,26 @@ void TestHostileText::titleFromPage()
     QVERIFY_SHOWN(insideIsolate(hover[0]), title, "hover text");
     QCOMPARE(insideIsolate(hover[1]), address);
     QVERIFY_SHOWN(insideIsolate(cellText(list, row, 0)), title, "title cell");
+    QCOMPARE(fifo.opened(), 0);
+}
+
+// An element's own hover text (its title attribute), as the engine gives it.
+void TestHostileText::hoverTextFromPage()
+{
+    FifoProbe fifo;
+    const QString tip = "<img src=\"" + fifo.path() + "\">Fake<br>https://www.bank.example/";
+    pelmora::ui::MainWindow &form = engineWindow();
+    showPage(QStringLiteral("Hover"), "<a href=\"#\" title=\"" + tip.toHtmlEscaped().toUtf8() +
+                                          "\" style=\"display:block;height:400px\">link</a>");
+    QTRY_COMPARE_WITH_TIMEOUT(form.windowTitle(), QStringLiteral("Hover"), EngineTimeout);
+    auto *view = form.findChild<pelmora::web::PageView *>();
+    QVERIFY(view);
+    QWidget *surface = view->focusProxy() ? view->focusProxy() : view;
+    int moves = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (QTest::mouseMove(surface, QPoint(40 + ++moves % 2, 40)), !view->toolTip().isEmpty()),
+        EngineTimeout);
+    QCOMPARE(insideIsolate(hoverTextAt(surface, QPoint(41, 40))), tip);
     QCOMPARE(fifo.opened(), 0);
 }
 
