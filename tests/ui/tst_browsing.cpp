@@ -23,6 +23,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QToolTip>
 #include <QtTest>
@@ -194,8 +195,13 @@ void TestBrowsing::listsAtHand()
                  QStringLiteral("https://a.test/added?q=%E6%97%A5"));
     QHelpEvent tip(QEvent::ToolTip, onRow, list->viewport()->mapToGlobal(onRow));
     QApplication::sendEvent(list->viewport(), &tip);
-    QTRY_COMPARE(QToolTip::text(),
-                 QStringLiteral("追加したページ\nhttps://a.test/added?q=%E6%97%A5"));
+    // The tip is the texts escaped, each isolated: read as the user reads it.
+    const auto tipRead = [] {
+        QTextDocument shown;
+        shown.setHtml(QToolTip::text());
+        return shown.toPlainText().remove(QChar(0x2068)).remove(QChar(0x2069));
+    };
+    QTRY_COMPARE(tipRead(), QStringLiteral("追加したページ\nhttps://a.test/added?q=%E6%97%A5"));
     QToolTip::hideText();
 
     // Delete removes the selected favourite, as the menu item does.
