@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSettings>
 #include <QStandardPaths>
 
 namespace {
@@ -67,6 +68,14 @@ int main(int argc, char *argv[])
         QCoreApplication::applicationDirPath(), QStringLiteral(PELMORA_INSTALLED_BIN_DIR),
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     QDir().mkpath(folder.path()); // the per-user folder is made at the first start
+    // A portable copy leaves no trace outside its folder: what the toolkit
+    // keeps of its own (the file dialog's last folder) stays in it too, and
+    // its cache of drawing programs, kept in the user's cache folder, is not
+    // kept. (The web engine's profile: web::Engine.)
+    if (folder.path() == QCoreApplication::applicationDirPath()) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+        QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
+    }
 
     pelmora::app::SingleInstance instance(folder.path(), folderLock);
     switch (instance.claim(address)) {
