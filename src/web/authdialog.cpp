@@ -41,7 +41,7 @@ void AuthDialog::build(const QString &prompt)
 {
     setObjectName(QStringLiteral("AuthDialog"));
     setWindowTitle(texts::signInCaption);
-    setModal(true);
+    setAttribute(Qt::WA_QuitOnClose, false);
     m_prompt = prompt;
     auto *text = new QLabel(prompt, this);
     text->setObjectName(QStringLiteral("promptLabel"));
@@ -71,28 +71,11 @@ QString AuthDialog::prompt() const
     return m_prompt;
 }
 
-void AuthDialog::answer(AuthDialog &dialog, QAuthenticator *authenticator)
+void AuthDialog::fill(QAuthenticator *authenticator)
 {
-    if (dialog.exec() == QDialog::Accepted) {
-        authenticator->setUser(dialog.m_user->text());
-        authenticator->setPassword(dialog.m_password->text());
-    } else {
-        *authenticator = QAuthenticator();
-    }
-    dialog.m_password->clear();
-}
-
-void AuthDialog::askForSite(QWidget *parent, const QUrl &url, QAuthenticator *authenticator)
-{
-    AuthDialog dialog(url, authenticator->realm(), parent);
-    answer(dialog, authenticator);
-}
-
-void AuthDialog::askForProxy(QWidget *parent, const QString &proxyHost,
-                             QAuthenticator *authenticator)
-{
-    AuthDialog dialog(proxyHost, authenticator->realm(), parent);
-    answer(dialog, authenticator);
+    authenticator->setUser(m_user->text());
+    authenticator->setPassword(m_password->text());
+    m_password->clear();
 }
 
 } // namespace pelmora::web

@@ -8,8 +8,9 @@ class QUrl;
 
 namespace pelmora::web {
 
-// Asks for a user name and password for a site or a proxy. Nothing typed is
-// kept once the dialog has handed it to the engine.
+// Asks for a user name and password for a site or a proxy. The page shows
+// it (WebPage) as one of its boxes: it blocks only that page. Nothing typed
+// is kept once the dialog has handed it to the engine.
 class AuthDialog : public QDialog
 {
     Q_OBJECT
@@ -22,15 +23,11 @@ public:
 
     QString prompt() const;
 
-    // Asks, then fills the authenticator; a cancel leaves it null, which makes
-    // the engine show the page it got with the refusal.
-    static void askForSite(QWidget *parent, const QUrl &url, QAuthenticator *authenticator);
-    static void askForProxy(QWidget *parent, const QString &proxyHost,
-                            QAuthenticator *authenticator);
+    // Hands what was typed to the engine, and forgets the password.
+    void fill(QAuthenticator *authenticator);
 
 private:
     void build(const QString &prompt);
-    static void answer(AuthDialog &dialog, QAuthenticator *authenticator);
 
     QString m_prompt;
     QLineEdit *m_user = nullptr;

@@ -142,6 +142,11 @@ QMessageBox *Boxes::open(const BoxRequest &request,
             done(
                 standsFor(*box, box->clickedButton() ? box->clickedButton() : box->escapeButton()));
         });
+    if (request.fromPage) {
+        box->setAttribute(Qt::WA_QuitOnClose, false);
+        showPageBox(box);
+        return box;
+    }
     box->open();
     // A question takes the keyboard as a box that waits does: the window it
     // blocks may still be getting the focus it asked for before.

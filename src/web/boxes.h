@@ -51,7 +51,8 @@ public:
     // went without one (a page box whose page or program ended).
     static QMessageBox::StandardButton ask(const BoxRequest &request);
 
-    // Opens the box modal to its parent's window and returns at once; done,
+    // Opens the box modal to its parent's window (a page's box: not modal)
+    // and returns at once; done,
     // where given, gets the button that answered it once it is answered or
     // closed. Returns the box, which goes when closed; null when it was
     // answered in advance (done has had its answer then).

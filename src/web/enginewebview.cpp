@@ -54,8 +54,11 @@ void EngineWebView::load(const QUrl &url)
         // by another start): it opens by the rule for the user's addresses.
         // The rest is dropped without a message, as the engine drops what it
         // cannot take as an address.
-        if (mayOpen(url, QUrl()))
+        if (mayOpen(url, QUrl())) {
+            if (auto *page = qobject_cast<WebPage *>(m_view->page()))
+                page->userNavigates();
             m_view->load(url);
+        }
         return;
     }
     if (!url.isEmpty())
@@ -101,6 +104,7 @@ void EngineWebView::finishCreation()
             emit loadProgress(percent);
     });
     connect(page, &QWebEnginePage::linkHovered, this, &WebView::linkHovered);
+    connect(static_cast<WebPage *>(page), &WebPage::statusMessage, this, &WebView::statusMessage);
     static_cast<WebPage *>(page)->setWindowRouter(
         [this](const QUrl &url) { return routeNewWindow(url); });
     reportDownloads();

@@ -11,6 +11,10 @@ namespace pelmora::web {
 // make way for it as for a modal box.
 bool isPageBox(const QWidget *widget);
 
+// Shows box as a page box and brings it to the front, without waiting: the
+// caller hears the answer from the box's own signals.
+void showPageBox(QDialog *box);
+
 // Shows box as a page box, brings it to the front, and waits in an event loop
 // of its own until it is answered, closed or deleted, or the program ends.
 // Returns QDialog::Accepted only when it was accepted; the caller still owns

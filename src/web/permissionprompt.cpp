@@ -4,10 +4,10 @@
 
 // The program speaks Japanese only: its texts are literals, never tr() (see ui/texts.h).
 
-#include <QApplication>
 #include <QHash>
 #include <QPointer>
 #include <QWebEnginePage>
+#include <utility>
 
 namespace pelmora::web {
 
@@ -94,7 +94,15 @@ BoxRequest PermissionPrompt::question(QWidget *parent, const PermissionRequest &
     box.defaultButton = Deny;
     box.escapeButton = Deny;
     box.parent = parent;
+    // The page asks, not the user: the box blocks no window.
+    box.fromPage = true;
     return box;
+}
+
+QList<QPointer<PermissionPrompt>> &PermissionPrompt::waitingPrompts()
+{
+    static QList<QPointer<PermissionPrompt>> prompts;
+    return prompts;
 }
 
 void PermissionPrompt::handle(QWidget *parent, const PermissionRequest &request,
@@ -103,6 +111,13 @@ void PermissionPrompt::handle(QWidget *parent, const PermissionRequest &request,
     if (const std::optional<bool> known = answers.find(request)) {
         reply(request, *known);
         return;
+    }
+    for (const QPointer<PermissionPrompt> &prompt : std::as_const(waitingPrompts())) {
+        if (prompt && prompt->asks(request, answers)) {
+            if (request.answer)
+                prompt->m_waiting << request.answer;
+            return;
+        }
     }
     auto *prompt = new PermissionPrompt(request, answers);
     const QPointer<PermissionPrompt> alive(prompt);
@@ -120,17 +135,19 @@ void PermissionPrompt::handle(QWidget *parent, const PermissionRequest &request,
 
 void PermissionPrompt::withdraw(const PermissionRequest &request)
 {
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *prompt = widget->findChild<PermissionPrompt *>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<QPointer<PermissionPrompt>> prompts = waitingPrompts();
+    for (const QPointer<PermissionPrompt> &prompt : prompts)
         if (prompt && prompt->m_request.page == request.page &&
             keyOf(prompt->m_request) == keyOf(request))
             prompt->dismiss();
-    }
 }
 
 PermissionPrompt::PermissionPrompt(const PermissionRequest &request, PermissionAnswers &answers)
     : m_request(request), m_answers(answers)
 {
+    if (request.answer)
+        m_waiting << request.answer;
+    waitingPrompts().append(this);
     // The question belongs to the document that asked it: not every engine
     // version withdraws it when the page moves on or goes away.
     if (QWebEnginePage *page = request.page) {
@@ -139,20 +156,45 @@ PermissionPrompt::PermissionPrompt(const PermissionRequest &request, PermissionA
     }
 }
 
+PermissionPrompt::~PermissionPrompt()
+{
+    waitingPrompts().removeAll(this);
+    waitingPrompts().removeAll(nullptr);
+}
+
+bool PermissionPrompt::asks(const PermissionRequest &request,
+                            const PermissionAnswers &answers) const
+{
+    return !m_answered && &answers == &m_answers && request.page == m_request.page &&
+           keyOf(request) == keyOf(m_request);
+}
+
 void PermissionPrompt::decide(bool allowed)
 {
     if (m_answered)
         return;
     m_answered = true;
     m_answers.remember(m_request, allowed);
-    reply(m_request, allowed);
+    for (const std::function<void(bool)> &answer : std::exchange(m_waiting, {}))
+        answer(allowed);
+    // The answer stands for the site from now on: the same question of
+    // another page of it has its answer too.
+    const QList<QPointer<PermissionPrompt>> prompts = waitingPrompts();
+    for (const QPointer<PermissionPrompt> &other : prompts) {
+        if (!other || other == this || other->m_answered || &other->m_answers != &m_answers ||
+            keyOf(other->m_request) != keyOf(m_request))
+            continue;
+        other->decide(allowed);
+        other->dismiss();
+    }
 }
 
 void PermissionPrompt::dismiss()
 {
-    if (m_answered)
-        return;
-    m_answered = true;
+    if (!m_answered) {
+        m_answered = true;
+        m_waiting.clear();
+    }
     if (auto *box = qobject_cast<QWidget *>(parent()))
         box->close();
 }

@@ -4,6 +4,9 @@
 #include "permissionrequest.h"
 
 #include <QHash>
+#include <QList>
+#include <QPointer>
+#include <functional>
 #include <optional>
 
 namespace pelmora::web {
@@ -25,7 +28,11 @@ private:
 // The answer is kept for the rest of the run, per site and feature, and
 // nowhere else; closing the box without choosing denies. A question goes away
 // unanswered when the page withdraws it, starts another document or is gone.
-// It lives inside its box, and goes with it.
+// One question per page, site and feature is open at a time: the page's
+// further requests of it join it and get its answer, and the answer goes to
+// every question of that site and feature open in the run. The box blocks
+// nothing (a page's box), so a page asking without end traps no one. It
+// lives inside its box, and goes with it.
 class PermissionPrompt : public QObject
 {
     Q_OBJECT
@@ -35,9 +42,10 @@ public:
     static constexpr QMessageBox::StandardButton Allow = QMessageBox::Ok;
     static constexpr QMessageBox::StandardButton Deny = QMessageBox::Cancel;
 
-    // Answers the page at once when answers has one already; else opens a
-    // prompt (without blocking), answers when the user chooses and keeps the
-    // answer there.
+    // Answers the page at once when answers has one already; joins the
+    // question open for the same page, site and feature; else opens a prompt
+    // (without blocking), answers when the user chooses and keeps the answer
+    // there.
     static void handle(QWidget *parent, const PermissionRequest &request,
                        PermissionAnswers &answers);
     // The page withdrew its request: an open prompt for it goes away unanswered.
@@ -49,13 +57,20 @@ public:
 private:
     // What the user is asked to allow, in words.
     static QString featureText(const PermissionRequest &request);
+    // The prompts waiting for the user, oldest first.
+    static QList<QPointer<PermissionPrompt>> &waitingPrompts();
 
     PermissionPrompt(const PermissionRequest &request, PermissionAnswers &answers);
+    ~PermissionPrompt() override;
+    // Whether request asks what this prompt asks, of the same user's answers.
+    bool asks(const PermissionRequest &request, const PermissionAnswers &answers) const;
     void decide(bool allowed);
     // Closes the prompt's box without an answer.
     void dismiss();
 
     PermissionRequest m_request;
+    // The page's requests that wait for this prompt's answer, the first included.
+    QList<std::function<void(bool)>> m_waiting;
     PermissionAnswers &m_answers;
     bool m_answered = false;
 };

@@ -1,6 +1,7 @@
 #include "stoppedpage.h"
 
 #include "texts.h"
+#include "webpage.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -100,7 +101,9 @@ void StoppedPage::onTerminated(QWebEnginePage::RenderProcessTerminationStatus st
     // A process that ended normally was let go by the engine, not lost.
     if (status == QWebEnginePage::NormalTerminationStatus)
         return;
-    m_reason->setText(reasonText(status, exitCode));
+    const auto *page = qobject_cast<const WebPage *>(m_view->page());
+    m_reason->setText(page && page->endedByUser() ? texts::pageEndedByUser
+                                                  : reasonText(status, exitCode));
     QWidget *focused = QApplication::focusWidget();
     const bool hadFocus =
         focused ? focused == m_view || m_view->isAncestorOf(focused) : m_viewHadFocus;

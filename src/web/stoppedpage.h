@@ -10,7 +10,8 @@ class QWebEngineView;
 namespace pelmora::web {
 
 // Takes a view's place when the process behind its page ends (a crash, a
-// kill, no memory left): says so, with the reason, and loads the page again
+// kill, no memory left, the user ending a page that did not answer): says
+// so, with the reason, and loads the page again
 // on 「再読み込み」 or F5. The view comes back with any new load.
 class StoppedPage : public QWidget
 {

@@ -52,6 +52,11 @@ inline QString proxySays(const QString &realm)
 {
     return QStringLiteral("プロキシからのメッセージ: %1").arg(realm);
 }
+// In the status line, while a page that asked again at once after a cancel
+// is answered with a cancel.
+inline const QString signInRefused =
+    QStringLiteral("このページはキャンセルの直後にまたサインインを求めたため、キャンセルしました。"
+                   "再読み込みするか別のページに移動すると、また尋ねます。");
 
 // Permission questions.
 inline const QString permissionCaption = QStringLiteral("アクセス許可");
@@ -137,6 +142,25 @@ inline QString devToolsOf(const QString &title)
 // Printing.
 inline const QString printCaption = QStringLiteral("印刷");
 inline const QString notPrinted = QStringLiteral("印刷できませんでした。");
+// A page that asks to print again just after its print dialog was cancelled.
+inline const QString printAgainQuestion =
+    QStringLiteral("このページがまた印刷しようとしています。印刷のダイアログを開きますか？");
+inline const QString stopPrintRequests =
+    QStringLiteral("このページからの印刷の要求を今後表示しない");
+
+// Full screen, told for a few seconds as a page takes the screen.
+inline QString fullScreenBy(const QString &site)
+{
+    return QStringLiteral("%1 が全画面表示にしました").arg(site);
+}
+inline const QString fullScreenLeave = QStringLiteral("Esc キーで全画面表示を終了します");
+
+// A page that does not answer.
+inline const QString pageNotAnswering = QStringLiteral("このページは応答していません。");
+inline const QString pageNotAnsweringHint =
+    QStringLiteral("応答するまで待つか、ページを終了できます。");
+inline const QString wait = QStringLiteral("待機");
+inline const QString endPage = QStringLiteral("ページを終了");
 
 // A page whose process has ended.
 inline const QString pageStopped = QStringLiteral("このページは停止しました");
@@ -152,6 +176,8 @@ inline QString processKilled(int exitCode)
     return QStringLiteral("ページを表示する処理が強制終了されました (メモリ不足など、コード %1)。")
         .arg(exitCode);
 }
+inline const QString pageEndedByUser =
+    QStringLiteral("応答しなかったため、ページを表示する処理を終了しました。");
 inline QString processEnded(int exitCode)
 {
     return QStringLiteral("ページを表示する処理が予期せず終了しました (コード %1)。").arg(exitCode);

@@ -6,18 +6,27 @@
 #include "devtoolswindow.h"
 #include "downloadname.h"
 #include "findbar.h"
+#include "hangwatch.h"
+#include "pagebox.h"
+#include "pagedialog.h"
 #include "pageview.h"
 #include "texts.h"
+#include "webpage.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QChildEvent>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWheelEvent>
 #include <array>
+#include <memory>
 
 namespace pelmora::web {
 
@@ -30,8 +39,11 @@ constexpr qreal ZoomSlack = 0.001;
 } // namespace
 
 ViewFeatures::ViewFeatures(QWebEngineView *view)
-    : QObject(view), m_view(view), m_page(view->page()), m_findBar(new FindBar(m_page, view))
+    : QObject(view), m_view(view), m_page(view->page()),
+      m_webPage(qobject_cast<WebPage *>(view->page())), m_findBar(new FindBar(m_page, view))
 {
+    Q_ASSERT(m_webPage);
+    m_hangWatch = new HangWatch(view, m_webPage);
     setObjectName(QStringLiteral("ViewFeatures"));
     addShortcuts();
     connect(m_page, &QWebEnginePage::loadingChanged, this, &ViewFeatures::updateEscape);
@@ -42,8 +54,7 @@ ViewFeatures::ViewFeatures(QWebEngineView *view)
         if (child->isWidgetType() && child != m_findBar)
             child->installEventFilter(this);
 
-    // window.print() from the page takes the same way as Ctrl+P.
-    connect(m_page, &QWebEnginePage::printRequested, this, &ViewFeatures::print);
+    connect(m_page, &QWebEnginePage::printRequested, this, &ViewFeatures::pageAsksToPrint);
 }
 
 ViewFeatures::~ViewFeatures()
@@ -148,36 +159,99 @@ void ViewFeatures::escape()
 
 void ViewFeatures::print()
 {
-    // One job at a time: the engine prints a page once at a time.
-    if (m_printing)
+    if (m_printDialog) {
+        m_printDialog->raise();
+        m_printDialog->activateWindow();
         return;
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+    // One job at a time: the engine prints a page once at a time.
+    if (!m_printing)
+        openPrintDialog(false);
+}
+
+void ViewFeatures::pageAsksToPrint()
+{
+    // Asked while a dialog is up or a job runs, it is dropped.
+    if (m_printDialog || m_printing)
+        return;
+    switch (m_webPage->printRequest()) {
+    case WebPage::PrintRequest::Drop:
+        return;
+    case WebPage::PrintRequest::AskToStop:
+        askToStopPrinting();
+        return;
+    case WebPage::PrintRequest::Ask:
+        openPrintDialog(true);
+        return;
+    }
+}
+
+void ViewFeatures::openPrintDialog(bool forPage)
+{
+    // The dialog works on the printer until it goes, and the job after it.
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     // Names the job, and the file when printing to one.
     if (const QString title = m_view->title(); !title.isEmpty())
         printer->setDocName(safeDownloadName(title));
-    QPrintDialog dialog(printer.get(), m_view);
-    dialog.setObjectName(QStringLiteral("PrintDialog"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    m_printing = true;
-    QPrinter *job = printer.release();
-    connect(
-        m_view, &QWebEngineView::printFinished, this,
-        [this, job](bool success) {
-            delete job;
-            m_printing = false;
-            if (success)
-                return;
-            BoxRequest box;
-            box.name = QStringLiteral("PrintFailedBox");
-            box.icon = QMessageBox::Warning;
-            box.title = texts::printCaption;
-            box.text = texts::notPrinted;
-            box.parent = m_view;
-            Boxes::tell(box);
-        },
-        Qt::SingleShotConnection);
-    m_view->print(job);
+    auto *dialog = new QPrintDialog(printer.get(), m_view);
+    dialog->setObjectName(QStringLiteral("PrintDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAttribute(Qt::WA_QuitOnClose, false);
+    connect(dialog, &QObject::destroyed, [printer] {});
+    connect(dialog, &QDialog::finished, this, [this, printer, forPage](int result) {
+        m_printDialog = nullptr;
+        if (result != QDialog::Accepted) {
+            if (forPage)
+                m_webPage->notePrintCancelled();
+            return;
+        }
+        m_printing = true;
+        connect(
+            m_view, &QWebEngineView::printFinished, this,
+            [this, printer](bool success) {
+                m_printing = false;
+                if (success)
+                    return;
+                BoxRequest box;
+                box.name = QStringLiteral("PrintFailedBox");
+                box.icon = QMessageBox::Warning;
+                box.title = texts::printCaption;
+                box.text = texts::notPrinted;
+                box.parent = m_view;
+                Boxes::tell(box);
+            },
+            Qt::SingleShotConnection);
+        m_view->print(printer.get());
+    });
+    m_printDialog = dialog;
+    // Like the page's own boxes, it blocks no window: a page that asks
+    // without end traps no one, and the program closes while it is up.
+    showPageBox(dialog);
+}
+
+void ViewFeatures::askToStopPrinting()
+{
+    auto *question = new PageDialog(PageDialog::Kind::Confirm, m_page->url(),
+                                    texts::printAgainQuestion, {}, true, m_view);
+    question->setObjectName(QStringLiteral("PrintAgainQuestion"));
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    question->stopBox()->setText(texts::stopPrintRequests);
+    question->okButton()->setText(texts::printCaption);
+    // A key meant for another window prints nothing.
+    question->okButton()->setDefault(false);
+    question->cancelButton()->setDefault(true);
+    question->cancelButton()->setFocus();
+    connect(question, &QDialog::finished, this, [this, question](int result) {
+        m_printDialog = nullptr;
+        if (question->stopAsked())
+            m_webPage->stopPrintRequests();
+        else if (result == QDialog::Accepted)
+            openPrintDialog(true);
+        else
+            m_webPage->notePrintCancelled();
+    });
+    m_printDialog = question;
+    showPageBox(question);
 }
 
 void ViewFeatures::openDevTools()
@@ -216,6 +290,46 @@ void ViewFeatures::enterFullScreen()
     window->showFullScreen();
     window->activateWindow();
     m_view->setFocus(Qt::OtherFocusReason);
+    showFullScreenNotice();
+}
+
+void ViewFeatures::showFullScreenNotice()
+{
+    // The page may draw anything, a fake address bar included: the notice
+    // names the site it came from, which the page cannot change.
+    const QUrl url = m_page->url();
+    QString site = url.host();
+    if (site.isEmpty())
+        site = url.scheme();
+    else if (url.port() != -1)
+        site += QLatin1Char(':') + QString::number(url.port());
+    auto *notice = new QLabel(m_fullScreen);
+    notice->setObjectName(QStringLiteral("fullScreenNotice"));
+    notice->setTextFormat(Qt::PlainText);
+    notice->setText(texts::fullScreenBy(site) + QLatin1Char('\n') + texts::fullScreenLeave);
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setWordWrap(true);
+    notice->setMargin(14);
+    notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    notice->setStyleSheet(
+        QStringLiteral("QLabel { background: rgba(32, 33, 36, 230); color: white; "
+                       "border-radius: 8px; }"));
+    m_fullScreenNotice = notice;
+    placeFullScreenNotice();
+    notice->show();
+    notice->raise();
+    QTimer::singleShot(FullScreenNoticeMs, notice, &QObject::deleteLater);
+}
+
+void ViewFeatures::placeFullScreenNotice()
+{
+    if (!m_fullScreenNotice || !m_fullScreen)
+        return;
+    QWidget *notice = m_fullScreenNotice;
+    const int width = qMin(m_fullScreen->width() - 20, 520);
+    notice->setFixedWidth(qMax(width, 100));
+    notice->adjustSize();
+    notice->move((m_fullScreen->width() - notice->width()) / 2, 24);
 }
 
 void ViewFeatures::leaveFullScreen()
@@ -248,12 +362,17 @@ bool ViewFeatures::eventFilter(QObject *watched, QEvent *event)
         QObject *child = static_cast<QChildEvent *>(event)->child();
         if (child->isWidgetType() && child != m_findBar)
             child->installEventFilter(this);
+    } else if (watched == m_fullScreen && event->type() == QEvent::Resize) {
+        placeFullScreenNotice();
     } else if (watched == m_fullScreen && event->type() == QEvent::Close) {
         // Closing the full-screen window asks the page to leave full screen,
         // which brings the view back.
         event->ignore();
         m_view->triggerPageAction(QWebEnginePage::ExitFullScreen);
         return true;
+    } else if ((event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) &&
+               watched == m_view->focusProxy()) {
+        m_webPage->noteUserAct();
     } else if (event->type() == QEvent::Wheel && watched != m_fullScreen) {
         const auto *wheel = static_cast<QWheelEvent *>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {

@@ -9,6 +9,7 @@
 #include "pagetexts.h"
 #include "permissionprompt.h"
 #include "popupwindow.h"
+#include "texts.h"
 #include "viewfeatures.h"
 
 #include <QAuthenticator>
@@ -19,6 +20,12 @@
 #include <QWebEngineView>
 #include <utility>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <csignal>
+#endif
+
 namespace pelmora::web {
 
 WebPage::WebPage(Engine &engine, QObject *parent)
@@ -26,13 +33,16 @@ WebPage::WebPage(Engine &engine, QObject *parent)
       m_gate(new DownloadGate(this, engine.downloads()))
 {
     connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        // A new document may open boxes again; the end of the load the boxes
-        // were stopped during is none.
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
-            m_newDocumentComing = true;
-        else if (info.status() != QWebEngineLoadingInfo::LoadStoppedStatus &&
-                 std::exchange(m_newDocumentComing, false))
-            m_stopped = false;
+        // A new document may ask again what the user stopped; the end of the
+        // load that was under way when the user stopped it is none.
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+            m_boxesStopped.loadStarted();
+            m_printsStopped.loadStarted();
+            m_endedByUser = false;
+        } else if (info.status() != QWebEngineLoadingInfo::LoadStoppedStatus) {
+            m_boxesStopped.loadEnded();
+            m_printsStopped.loadEnded();
+        }
     });
     watchPermissionRequests(
         this, this,
@@ -43,11 +53,11 @@ WebPage::WebPage(Engine &engine, QObject *parent)
         &PermissionPrompt::withdraw);
     connect(this, &QWebEnginePage::authenticationRequired, this,
             [this](const QUrl &url, QAuthenticator *authenticator) {
-                AuthDialog::askForSite(QWebEngineView::forPage(this), url, authenticator);
+                askSignIn(url, QString(), authenticator);
             });
     connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
-            [this](const QUrl &, QAuthenticator *authenticator, const QString &proxyHost) {
-                AuthDialog::askForProxy(QWebEngineView::forPage(this), proxyHost, authenticator);
+            [this](const QUrl &url, QAuthenticator *authenticator, const QString &proxyHost) {
+                askSignIn(url, proxyHost, authenticator);
             });
     connect(this, &QWebEnginePage::newWindowRequested, this, &WebPage::onNewWindowRequested);
     connect(this, &QWebEnginePage::fullScreenRequested, this, &WebPage::onFullScreenRequested);
@@ -112,6 +122,23 @@ bool WebPage::isLeaveQuestion(const QString &message)
                                        "you made may not be saved.");
 }
 
+bool WebPage::runBox(QDialog *box, const QPointer<WebPage> &self)
+{
+    m_boxes.append(box);
+    const bool accepted = runPageBox(box) == QDialog::Accepted;
+    if (self) {
+        m_boxes.removeAll(nullptr);
+        m_boxes.removeAll(box);
+        if (!isAsking() && m_disposeWhenIdle) {
+            if (QWebEngineView *idle = QWebEngineView::forPage(this))
+                idle->deleteLater();
+            else
+                deleteLater();
+        }
+    }
+    return accepted;
+}
+
 WebPage::Answer WebPage::ask(int kind, const QUrl &origin, const QString &message,
                              const QString &defaultText)
 {
@@ -121,41 +148,58 @@ WebPage::Answer WebPage::ask(int kind, const QUrl &origin, const QString &messag
                                view ? view->window() : nullptr);
     const QPointer<PageDialog> alive(box);
     const QPointer<WebPage> self(this);
-    m_boxes.append(box);
-    const bool accepted = runPageBox(box) == QDialog::Accepted;
+    const bool accepted = runBox(box, self);
     Answer answer;
     if (alive) {
         answer = {accepted, alive->text()};
-        if (self && alive->stopAsked()) {
-            m_stopped = true;
-            m_newDocumentComing = false;
-        }
+        if (self && alive->stopAsked())
+            m_boxesStopped.set();
         delete alive.data();
     }
-    if (self) {
-        m_boxes.removeAll(nullptr);
-        m_boxes.removeAll(box);
+    if (self)
         m_sinceLastBox.start();
-        if (!isAsking() && m_disposeWhenIdle) {
-            if (QWebEngineView *idle = QWebEngineView::forPage(this))
-                idle->deleteLater();
-            else
-                deleteLater();
-        }
-    }
     return answer;
+}
+
+void WebPage::askSignIn(const QUrl &url, const QString &proxyHost, QAuthenticator *authenticator)
+{
+    // A page that asks again at once after a cancel (a 401 page that
+    // reloads itself) is answered for the user until the user goes on.
+    if (m_signInRefused ||
+        (m_sinceSignInCancelled.isValid() && m_sinceSignInCancelled.elapsed() <= RepeatMs)) {
+        m_signInRefused = true;
+        *authenticator = QAuthenticator();
+        emit statusMessage(texts::signInRefused);
+        return;
+    }
+    QWebEngineView *view = QWebEngineView::forPage(this);
+    QWidget *window = view ? view->window() : nullptr;
+    auto *dialog = proxyHost.isEmpty() ? new AuthDialog(url, authenticator->realm(), window)
+                                       : new AuthDialog(proxyHost, authenticator->realm(), window);
+    const QPointer<AuthDialog> alive(dialog);
+    const QPointer<WebPage> self(this);
+    const quint64 navigations = m_userNavigations;
+    const bool accepted = runBox(dialog, self) && alive;
+    if (accepted)
+        alive->fill(authenticator);
+    else
+        *authenticator = QAuthenticator(); // the engine shows the page it got with the refusal
+    delete alive.data();
+    // Closed because the user went elsewhere, it was not cancelled.
+    if (self && !accepted && navigations == m_userNavigations)
+        m_sinceSignInCancelled.start();
 }
 
 void WebPage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg)
 {
-    if (!m_stopped)
+    if (!boxesStopped())
         ask(int(PageDialog::Kind::Alert), securityOrigin, msg, {});
 }
 
 bool WebPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
 {
     // A page the user silenced may no longer keep anyone on it.
-    if (m_stopped)
+    if (boxesStopped())
         return isLeaveQuestion(msg);
     // The engine's own question before leaving a page comes in English.
     return ask(int(PageDialog::Kind::Confirm), securityOrigin, leavePageQuestion(msg), {}).accepted;
@@ -164,7 +208,7 @@ bool WebPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
 bool WebPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
                                const QString &defaultValue, QString *result)
 {
-    if (m_stopped)
+    if (boxesStopped())
         return false;
     const Answer answer = ask(int(PageDialog::Kind::Prompt), securityOrigin, msg, defaultValue);
     if (answer.accepted && result)
@@ -187,9 +231,68 @@ bool WebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool
 
 void WebPage::closeBoxes()
 {
-    for (const QPointer<PageDialog> &box : std::as_const(m_boxes))
+    for (const QPointer<QDialog> &box : std::as_const(m_boxes))
         if (box)
             box->reject();
+}
+
+void WebPage::triggerAction(WebAction action, bool checked)
+{
+    switch (action) {
+    case Back:
+    case Forward:
+        // A question of a load under way (sign-in) goes with the load: the
+        // user leaves it, even when there is no page to go back to, and the
+        // page refused would otherwise come and ask again.
+        if (isAsking())
+            QWebEnginePage::triggerAction(Stop);
+        userNavigates();
+        break;
+    case Reload:
+    case ReloadAndBypassCache:
+        userNavigates();
+        break;
+    default:
+        break;
+    }
+    QWebEnginePage::triggerAction(action, checked);
+}
+
+void WebPage::userNavigates()
+{
+    ++m_userNavigations;
+    m_signInRefused = false;
+    m_sinceSignInCancelled.invalidate();
+    m_sincePrintCancelled.invalidate();
+    closeBoxes();
+    noteUserAct();
+}
+
+WebPage::PrintRequest WebPage::printRequest() const
+{
+    if (m_printsStopped.on)
+        return PrintRequest::Drop;
+    if (m_sincePrintCancelled.isValid() && m_sincePrintCancelled.elapsed() <= RepeatMs)
+        return PrintRequest::AskToStop;
+    return PrintRequest::Ask;
+}
+
+void WebPage::endProcess()
+{
+    const qint64 pid = renderProcessPid();
+    if (pid <= 0)
+        return;
+    m_endedByUser = true;
+#ifdef Q_OS_WIN
+    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, DWORD(pid));
+    const bool ended = process && TerminateProcess(process, 1);
+    if (process)
+        CloseHandle(process);
+#else
+    const bool ended = ::kill(pid_t(pid), SIGKILL) == 0;
+#endif
+    if (!ended)
+        m_endedByUser = false;
 }
 
 void WebPage::dispose(QWebEngineView *view)

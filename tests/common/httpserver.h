@@ -48,11 +48,15 @@ public:
         route(path, Response{200, "text/html; charset=utf-8", html, {}});
     }
     // Requests for path that lack "Authorization: Basic <user:password in
-    // base64>" get a 401 asking for Basic credentials in realm.
+    // base64>" get a 401 asking for Basic credentials in realm, with
+    // deniedBody (a page that says "denied" unless given).
     void requireBasicAuth(const QByteArray &path, const QByteArray &userAndPassword,
-                          const QByteArray &realm)
+                          const QByteArray &realm, const QByteArray &deniedBody = {})
     {
-        m_auth[path] = {"Basic " + userAndPassword.toBase64(), realm};
+        m_auth[path] = {"Basic " + userAndPassword.toBase64(), realm,
+                        deniedBody.isEmpty() ? QByteArray("<html><head><title>401 Denied</title>"
+                                                          "</head><body>denied</body></html>")
+                                             : deniedBody};
     }
 
     // Request targets (path and query, as sent) in arrival order.
@@ -90,13 +94,12 @@ private:
         if (const qsizetype q = path.indexOf('?'); q >= 0)
             path.truncate(q);
         Response response;
-        if (m_auth.contains(path) && !hasHeader(head, "authorization", m_auth[path].first)) {
-            response =
-                Response{401,
-                         "text/html; charset=utf-8",
-                         "<html><head><title>401 Denied</title></head><body>denied"
-                         "</body></html>",
-                         {{"WWW-Authenticate", "Basic realm=\"" + m_auth[path].second + "\""}}};
+        if (m_auth.contains(path) && !hasHeader(head, "authorization", m_auth[path].expected)) {
+            const Auth &auth = m_auth[path];
+            response = Response{401,
+                                "text/html; charset=utf-8",
+                                auth.deniedBody,
+                                {{"WWW-Authenticate", "Basic realm=\"" + auth.realm + "\""}}};
         } else if (m_routes.contains(path)) {
             response = m_routes.value(path);
         } else if (path == "/favicon.ico") {
@@ -135,6 +138,12 @@ private:
 
     QTcpServer m_server;
     QHash<QByteArray, Response> m_routes;
-    QHash<QByteArray, QPair<QByteArray, QByteArray>> m_auth; // expected header, realm
+    struct Auth
+    {
+        QByteArray expected; // the Authorization header's value
+        QByteArray realm;
+        QByteArray deniedBody;
+    };
+    QHash<QByteArray, Auth> m_auth;
     QHash<QTcpSocket *, QByteArray> m_buffers;
 };

@@ -333,7 +333,9 @@ void TestBoxes::openedWithoutWaiting()
     QVERIFY(shown);
     QVERIFY(shown->isVisible());
     QVERIFY(answers.isEmpty());
-    QCOMPARE(shown->windowModality(), Qt::WindowModal);
+    // A page asks it: it blocks no window.
+    QCOMPARE(shown->windowModality(), Qt::NonModal);
+    QVERIFY(pelmora::web::isPageBox(shown));
     QCOMPARE(shown->objectName(), QStringLiteral("PermissionPrompt"));
     QCOMPARE(shown->buttons().size(), 2);
     QCOMPARE(buttonOf(shown, box, pelmora::web::PermissionPrompt::Allow)->text(),

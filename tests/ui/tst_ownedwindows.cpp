@@ -17,11 +17,11 @@
 #include "ui/subwindow.h"
 #include "web/authdialog.h"
 #include "web/enginewebview.h"
+#include "web/pagebox.h"
 #include "web/permissionprompt.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QAuthenticator>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -170,10 +170,9 @@ void TestOwnedWindows::boxOverSubWindow()
     } else if (box == "search") {
         QTest::mouseClick(control<QPushButton>(w.mainWindow, "bbtnGoogle"), Qt::LeftButton);
     } else if (box == "sign-in") {
-        QAuthenticator authenticator;
-        pelmora::web::AuthDialog::askForSite(
-            control<pelmora::web::WebView>(w.mainWindow, "EdgeBrowser1"), QUrl("https://a.test/"),
-            &authenticator);
+        // As a page asks it (WebPage): one of its boxes.
+        pelmora::web::AuthDialog dialog(QUrl("https://a.test/"), QString(), &w.mainWindow);
+        pelmora::web::runPageBox(&dialog);
     } else {
         pelmora::web::PermissionRequest request;
         request.origin = QUrl("https://a.test");

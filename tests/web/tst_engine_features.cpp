@@ -10,6 +10,7 @@
 #include "web/engine.h"
 #include "web/enginewebview.h"
 #include "web/findbar.h"
+#include "web/pagebox.h"
 #include "web/permissionprompt.h"
 #include "web/popupwindow.h"
 #include "web/viewfeatures.h"
@@ -657,7 +658,8 @@ void TestEngineFeatures::signIn()
     bool hidden = false;
     whenShown(QStringLiteral("AuthDialog"), [&](QWidget *window) {
         auto *dialog = qobject_cast<pelmora::web::AuthDialog *>(window);
-        QVERIFY(dialog && dialog->isModal());
+        // It blocks only its page (the windows go on working around it).
+        QVERIFY(dialog && !dialog->isModal() && pelmora::web::isPageBox(dialog));
         prompt = dialog->prompt();
         auto *password = dialog->findChild<QLineEdit *>(QStringLiteral("password"));
         hidden = password->echoMode() == QLineEdit::Password;
@@ -1060,7 +1062,7 @@ void TestEngineFeatures::printGoesThroughThePrintDialog()
     QSignalSpy finished(view, &QWebEngineView::printFinished);
     AnsweredBoxes boxes;
     QTest::keyClick(view->focusProxy(), Qt::Key_P, Qt::ControlModifier);
-    QCOMPARE(shown, QStringLiteral("print dialog"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown, QStringLiteral("print dialog"), EngineTimeout);
     if (!toFile) {
         QVERIFY(!QFileInfo::exists(pdf));
         QVERIFY(boxes.seen.isEmpty());
@@ -1093,6 +1095,8 @@ void TestEngineFeatures::fullScreenAndBack_data()
                                                 << "close";
     QTest::newRow("popup window, Escape") << "popup window"
                                           << "escape";
+    QTest::newRow("engine view, Escape while the page does not answer") << "engine view"
+                                                                        << "escape, hung";
 }
 
 void TestEngineFeatures::fullScreenAndBack()
@@ -1115,8 +1119,28 @@ void TestEngineFeatures::fullScreenAndBack()
     QCOMPARE(view->window(), full);
     QVERIFY(full->isVisible() && full->isFullScreen());
     QCOMPARE(window->windowState(), state);
+    // A notice names the site, which the page cannot change, and the way out.
+    QPointer<QLabel> notice = full->findChild<QLabel *>(QStringLiteral("fullScreenNotice"));
+    QVERIFY(notice && notice->isVisible());
+    QCOMPARE(notice->textFormat(), Qt::PlainText);
+    QCOMPARE(notice->text(), QStringLiteral("127.0.0.1:%1 が全画面表示にしました\n"
+                                            "Esc キーで全画面表示を終了します")
+                                 .arg(m_server.url().port()));
+    QVERIFY(notice->geometry().top() >= 0 && full->rect().contains(notice->geometry()));
 
-    if (leave == QLatin1String("escape")) {
+    const bool hung = leave.endsWith(QLatin1String("hung"));
+    if (hung) {
+        // Escape belongs to the program, not to the page: it works when the
+        // page has stopped answering.
+        m_server.requests.clear();
+        view->page()->runJavaScript(
+            QStringLiteral("fetch('/hanging').finally(() => { for (;;) {} })"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.contains("/hanging"), EngineTimeout);
+    } else if (kind == QLatin1String("popup window")) {
+        // It goes after a few seconds by itself.
+        QTRY_VERIFY_WITH_TIMEOUT(!notice, ViewFeatures::FullScreenNoticeMs + EngineTimeout);
+    }
+    if (leave.startsWith(QLatin1String("escape"))) {
         QVERIFY(focusView(view));
         QTest::keyClick(view->focusProxy(), Qt::Key_Escape);
     } else if (leave == QLatin1String("page")) {
@@ -1124,8 +1148,10 @@ void TestEngineFeatures::fullScreenAndBack()
     } else {
         full->close();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("normal"), EngineTimeout);
+    if (!hung)
+        QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("normal"), EngineTimeout);
     QTRY_VERIFY(!ViewFeatures::of(view)->fullScreenWindow());
+    QTRY_VERIFY(!notice);
     QCOMPARE(view->parentWidget(), home);
     QCOMPARE(qobject_cast<QBoxLayout *>(home->layout())->indexOf(view), index);
     QVERIFY(view->isVisible());

@@ -3,8 +3,10 @@
 #include "web/addresstext.h"
 #include "web/engine.h"
 #include "web/enginewebview.h"
+#include "web/hangwatch.h"
 #include "web/popupwindow.h"
 #include "web/stoppedpage.h"
+#include "web/viewfeatures.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -22,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -33,6 +36,7 @@
 using pelmora::web::addressFromText;
 using pelmora::web::addressText;
 using pelmora::web::EngineWebView;
+using pelmora::web::HangWatch;
 using pelmora::web::NewWindowRequest;
 using pelmora::web::PopupWindow;
 using pelmora::web::StoppedPage;
@@ -88,7 +92,7 @@ QByteArray blocks(const QList<QByteArray> &elements)
 
 // Pages that try what a hostile page would, against the real engine: local
 // files read by script, windows opened without a click, addresses the engine
-// would refuse the page, a page whose process dies.
+// would refuse the page, a page whose process dies or stops answering.
 class TestHostilePages : public QObject
 {
     Q_OBJECT
@@ -109,6 +113,10 @@ private slots:
     void stoppedPageTellsAndReloads();
     void stoppedPageTitleIsLarger_data();
     void stoppedPageTitleIsLarger();
+    void hungPageIsSaidAndEnded_data();
+    void hungPageIsSaidAndEnded();
+    void answeringPageIsNotSaidToHang_data();
+    void answeringPageIsNotSaidToHang();
 
 private:
     std::unique_ptr<EngineWebView> makeView(const QString &url, const QString &title);
@@ -130,6 +138,16 @@ void TestHostilePages::initTestCase()
     m_server.page("/a", "<html><head><title>Page A</title></head><body>a</body></html>");
     m_server.page("/b", "<html><head><title>Page B</title></head><body>b</body></html>");
     m_server.page("/c", "<html><head><title>Page C</title></head><body>c</body></html>");
+    // Stops answering once its server has heard /hanging: from a click on it,
+    // or asked by the test.
+    m_server.page("/hangs", "<html><head><title>Hangs</title></head><body style='margin:0'>"
+                            "<div style='width:100vw;height:100vh' onclick='hang()'>x</div>"
+                            "<script>function hang() {"
+                            " fetch('/hanging').finally(() => { for (;;) {} }); }"
+                            "</script></body></html>");
+    m_server.route(
+        "/slow", HttpServer::Response{
+                     200, "text/html", "<html><head><title>Slow</title></head></html>", {}, 3000});
     m_server.route("/remote.png", HttpServer::Response{200, "image/png", png(15), {}});
     m_server.route("/remote.txt", HttpServer::Response{200, "text/plain", kSecret, {}});
 
@@ -583,6 +601,124 @@ void TestHostilePages::stoppedPageTellsAndReloads()
     page = view->engineView()->page();
     QTRY_VERIFY_WITH_TIMEOUT(page->renderProcessPid() > 0 && page->renderProcessPid() != pid,
                              EngineTimeout);
+}
+
+void TestHostilePages::hungPageIsSaidAndEnded_data()
+{
+    QTest::addColumn<QString>("how");    // the user's try on the page
+    QTest::addColumn<bool>("waitFirst"); // 「待機」 first, then another try
+    QTest::newRow("a click into it") << "click" << false;
+    QTest::newRow("F5") << "reload" << false;
+    QTest::newRow("an address of the same site") << "address" << false;
+    QTest::newRow("a click, wait, a click") << "click" << true;
+}
+
+// A page that stops answering is said so once the user tries to use it, with
+// a way to wait and one to end it; ending it ends its process, after which
+// the view loads again at once. The other view goes on meanwhile.
+void TestHostilePages::hungPageIsSaidAndEnded()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, waitFirst);
+    auto other = makeView(m_server.address("/b"), QStringLiteral("Page B"));
+    auto view = makeView(m_server.address("/hangs"), QStringLiteral("Hangs"));
+    QWebEnginePage *page = view->engineView()->page();
+    QTRY_VERIFY_WITH_TIMEOUT(page->renderProcessPid() > 0, EngineTimeout);
+    const qint64 pid = page->renderProcessPid();
+    QWidget *input = view->engineView()->focusProxy();
+    pelmora::web::HangNotice *notice =
+        pelmora::web::ViewFeatures::of(view->engineView())->hangWatch()->notice();
+    QVERIFY(notice->isHidden());
+
+    m_server.requests.clear();
+    page->runJavaScript(QStringLiteral("hang()"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.contains("/hanging"), EngineTimeout);
+    const auto tryIt = [&] {
+        if (how == QLatin1String("click"))
+            QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(50, 50));
+        else if (how == QLatin1String("reload"))
+            QTest::keyClick(input, Qt::Key_F5);
+        else
+            view->load(addressFromText(m_server.address("/c")));
+    };
+    tryIt();
+    // The other view loads while this one waits.
+    other->load(addressFromText(m_server.address("/a")));
+    QTRY_COMPARE_WITH_TIMEOUT(other->title(), QStringLiteral("Page A"), EngineTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), HangWatch::AnswerMs + EngineTimeout);
+    QCOMPARE(notice->findChild<QLabel *>("hangTitle")->text(),
+             QStringLiteral("このページは応答していません。"));
+    QCOMPARE(notice->waitButton()->text(), QStringLiteral("待機"));
+    QCOMPARE(notice->endButton()->text(), QStringLiteral("ページを終了"));
+    if (waitFirst) {
+        notice->waitButton()->click();
+        QVERIFY(notice->isHidden());
+        tryIt();
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), HangWatch::AnswerMs + EngineTimeout);
+    }
+
+    notice->endButton()->click();
+    // Its process is gone, and the view says the page has stopped.
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(static_cast<pid_t>(pid), 0) != 0, EngineTimeout);
+    auto *stopped = view->findChild<StoppedPage *>();
+    QTRY_VERIFY_WITH_TIMEOUT(stopped->isVisible(), EngineTimeout);
+    QCOMPARE(stopped->findChild<QLabel *>("stoppedReason")->text(),
+             QStringLiteral("応答しなかったため、ページを表示する処理を終了しました。"));
+    QVERIFY(notice->isHidden());
+    QCOMPARE(other->engineView()->page()->renderProcessPid() > 0, true);
+    // An address of the same site loads at once, in a new process.
+    view->load(addressFromText(m_server.address("/c")));
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("Page C"), EngineTimeout);
+    QVERIFY(page->renderProcessPid() != pid);
+    QVERIFY(notice->isHidden());
+}
+
+void TestHostilePages::answeringPageIsNotSaidToHang_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a click into a page") << "click";
+    QTest::newRow("an address whose server is slow") << "slow";
+    QTest::newRow("a click while the page's alert waits") << "alert";
+}
+
+// The watch asks only while the user tries the page, and a page that
+// answers, or waits for the user in its own box, is never said to hang.
+void TestHostilePages::answeringPageIsNotSaidToHang()
+{
+    QFETCH(QString, how);
+    auto view = makeView(m_server.address("/a"), QStringLiteral("Page A"));
+    QWebEngineView *engine = view->engineView();
+    HangWatch *watch = pelmora::web::ViewFeatures::of(engine)->hangWatch();
+    QVERIFY(!watch->isWatching());
+    if (how == QLatin1String("alert")) {
+        // From inside the alert's own event loop, as a user would.
+        bool asked = true;
+        QTimer driver;
+        connect(&driver, &QTimer::timeout, this, [&] {
+            for (QWidget *box : QApplication::topLevelWidgets()) {
+                if (!box->isVisible() || box->objectName() != QLatin1String("PageDialog"))
+                    continue;
+                driver.stop();
+                QTest::mouseClick(engine->focusProxy(), Qt::LeftButton, {}, QPoint(20, 20));
+                asked = watch->isWatching();
+                static_cast<QDialog *>(box)->accept();
+                return;
+            }
+        });
+        driver.start(5);
+        engine->page()->runJavaScript(QStringLiteral("alert('hello'); document.title = 'done'"));
+        QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("done"), EngineTimeout);
+        QVERIFY2(!asked, "a page waiting in its box was asked");
+        return;
+    }
+    if (how == QLatin1String("click"))
+        QTest::mouseClick(engine->focusProxy(), Qt::LeftButton, {}, QPoint(20, 20));
+    else
+        view->load(addressFromText(m_server.address("/slow")));
+    QVERIFY(watch->isWatching());
+    // The watch ends once the page has answered for a while after the try.
+    QTRY_VERIFY_WITH_TIMEOUT(!watch->isWatching(), HangWatch::WatchMs + EngineTimeout);
+    QVERIFY(watch->notice()->isHidden());
 }
 
 QTEST_MAIN(TestHostilePages)
