@@ -10,6 +10,7 @@
 // Prints one line per round and a summary; nothing is asserted.
 
 #include "../../tests/common/controls.h"
+#include "../../tests/common/listrows.h"
 #include "../common/windowbench.h"
 #include "store/autosave.h"
 #include "store/datafolder.h"
@@ -119,8 +120,8 @@ int main(int argc, char *argv[])
             control<QTabWidget>(form, "PageControl1")->setCurrentIndex(list);
             control<QAction>(form, "acListTuika")->trigger();
         }
-        control<pelmora::ui::ListView>(form, "ListViewMojiretu")
-            ->appendText(QStringLiteral("one more"));
+        addEntry(control<pelmora::ui::ListView>(form, "ListViewMojiretu"),
+                 QStringLiteral("one more"));
         QCoreApplication::processEvents();
         LoopWatch watch;
         watch.start();
@@ -138,8 +139,8 @@ int main(int argc, char *argv[])
         for (int list = 0; list < 5; ++list) {
             const auto *view = form.favouriteLists()[list];
             QList<pelmora::store::Favourite> entriesNow;
-            for (int i = 0; i < view->count(); ++i)
-                entriesNow.append({view->title(i), view->url(i) + QLatin1Char('x'), true});
+            for (int i = 0; i < countOf(view); ++i)
+                entriesNow.append({titleAt(view, i), urlAt(view, i) + QLatin1Char('x'), true});
             pelmora::store::saveFavourites(data.favouriteFiles(list), entriesNow);
         }
         const double direct = inline_.nsecsElapsed() / 1e6;

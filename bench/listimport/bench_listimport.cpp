@@ -9,6 +9,7 @@
 // Prints one line per round and the medians; nothing is asserted.
 
 #include "../../tests/common/controls.h"
+#include "../../tests/common/listrows.h"
 #include "../common/windowbench.h"
 #include "store/bookmarkfile.h"
 #include "store/datafolder.h"
@@ -72,7 +73,7 @@ int main(int argc, char *argv[])
     for (int round = 0; round < rounds; ++round) {
         // Through the menu into an empty list, then until it has been drawn.
         pelmora::ui::ListView *a = control<pelmora::ui::ListView>(form, "ListView1");
-        a->clear();
+        clearEntries(a);
         control<QTabWidget>(form, "PageControl1")->setCurrentIndex(0);
         QCoreApplication::processEvents();
         QElapsedTimer clock;
@@ -83,8 +84,8 @@ int main(int argc, char *argv[])
 
         // Into a list of 20,000 other entries.
         pelmora::ui::ListView *b = control<pelmora::ui::ListView>(form, "ListView2");
-        b->clear();
-        b->appendFavourites(entries(20000, QStringLiteral("other.example.com")));
+        clearEntries(b);
+        addEntries(b, entries(20000, QStringLiteral("other.example.com")));
         control<QTabWidget>(form, "PageControl1")->setCurrentIndex(1);
         QCoreApplication::processEvents();
         clock.restart();
@@ -94,18 +95,18 @@ int main(int argc, char *argv[])
 
         // The list view alone, shown, taking the rows in one insertion.
         pelmora::ui::ListView *c = control<pelmora::ui::ListView>(form, "ListView3");
-        c->clear();
+        clearEntries(c);
         control<QTabWidget>(form, "PageControl1")->setCurrentIndex(2);
         QCoreApplication::processEvents();
         const QList<pelmora::store::Favourite> rows = entries(count, QStringLiteral("c.example"));
         clock.restart();
-        c->appendFavourites(rows);
+        addEntries(c, rows);
         QCoreApplication::processEvents();
         append << msSince(clock);
 
         std::printf("round %d: menu import into an empty list %.1f ms, into a list of 20,000 "
                     "%.1f ms; appendFavourites alone %.1f ms (%d, %d rows)\n",
-                    round + 1, menu.last(), menuFull.last(), append.last(), a->count(), b->count());
+                    round + 1, menu.last(), menuFull.last(), append.last(), countOf(a), countOf(b));
         std::fflush(stdout);
     }
     std::printf("median of %d rounds: menu import %.1f ms (into 20,000: %.1f ms), "

@@ -1,6 +1,5 @@
 #include "autosave.h"
 
-#include <QAbstractItemModel>
 #include <algorithm>
 
 namespace pelmora::store {
@@ -13,17 +12,9 @@ AutoSave::AutoSave(QObject *parent) : QObject(parent)
     connect(&m_queue, &store::SaveQueue::finished, this, &AutoSave::onFinished);
 }
 
-void AutoSave::watch(int target, QAbstractItemModel *model, Snapshot snapshot)
+void AutoSave::track(int target, Snapshot snapshot)
 {
     m_snapshots.insert(target, std::move(snapshot));
-    const auto changed = [this, target] { markChanged(target); };
-    // Adding, deleting, renaming in place and a check flag all reach the model.
-    connect(model, &QAbstractItemModel::rowsInserted, this, changed);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
-    connect(model, &QAbstractItemModel::rowsMoved, this, changed);
-    connect(model, &QAbstractItemModel::dataChanged, this, changed);
-    connect(model, &QAbstractItemModel::modelReset, this, changed);
-    connect(model, &QAbstractItemModel::layoutChanged, this, changed);
 }
 
 void AutoSave::pause()
@@ -55,32 +46,61 @@ bool AutoSave::isBusy() const
     return !m_changed.isEmpty() || m_running > 0;
 }
 
-void AutoSave::markChanged(int target)
+void AutoSave::markChanged(const QList<int> &targets, const QList<int> &gaining)
 {
-    m_changed.insert(target);
+    for (const int target : targets)
+        if (m_snapshots.contains(target))
+            m_changed.insert(target);
+    for (const int target : gaining)
+        m_gained.insert(target);
     m_changed.unite(m_failed);
     m_failed.clear();
-    if (!m_paused)
+    if (!m_paused && !m_changed.isEmpty())
         scheduleSave();
+}
+
+QList<int> AutoSave::ordered(QList<int> targets) const
+{
+    // Always in the same order, so that runs repeat.
+    std::sort(targets.begin(), targets.end(), [this](int a, int b) {
+        const bool aGained = m_gained.contains(a);
+        return aGained != m_gained.contains(b) ? aGained : a < b;
+    });
+    return targets;
+}
+
+QList<int> AutoSave::saveOrder() const
+{
+    return ordered(m_snapshots.keys());
 }
 
 void AutoSave::saveChanged()
 {
-    // Always in the same order, the memo list first, so that runs repeat.
-    QList<int> targets = std::exchange(m_changed, {}).values();
-    std::sort(targets.begin(), targets.end());
-    for (const int target : targets) {
+    for (const int target : ordered(std::exchange(m_changed, {}).values())) {
         ++m_running;
         m_queue.enqueue(target, m_snapshots.value(target)());
     }
 }
 
-void AutoSave::onFinished(int target, const QString &error)
+void AutoSave::onFinished(int target, const QString &error, bool again)
 {
     --m_running;
     if (error.isEmpty()) {
         m_reported.remove(target);
+        m_gained.remove(target);
+        // What this save put on disk may let the lists that kept rows for it
+        // let them go.
+        QList<int> waiting;
+        for (const int other : std::as_const(m_again))
+            if (other != target)
+                waiting << other;
+        if (again)
+            m_again.insert(target);
+        else
+            m_again.remove(target);
         emit saved(target);
+        if (!waiting.isEmpty())
+            markChanged(waiting);
     } else {
         m_failed.insert(target);
         if (m_reported.value(target) != error) {

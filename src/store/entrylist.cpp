@@ -1,5 +1,7 @@
 #include "entrylist.h"
 
+#include <algorithm>
+
 namespace pelmora::store {
 
 EntryList::EntryList(Kind kind, QObject *parent) : QAbstractTableModel(parent), m_kind(kind) {}
@@ -35,24 +37,27 @@ QList<Favourite> EntryList::rowsOf(const QStringList &texts)
     return rows;
 }
 
-void EntryList::appendTexts(const QStringList &texts)
+void EntryList::insert(int row, const QList<Favourite> &entries)
 {
-    append(rowsOf(texts));
-}
-
-void EntryList::insert(int row, const Favourite &entry)
-{
-    beginInsertRows({}, row, row);
-    m_rows.insert(row, entry);
+    if (entries.isEmpty())
+        return;
+    if (row == count()) {
+        append(entries);
+        return;
+    }
+    beginInsertRows({}, row, row + int(entries.size()) - 1);
+    m_rows.insert(row, entries.size(), Favourite());
+    std::copy(entries.begin(), entries.end(), m_rows.begin() + row);
     endInsertRows();
 }
 
-Favourite EntryList::take(int row)
+void EntryList::remove(int row, int count)
 {
-    beginRemoveRows({}, row, row);
-    const Favourite taken = m_rows.takeAt(row);
+    if (count <= 0)
+        return;
+    beginRemoveRows({}, row, row + count - 1);
+    m_rows.remove(row, count);
     endRemoveRows();
-    return taken;
 }
 
 void EntryList::move(int from, int to)
@@ -65,29 +70,13 @@ void EntryList::move(int from, int to)
     endMoveRows();
 }
 
-void EntryList::setTitle(int row, const QString &title)
+void EntryList::replace(int row, const Favourite &entry)
 {
-    if (m_rows[row].title == title)
+    if (m_rows.at(row) == entry)
         return;
-    m_rows[row].title = title;
-    emit dataChanged(index(row, 0), index(row, 0), {Qt::DisplayRole, Qt::EditRole});
-}
-
-void EntryList::setChecked(int row, bool checked)
-{
-    if (m_rows[row].checked == checked)
-        return;
-    m_rows[row].checked = checked;
-    emit dataChanged(index(row, 0), index(row, 0), {CheckedRole});
-}
-
-void EntryList::clear()
-{
-    if (m_rows.isEmpty())
-        return;
-    beginResetModel();
-    m_rows.clear();
-    endResetModel();
+    m_rows[row] = entry;
+    const int last = m_kind == Kind::Favourites ? 1 : 0;
+    emit dataChanged(index(row, 0), index(row, last), {Qt::DisplayRole, Qt::EditRole, CheckedRole});
 }
 
 int EntryList::rowCount(const QModelIndex &parent) const
@@ -116,16 +105,6 @@ QVariant EntryList::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
-}
-
-bool EntryList::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    // Only a title (or a memo's text) is edited in place; addresses never change.
-    if (m_locked || role != Qt::EditRole || index.column() != 0 ||
-        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return false;
-    setTitle(index.row(), value.toString());
-    return true;
 }
 
 Qt::ItemFlags EntryList::flags(const QModelIndex &index) const

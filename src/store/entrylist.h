@@ -10,8 +10,9 @@ namespace pelmora::store {
 
 // One stored list as the program holds it while it runs: the favourites of a
 // list (title, address, and a check flag that nothing shows) or the memos (a
-// text each, kept as the title). Views show it as it stands; every change
-// goes through here, so the rows to save are always the model's own.
+// text each, kept as the title). Views show it as it stands and change
+// nothing: the storage session fills it as read, and every later change is a
+// command of the list editor (listeditor.h), which can take it back.
 class EntryList : public QAbstractTableModel
 {
     Q_OBJECT
@@ -26,8 +27,8 @@ public:
     // The column headers views show.
     void setCaptions(const QStringList &captions) { m_captions = captions; }
 
-    // A locked list takes no change of a title from a view.
-    void setLocked(bool locked) { m_locked = locked; }
+    // A locked list takes no change (its files were not read whole, or may
+    // not be written).
     bool isLocked() const { return m_locked; }
 
     int count() const { return int(m_rows.size()); }
@@ -40,23 +41,12 @@ public:
     // Memos as rows.
     static QList<Favourite> rowsOf(const QStringList &texts);
 
-    // A whole stored list goes in with one insertion, not one per row.
-    void append(QList<Favourite> entries);
-    void appendTexts(const QStringList &texts);
-    void insert(int row, const Favourite &entry);
-    Favourite take(int row);
-    // The entry at from ends up at row to.
-    void move(int from, int to);
-    void setTitle(int row, const QString &title);
-    void setChecked(int row, bool checked);
-    void clear();
-
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // Titles are edited in place (the view opens the editor), but what the
+    // editor holds becomes the title only through the list editor.
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    // Rows dragged within a view are moved; the view moves them (move()).
     Qt::DropActions supportedDropActions() const override
     {
         return Qt::MoveAction | Qt::CopyAction;
@@ -65,6 +55,22 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
+    // The only hands that change the rows: the session as it reads the files
+    // and locks what may not change, the editor for everything after.
+    friend class StorageSession;
+    friend class ListEditor;
+
+    void setLocked(bool locked) { m_locked = locked; }
+    // A whole stored list goes in with one insertion, not one per row.
+    void append(QList<Favourite> entries);
+    void insert(int row, const QList<Favourite> &entries);
+    // Takes out count rows from row on.
+    void remove(int row, int count);
+    // The entry at from ends up at row to.
+    void move(int from, int to);
+    // A row's title or check flag.
+    void replace(int row, const Favourite &entry);
+
     Kind m_kind;
     bool m_locked = false;
     QStringList m_captions;

@@ -6,6 +6,8 @@ namespace pelmora::store {
 enum class ListId : int { A, B, C, D, E, Memos };
 
 inline constexpr int FavouriteListCount = 5;
+// Every list: the favourites lists, then the memo list.
+inline constexpr int ListCount = FavouriteListCount + 1;
 
 // Favourites list A..E by its place among them, 0..4.
 constexpr ListId favouriteList(int index)

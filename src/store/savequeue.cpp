@@ -17,14 +17,15 @@ SaveQueue::~SaveQueue()
     m_pool.waitForDone();
 }
 
-void SaveQueue::enqueue(int target, std::function<void()> save)
+void SaveQueue::enqueue(int target, Save save)
 {
     // The destructor waits for every save, so the queue outlives each one.
     m_pool.start([this, target, save = std::move(save)] {
         sys::yieldToOtherThreads(); // the window comes first
         QString error;
+        bool again = false;
         try {
-            save();
+            again = save();
         } catch (const Failure &failure) {
             error = failure.message();
         } catch (const std::exception &e) {
@@ -32,7 +33,8 @@ void SaveQueue::enqueue(int target, std::function<void()> save)
         }
         // Delivered on the owner's thread; dropped if the queue has gone by then.
         QMetaObject::invokeMethod(
-            this, [this, target, error] { emit finished(target, error); }, Qt::QueuedConnection);
+            this, [this, target, error, again] { emit finished(target, error, again); },
+            Qt::QueuedConnection);
     });
 }
 

@@ -19,14 +19,18 @@ public:
     // Waits for the saves still queued.
     ~SaveQueue() override;
 
-    // save runs on the queue's thread and throws pelmora::Failure when it fails.
-    void enqueue(int target, std::function<void()> save);
+    // save runs on the queue's thread and throws pelmora::Failure when it
+    // fails; it returns whether the target is to be saved again once another
+    // save has ended well (it wrote rows that are to go, see SavedRows).
+    using Save = std::function<bool()>;
+    void enqueue(int target, Save save);
     // Blocks until every queued save has run; their outcomes still arrive as signals.
     void wait();
 
 signals:
-    // error is the failure's message, empty after a save that succeeded.
-    void finished(int target, const QString &error);
+    // error is the failure's message, empty after a save that succeeded;
+    // again as the save returned.
+    void finished(int target, const QString &error, bool again);
 
 private:
     QThreadPool m_pool;

@@ -2,7 +2,9 @@
 
 #include "autosave.h"
 #include "failure.h"
+#include "listeditor.h"
 #include "memos.h"
+#include "savedrows.h"
 #include "storagetexts.h"
 
 #include <QDir>
@@ -27,20 +29,36 @@ QString attempt(const std::function<void()> &step)
 } // namespace
 
 StorageSession::StorageSession(DataFolder folder, QObject *parent)
-    : QObject(parent), m_folder(std::move(folder)), m_autoSave(new AutoSave(this))
+    : QObject(parent), m_folder(std::move(folder)), m_saved(std::make_shared<SavedRows>()),
+      m_autoSave(new AutoSave(this))
 {
     setObjectName(QStringLiteral("storageSession"));
     for (int i = 0; i < FavouriteListCount; ++i)
         m_lists[i] = new EntryList(EntryList::Kind::Favourites, this);
     m_lists[FavouriteListCount] = new EntryList(EntryList::Kind::Memos, this);
+    m_editor = new ListEditor(m_lists, this);
     // Nothing is saved before the lists have been read.
     m_lockReasons.fill(texts::notRead);
     connect(m_autoSave, &AutoSave::failed, this, [this](int target, const QString &message) {
         emit saveFailed(listAt(target), message);
     });
+    connect(m_editor, &ListEditor::changed, this,
+            [this](const QList<ListId> &saveOrder, const QList<ListId> &gaining) {
+                const auto targets = [](const QList<ListId> &lists) {
+                    QList<int> out;
+                    for (const ListId list : lists)
+                        out << slot(list);
+                    return out;
+                };
+                m_autoSave->markChanged(targets(saveOrder), targets(gaining));
+            });
 }
 
-StorageSession::~StorageSession() = default;
+StorageSession::~StorageSession()
+{
+    // The saves under way end while the lists they read still exist.
+    m_autoSave->pause();
+}
 
 EntryList *StorageSession::list(ListId list) const
 {
@@ -106,10 +124,12 @@ void StorageSession::take(ListId list, Read read)
     EntryList *entries = m_lists[i];
     entries->append(std::move(read.rows));
     m_loaded[i] = entries->rows();
+    if (list != ListId::Memos)
+        m_saved->setRead(list, m_loaded[i]);
     // Shown as read, but never written back over the bytes that did not decode.
     m_lockReasons[i] = read.undecoded.isEmpty() ? QString() : texts::undecoded;
     if (m_lockReasons[i].isEmpty())
-        saveSoon(list);
+        m_autoSave->track(i, [this, list] { return saveOf(list); });
 }
 
 bool StorageSession::lockUnwritable()
@@ -138,31 +158,39 @@ bool StorageSession::mayBeSaved(ListId list) const
     return reason == texts::readOnly && m_lists[i]->rows() != m_loaded[i];
 }
 
-void StorageSession::save(ListId list)
+SaveQueue::Save StorageSession::saveOf(ListId list) const
 {
     if (!mayBeSaved(list))
-        return; // its stored files were never read whole, or nothing changed that could be kept
+        return [] { return false; }; // never read whole, or nothing changed that could be kept
     if (list == ListId::Memos)
-        saveMemosIfChanged(m_folder.memoFile(), m_lists[slot(list)]->texts());
-    else
-        saveFavouritesIfChanged(m_folder.favouriteFiles(indexOf(list)),
-                                m_lists[slot(list)]->rows());
+        return [file = m_folder.memoFile(), rows = m_lists[slot(list)]->rows()] {
+            saveMemosIfChanged(file, EntryList::textsOf(rows));
+            return false;
+        };
+    // The rows of every favourites list as they stand: what this save may
+    // not take from the disk depends on them (SavedRows).
+    FavouriteRows memory;
+    for (int i = 0; i < FavouriteListCount; ++i)
+        memory[i] = m_lists[i]->rows();
+    return [files = m_folder.favouriteFiles(indexOf(list)), list, memory, saved = m_saved] {
+        const QList<Favourite> rows = saved->rowsToWrite(list, memory);
+        try {
+            saveFavouritesIfChanged(files, rows);
+        } catch (...) {
+            saved->failed(list, rows);
+            throw;
+        }
+        saved->written(list, rows);
+        return rows.size() != memory[indexOf(list)].size();
+    };
 }
 
-void StorageSession::saveAll()
-{
-    pauseSaves();
-    const auto resume = qScopeGuard([this] { resumeSaves(); });
-    for (int i = 0; i < ListCount; ++i)
-        save(listAt(i));
-}
-
-QStringList StorageSession::saveEach()
+QStringList StorageSession::saveAll()
 {
     pauseSaves();
     QStringList failures;
-    for (int i = 0; i < ListCount; ++i)
-        if (const QString failure = attempt([&] { save(listAt(i)); }); !failure.isEmpty())
+    for (const int target : m_autoSave->saveOrder())
+        if (const QString failure = attempt([&] { saveOf(listAt(target))(); }); !failure.isEmpty())
             failures << failure;
     return failures;
 }
@@ -175,25 +203,6 @@ void StorageSession::pauseSaves()
 void StorageSession::resumeSaves()
 {
     m_autoSave->resume();
-}
-
-// The rows are taken on this thread as they stand (a shared copy, however
-// long the list) and encoded and written on the save queue's.
-void StorageSession::saveSoon(ListId list)
-{
-    EntryList *entries = m_lists[slot(list)];
-    if (list == ListId::Memos) {
-        m_autoSave->watch(slot(list), entries, [file = m_folder.memoFile(), entries] {
-            return [file, rows = entries->rows()] {
-                saveMemosIfChanged(file, EntryList::textsOf(rows));
-            };
-        });
-        return;
-    }
-    m_autoSave->watch(
-        slot(list), entries, [files = m_folder.favouriteFiles(indexOf(list)), entries] {
-            return [files, rows = entries->rows()] { saveFavouritesIfChanged(files, rows); };
-        });
 }
 
 } // namespace pelmora::store

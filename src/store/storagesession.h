@@ -3,19 +3,24 @@
 #include "datafolder.h"
 #include "entrylist.h"
 #include "listid.h"
+#include "savequeue.h"
 
 #include <QObject>
 #include <QStringList>
 #include <array>
 #include <future>
+#include <memory>
 
 namespace pelmora::store {
 
 class AutoSave;
+class ListEditor;
+class SavedRows;
 
 // The lists the program keeps while it runs, and their stored files: loads
-// them, locks those that must not be written, saves each soon after it
-// changes and all of them at the close, and words what went wrong.
+// them, locks those that must not be written, changes them only through its
+// list editor, saves each soon after it changes and all of them at the
+// close, and words what went wrong.
 class StorageSession : public QObject
 {
     Q_OBJECT
@@ -26,6 +31,8 @@ public:
 
     const DataFolder &folder() const { return m_folder; }
     EntryList *list(ListId list) const;
+    // Every change of the lists, and its undo.
+    ListEditor *editor() const { return m_editor; }
 
     // Starts reading every list's files on a thread of its own, while the
     // program builds its windows: load() then takes what it read.
@@ -41,12 +48,11 @@ public:
     // Why a list is locked (storagetexts.h), empty when it is not.
     QString lockReason(ListId list) const;
 
-    // Saves every list that may be saved and changed, throwing
-    // pelmora::Failure at the first that fails. The saves soon after a
-    // change are held while it runs.
-    void saveAll();
-    // As saveAll, but each list on its own; the messages of those that failed.
-    QStringList saveEach();
+    // Saves every list that may be saved and changed, each on its own, the
+    // lists that took rows from another first. Returns the messages of those
+    // that failed, in order. The saves soon after a change are held: the
+    // caller lets them go again (resumeSaves) if the program goes on.
+    QStringList saveAll();
 
     // The saves soon after a change: held (the saves under way have ended
     // when pauseSaves returns) and let go again.
@@ -59,7 +65,6 @@ signals:
     void saveFailed(pelmora::store::ListId list, const QString &message);
 
 private:
-    static constexpr int ListCount = FavouriteListCount + 1;
     static int slot(ListId list) { return static_cast<int>(list); }
     static ListId listAt(int slot) { return static_cast<ListId>(slot); }
     // A list's files as read, or why they could not be.
@@ -71,9 +76,9 @@ private:
     };
     static Read read(const DataFolder &folder, ListId list);
     void take(ListId list, Read read);
-    void save(ListId list);
     bool mayBeSaved(ListId list) const;
-    void saveSoon(ListId list);
+    // Takes the list's rows now and gives the save that writes them.
+    SaveQueue::Save saveOf(ListId list) const;
 
     DataFolder m_folder;
     // Lists A..E, then the memo list.
@@ -87,7 +92,10 @@ private:
     std::array<QList<Favourite>, ListCount> m_loaded;
     // What startReading reads, until load takes it.
     std::future<std::array<Read, ListCount>> m_reading;
+    // What the favourites files hold: shared with the saves under way.
+    std::shared_ptr<SavedRows> m_saved;
     AutoSave *m_autoSave;
+    ListEditor *m_editor;
 };
 
 } // namespace pelmora::store

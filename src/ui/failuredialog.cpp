@@ -27,6 +27,14 @@ QString failureText(const QString &message)
     return message;
 }
 
+QString failureText(const QStringList &messages)
+{
+    QStringList texts;
+    for (const QString &message : messages)
+        texts << failureText(message);
+    return texts.join(QStringLiteral("\n\n"));
+}
+
 void showFailure(const QString &message)
 {
     web::BoxRequest box;

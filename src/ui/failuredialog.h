@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -14,6 +15,8 @@ QString applicationTitle(const QString &executablePath);
 // The message as the failure box shows it: a full stop is appended when the
 // last character's code is greater than that of the full stop.
 QString failureText(const QString &message);
+// Several failures in one box: each as above, a blank line between them.
+QString failureText(const QStringList &messages);
 
 // Shows the modal failure box: the application title as caption, the error
 // icon, an OK button and the failure's text.

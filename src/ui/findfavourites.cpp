@@ -34,7 +34,8 @@ bool typesText(const QKeyEvent *key)
 
 } // namespace
 
-FindFavourites::FindFavourites(QTabWidget *tabs, const std::array<ListView *, 5> &lists,
+FindFavourites::FindFavourites(QTabWidget *tabs,
+                               const std::array<ListView *, store::FavouriteListCount> &lists,
                                QWidget *column)
     : QWidget(column), m_tabs(tabs), m_lists(lists), m_field(new QLineEdit(this)),
       m_count(new QLabel(this))
@@ -71,7 +72,6 @@ FindFavourites::FindFavourites(QTabWidget *tabs, const std::array<ListView *, 5>
         // Input methods compose on the list only when it says it takes text.
         list->setAttribute(Qt::WA_InputMethodEnabled);
         list->installEventFilter(this);
-        connect(list, &ListView::rowsReplaced, this, &FindFavourites::close);
     }
 }
 

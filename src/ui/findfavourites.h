@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/listid.h"
+
 #include <QWidget>
 #include <array>
 
@@ -22,7 +24,8 @@ class FindFavourites : public QWidget
     Q_OBJECT
 
 public:
-    FindFavourites(QTabWidget *tabs, const std::array<ListView *, 5> &lists, QWidget *column);
+    FindFavourites(QTabWidget *tabs, const std::array<ListView *, store::FavouriteListCount> &lists,
+                   QWidget *column);
 
     QLineEdit *field() const { return m_field; }
     bool isOpen() const { return !isHidden(); }
@@ -48,7 +51,7 @@ private:
     ListView *shownList() const;
 
     QTabWidget *m_tabs;
-    std::array<ListView *, 5> m_lists;
+    std::array<ListView *, store::FavouriteListCount> m_lists;
     QLineEdit *m_field;
     QLabel *m_count;
     // The list whose rows the field hides, while it is open.

@@ -1,10 +1,14 @@
 #include "listcells.h"
 
+#include "listview.h"
 #include "web/showntext.h"
 
 #include <QLineEdit>
+#include <QMetaProperty>
 
 namespace pelmora::ui {
+
+ListCells::ListCells(ListView *view) : QStyledItemDelegate(view), m_view(view) {}
 
 QString ListCells::displayText(const QVariant &value, const QLocale &) const
 {
@@ -21,7 +25,9 @@ void ListCells::initStyleOption(QStyleOptionViewItem *option, const QModelIndex 
         option->text = web::isolated(index.data(Qt::DisplayRole).toString(), width);
 }
 
-void ListCells::setModelData(QWidget *editor, QAbstractItemModel *model,
+// What the editor holds becomes the title through the list editor, as a
+// command that can be taken back: the view only reports it.
+void ListCells::setModelData(QWidget *editor, QAbstractItemModel *,
                              const QModelIndex &index) const
 {
     // The editor takes a text up to its maximum length; a longer title,
@@ -31,7 +37,8 @@ void ListCells::setModelData(QWidget *editor, QAbstractItemModel *model,
         if (stored.size() > line->maxLength() && line->text() == stored.left(line->maxLength()))
             return;
     }
-    QStyledItemDelegate::setModelData(editor, model, index);
+    const QByteArray property = editor->metaObject()->userProperty().name();
+    emit m_view->titleEdited(index.row(), editor->property(property.constData()).toString());
 }
 
 } // namespace pelmora::ui

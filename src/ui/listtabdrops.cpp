@@ -1,7 +1,5 @@
 #include "listtabdrops.h"
 
-#include "failuredialog.h"
-#include "listedits.h"
 #include "listview.h"
 
 #include <QDropEvent>
@@ -19,8 +17,7 @@ bool copies(const QDropEvent *event)
 
 } // namespace
 
-ListTabDrops::ListTabDrops(QTabBar *tabs, std::array<ListView *, 5> lists, ListEdits *edits)
-    : QObject(tabs), m_tabs(tabs), m_lists(lists), m_edits(edits)
+ListTabDrops::ListTabDrops(QTabBar *tabs, Lists lists) : QObject(tabs), m_tabs(tabs), m_lists(lists)
 {
     tabs->setAcceptDrops(true);
     tabs->installEventFilter(this);
@@ -65,7 +62,7 @@ bool ListTabDrops::eventFilter(QObject *watched, QEvent *event)
         const bool copy = copies(drop);
         drop->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
         drop->accept();
-        runHandler([&] { m_edits->moveTo(source, source->draggedRow(), target, copy); });
+        emit dropped(source, source->draggedRow(), target, copy);
         return true;
     }
     default:

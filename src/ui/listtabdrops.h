@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/listid.h"
+
 #include <QObject>
 #include <array>
 
@@ -8,17 +10,21 @@ class QTabBar;
 
 namespace pelmora::ui {
 
-class ListEdits;
 class ListView;
 
-// A favourite dragged onto another list's tab moves there; with Ctrl held,
-// it is copied.
+// A favourite dragged onto another list's tab: the drop is accepted there,
+// and told (dropped) for the window to move the entry, or with Ctrl held to
+// copy it.
 class ListTabDrops : public QObject
 {
     Q_OBJECT
 
 public:
-    ListTabDrops(QTabBar *tabs, std::array<ListView *, 5> lists, ListEdits *edits);
+    using Lists = std::array<ListView *, store::FavouriteListCount>;
+    ListTabDrops(QTabBar *tabs, Lists lists);
+
+signals:
+    void dropped(pelmora::ui::ListView *from, int row, pelmora::ui::ListView *to, bool copy);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -28,8 +34,7 @@ private:
     ListView *targetOf(const QDropEvent *event) const;
 
     QTabBar *m_tabs;
-    std::array<ListView *, 5> m_lists;
-    ListEdits *m_edits;
+    Lists m_lists;
 };
 
 } // namespace pelmora::ui

@@ -57,11 +57,22 @@ private:
     QIcon m_firstIcon;
 };
 
+// Edits a title in place, and hands what the user confirmed to the view as a
+// gesture (titleEdited) instead of writing it into the list.
+// Both redo keys, on every desktop: Ctrl+Y and Ctrl+Shift+Z.
+bool isRedo(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    return event->matches(QKeySequence::Redo) ||
+           (event->key() == Qt::Key_Y && modifiers == Qt::ControlModifier) ||
+           (event->key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier));
+}
+
 } // namespace
 
 ListView::ListView(const QString &name, store::EntryList *entries, const QList<Column> &columns,
-                   QColor background, bool editable, QWidget *parent)
-    : QTreeView(parent), m_entries(entries), m_editable(editable)
+                   QColor background, Renaming renaming, QWidget *parent)
+    : QTreeView(parent), m_entries(entries), m_renaming(renaming)
 {
     setObjectName(name);
     setMouseTracking(true); // the address under the pointer goes to the status line
@@ -72,7 +83,7 @@ ListView::ListView(const QString &name, store::EntryList *entries, const QList<C
     setSortingEnabled(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setEditTriggers(editable
+    setEditTriggers(renaming == Renaming::InPlace
                         ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
                         : QAbstractItemView::NoEditTriggers);
     setItemDelegate(new ListCells(this));
@@ -92,15 +103,9 @@ ListView::ListView(const QString &name, store::EntryList *entries, const QList<C
     p.setColor(QPalette::Base, background);
     setPalette(p);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_entries, &QAbstractItemModel::modelReset, this, &ListView::rowsReplaced);
 }
 
 ListView::~ListView() = default;
-
-void ListView::setLocked(bool locked)
-{
-    m_entries->setLocked(locked);
-}
 
 bool ListView::isLocked() const
 {
@@ -110,86 +115,6 @@ bool ListView::isLocked() const
 void ListView::setCaptionIcon(const QIcon &icon)
 {
     static_cast<ListHeader *>(header())->setFirstIcon(icon);
-}
-
-int ListView::count() const
-{
-    return m_entries->count();
-}
-
-void ListView::clear()
-{
-    m_entries->clear();
-}
-
-const QList<store::Favourite> &ListView::rows() const
-{
-    return m_entries->rows();
-}
-
-store::Favourite ListView::entry(int row) const
-{
-    return m_entries->entry(row);
-}
-
-void ListView::appendFavourite(const QString &title, const QString &url, bool checked)
-{
-    m_entries->append({{title, url, checked}});
-}
-
-void ListView::appendFavourites(const QList<store::Favourite> &entries)
-{
-    m_entries->append(entries);
-}
-
-QString ListView::title(int row) const
-{
-    return m_entries->entry(row).title;
-}
-
-QString ListView::url(int row) const
-{
-    return m_entries->entry(row).url;
-}
-
-bool ListView::checked(int row) const
-{
-    return m_entries->entry(row).checked;
-}
-
-void ListView::setChecked(int row, bool checked)
-{
-    m_entries->setChecked(row, checked);
-}
-
-void ListView::setTitle(int row, const QString &title)
-{
-    m_entries->setTitle(row, title);
-}
-
-void ListView::appendText(const QString &text)
-{
-    m_entries->appendTexts({text});
-}
-
-void ListView::appendTexts(const QStringList &texts)
-{
-    m_entries->appendTexts(texts);
-}
-
-QString ListView::text(int row) const
-{
-    return m_entries->entry(row).title;
-}
-
-void ListView::insertEntry(int row, const store::Favourite &entry)
-{
-    m_entries->insert(row, entry);
-}
-
-store::Favourite ListView::takeEntry(int row)
-{
-    return m_entries->take(row);
 }
 
 void ListView::setCurrentRow(int row)
@@ -236,10 +161,11 @@ void ListView::startDrag(Qt::DropActions)
     if (!data)
         return;
     if (m_entries->kind() == store::EntryList::Kind::Favourites) {
-        const QUrl address(url(row), QUrl::TolerantMode);
+        const QString url = m_entries->entry(row).url;
+        const QUrl address(url, QUrl::TolerantMode);
         if (address.isValid())
             data->setUrls({address});
-        data->setText(url(row));
+        data->setText(url);
     }
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
@@ -279,7 +205,7 @@ void ListView::dropEvent(QDropEvent *event)
         return;
     }
     const QModelIndex index = indexAt(event->position().toPoint());
-    int to = count();
+    int to = m_entries->count();
     if (index.isValid() && dropIndicatorPosition() != OnViewport)
         to = index.row() + (dropIndicatorPosition() == BelowItem ? 1 : 0);
     if (to > m_draggedRow)
@@ -309,7 +235,7 @@ store::EntryFilter *ListView::finder()
 int ListView::filter(const QString &query)
 {
     if (!m_finder && query.trimmed().isEmpty())
-        return count(); // never filtered: every row is shown
+        return m_entries->count(); // never filtered: every row is shown
     // Only the rows that change: each call costs a persistent index.
     return finder()->setQuery(
         query, [this](int row, bool hidden) { setRowHidden(row, QModelIndex(), hidden); });
@@ -318,7 +244,7 @@ int ListView::filter(const QString &query)
 int ListView::firstShownRow() const
 {
     if (!m_finder)
-        return count() > 0 ? 0 : -1;
+        return m_entries->count() > 0 ? 0 : -1;
     return m_finder->firstShown();
 }
 
@@ -329,13 +255,13 @@ void ListView::prepareFind()
 
 bool ListView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
+    if (m_renaming == Renaming::Off)
+        return false;
     if (isLocked()) {
-        if (m_editable && (editTriggers() & trigger))
+        if (editTriggers() & trigger)
             emit editRefused();
         return false;
     }
-    if (!m_editable)
-        return false;
     // Only the title (first column) is edited in place; URLs never change.
     if (index.column() != 0) {
         if (!(editTriggers() & trigger))
@@ -359,6 +285,8 @@ void ListView::keyPressEvent(QKeyEvent *event)
         emit deletePressed();
     else if (event->matches(QKeySequence::Undo))
         emit undoPressed();
+    else if (isRedo(event))
+        emit redoPressed();
     else if (alt && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down))
         emit moveKeyPressed(event->key() == Qt::Key_Up ? -1 : 1);
     else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
@@ -381,7 +309,8 @@ bool ListView::viewportEvent(QEvent *event)
         const int row = rowAt(help->pos());
         if (row < 0 || !favourites)
             break;
-        QToolTip::showText(help->globalPos(), web::plainHoverText({title(row), url(row)}),
+        const store::Favourite &entry = m_entries->entry(row);
+        QToolTip::showText(help->globalPos(), web::plainHoverText({entry.title, entry.url}),
                            viewport(), rowRect(row));
         return true;
     }
@@ -391,7 +320,7 @@ bool ListView::viewportEvent(QEvent *event)
             break;
         const auto *hover = static_cast<QSinglePointEvent *>(event);
         const int row = rowAt(hover->position().toPoint());
-        const QString address = row < 0 ? QString() : url(row);
+        const QString address = row < 0 ? QString() : m_entries->entry(row).url;
         if (address != m_hovered)
             emit hovered(m_hovered = address);
         break;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "store/favourites.h"
-
 #include <QColor>
 #include <QIcon>
 #include <QTreeView>
@@ -14,9 +12,10 @@ class EntryList;
 namespace pelmora::ui {
 
 // A report-style view of one stored list: column headers, single selection,
-// no sorting, and in-place editing of the first column only where allowed.
-// The rows are the list's own (store::EntryList); this class shows them and
-// turns what the user does into signals for the window to act on.
+// no sorting, and in-place editing of the first column where allowed. It
+// shows the list's rows (store::EntryList) and changes none: what the user
+// does comes out as signals, and the window turns them into the store's
+// commands (store::ListEditor).
 class ListView : public QTreeView
 {
     Q_OBJECT
@@ -27,39 +26,22 @@ public:
         QString caption;
         int width;
     };
+    // Whether the user may edit a title (a memo's text) in place.
+    enum class Renaming { Off, InPlace };
 
     ListView(const QString &name, store::EntryList *entries, const QList<Column> &columns,
-             QColor background, bool editable, QWidget *parent = nullptr);
+             QColor background, Renaming renaming, QWidget *parent = nullptr);
     ~ListView() override;
 
     using QTreeView::edit; // as a user starts it; the override decides
 
     store::EntryList *entries() const { return m_entries; }
-    bool isEditable() const { return m_editable; }
+    Renaming renaming() const { return m_renaming; }
     // A locked list takes no edit in place; an attempt says so through editRefused.
-    void setLocked(bool locked);
     bool isLocked() const;
     // A mark beside the first column's caption (a padlock), or none.
     void setCaptionIcon(const QIcon &icon);
 
-    // Favourites rows: title, URL and a check flag that nothing shows.
-    void appendFavourite(const QString &title, const QString &url, bool checked = true);
-    void appendFavourites(const QList<store::Favourite> &entries);
-    QString title(int row) const;
-    QString url(int row) const;
-    bool checked(int row) const;
-    void setChecked(int row, bool checked);
-    void setTitle(int row, const QString &title);
-
-    // Memo rows: a single text.
-    void appendText(const QString &text);
-    void appendTexts(const QStringList &texts);
-    QString text(int row) const;
-
-    // Any row as it stands, and a row put in or taken out with its flag.
-    store::Favourite entry(int row) const;
-    void insertEntry(int row, const store::Favourite &entry);
-    store::Favourite takeEntry(int row);
     // Makes a row the current and selected one (the view follows it).
     void setCurrentRow(int row);
     // Selects a row and brings it into view.
@@ -74,12 +56,6 @@ public:
     // otherwise: what a drop takes from the list.
     int draggedRow() const { return m_draggedRow; }
 
-    int count() const;
-    // Empties the list.
-    void clear();
-    // Every row as it stands: the list's own, shared however long it is. A
-    // memo row's text is its title.
-    const QList<store::Favourite> &rows() const;
     // The selected row, or -1.
     int selectedRow() const;
     bool isEditing() const { return state() == EditingState; }
@@ -100,17 +76,19 @@ signals:
     void enterPressed();
     // The user tried to edit an entry of a locked list.
     void editRefused();
+    // The user confirmed a title edited in place (an empty one included).
+    void titleEdited(int row, const QString &title);
     // Delete, or the copy key, on the list while it isn't editing.
     void deletePressed();
     void copyPressed();
-    // Every row was replaced at once (the list emptied, or read anew).
-    void rowsReplaced();
     // The pointer is over a favourite (its address), or has left them (empty).
     void hovered(const QString &url);
     // Alt+Up (-1) or Alt+Down (+1) on the list while it isn't editing.
     void moveKeyPressed(int step);
-    // The undo key on the list while it isn't editing.
+    // The undo key, or a redo key (Ctrl+Y, Ctrl+Shift+Z), on the list while
+    // it isn't editing.
     void undoPressed();
+    void redoPressed();
     // A row dragged within the list was dropped: it is to end up at row to.
     void reorderDropped(int from, int to);
 
@@ -132,7 +110,7 @@ private:
     store::EntryList *m_entries;
     // Made when find is first used: most lists are never searched.
     store::EntryFilter *m_finder = nullptr;
-    bool m_editable;
+    Renaming m_renaming;
     bool m_leftPressed = false;
     int m_draggedRow = -1;
     QString m_hovered;

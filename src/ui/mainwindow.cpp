@@ -3,7 +3,6 @@
 #include "failuredialog.h"
 #include "findfavourites.h"
 #include "formcontrols.h"
-#include "listedits.h"
 #include "listview.h"
 #include "pagepane.h"
 #include "pagestatus.h"
@@ -63,16 +62,7 @@ MainWindow::MainWindow(store::DataFolder dataFolder, web::WebViewFactory makeWeb
 MainWindow::MainWindow(std::unique_ptr<store::StorageSession> storage,
                        web::WebViewFactory makeWebView, Services services, QWidget *parent)
     : QWidget(parent), m_storage(adopted(std::move(storage), this)),
-      m_services(std::move(services)), m_frame(new WindowFrame(this)),
-      m_edits(
-          new ListEdits({[this](const ListView *list) { return refusedAsLocked(list); },
-                         [this](ListView *list) {
-                             if (const store::ListId id = listId(list); id != store::ListId::Memos)
-                                 m_listTabs->setCurrentIndex(store::indexOf(id));
-                         },
-                         [this](const QString &text) { showStatusMessage(text); },
-                         [this](const ListView *list) { return texts::listOrMemos(listId(list)); }},
-                        this))
+      m_services(std::move(services)), m_frame(new WindowFrame(this))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(texts::mainCaption);
@@ -238,16 +228,15 @@ void MainWindow::buildRightColumn()
     QFrame *listFrame = makePanel("Panel6", column.panel, true);
     column.layout->addWidget(listFrame, 1);
     auto *listLayout = tightLayout<QVBoxLayout>(listFrame);
-    m_memoList =
-        new ListView(QStringLiteral("ListViewMojiretu"), m_storage->list(store::ListId::Memos),
-                     {{texts::memoColumn, 90}}, QColor(0xFF, 0xE6, 0xCC), true, listFrame);
+    m_memoList = new ListView(QStringLiteral("ListViewMojiretu"),
+                              m_storage->list(store::ListId::Memos), {{texts::memoColumn, 90}},
+                              QColor(0xFF, 0xE6, 0xCC), ListView::Renaming::InPlace, listFrame);
     m_memoList->setAccessibleName(texts::memoList);
     listLayout->addWidget(m_memoList);
-    connect(m_memoList, &ListView::editRefused, this, [this] { refusedAsLocked(m_memoList); });
+    wireList(m_memoList);
     connect(m_memoList, &ListView::deletePressed, this,
             handler(this, &MainWindow::deleteSelectedMemo));
     connect(m_memoList, &ListView::copyPressed, this, handler(this, &MainWindow::copyMemo));
-    connect(m_memoList, &ListView::undoPressed, this, handler(this, &MainWindow::undoListEdit));
     connect(m_memoList, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         m_memoMenu->popup(m_memoList->viewport()->mapToGlobal(pos));
     });
@@ -271,7 +260,7 @@ void MainWindow::buildMenus()
     addCommand(m_favouriteMenu, "pmnListSakujo", texts::deleteSelected,
                &MainWindow::deleteSelectedFavourite);
     addSeparator(m_favouriteMenu, "pmnMoveSeparator");
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < store::FavouriteListCount; ++i) {
         const QByteArray name = "pmnMoveToList" + QByteArray::number(i + 1);
         m_moveToList[i] =
             addItem(m_favouriteMenu, name.constData(), texts::moveToList(store::favouriteList(i)));
@@ -280,7 +269,7 @@ void MainWindow::buildMenus()
     }
     connect(m_favouriteMenu, &QMenu::aboutToShow, this, [this] {
         const ListView *shown = activeList();
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < store::FavouriteListCount; ++i)
             m_moveToList[i]->setVisible(m_lists[i] != shown);
     });
 

@@ -4,6 +4,7 @@
 #include "services.h"
 #include "store/datafolder.h"
 #include "store/favourites.h"
+#include "store/listeditor.h"
 #include "store/storagesession.h"
 #include "web/webview.h"
 
@@ -23,7 +24,6 @@ class QTabWidget;
 
 namespace pelmora::ui {
 
-class ListEdits;
 class FindFavourites;
 class ListView;
 class PagePane;
@@ -54,7 +54,8 @@ public:
     void setStartAddress(const QString &address) { m_startAddress = address; }
 
     // Favourites lists A..E, on the tabs of the left column.
-    std::array<ListView *, 5> favouriteLists() const { return m_lists; }
+    using FavouriteViews = std::array<ListView *, store::FavouriteListCount>;
+    FavouriteViews favouriteLists() const { return m_lists; }
     // The list on the tab shown, or null.
     ListView *activeList() const;
     // A list whose stored files could not be read: it stays as it is for the
@@ -63,6 +64,8 @@ public:
 
     // The stored lists the views show, and their files.
     store::StorageSession *storage() const { return m_storage; }
+    // Every change of those lists goes through here.
+    store::ListEditor *editor() const { return m_storage->editor(); }
 
     // Link routing: every request ends in open(), which the two toggle
     // buttons decide for favourites, searches and a page's new windows. A
@@ -128,7 +131,10 @@ private slots:
     void openFavourite(ListView *list);
     void moveSelectedTo(store::ListId list);
     void moveSelectedBy(ListView *list, int step);
-    void undoListEdit();
+    void dropOnList(ListView *from, int row, ListView *to, bool copy);
+    void renameEntry(ListView *list, int row, const QString &title);
+    void undoListEdit(store::ListEditor::History history);
+    void redoListEdit(store::ListEditor::History history);
 
     // Memo list.
     void pasteMemo();
@@ -154,17 +160,27 @@ private:
     // The show and close sequences: the stored placement and lists, then the
     // first page; and everything saved at the close.
     void firstShow();
-    void saveForClose();
+    // Saves the placement and every list, each on its own; the messages of
+    // what failed. The close lets the saves after a change go on again.
+    QStringList saveForClose();
+    QStringList saveEverything();
     void applyPlacement();
     void storePlacement();
     void showSubWindow();
-    // Which list a list view of this window shows.
+    // Which list a list view of this window shows, and the view of a list.
     store::ListId listId(const ListView *list) const;
+    ListView *viewOf(store::ListId list) const;
+    // Makes the list's view receive what the user does there.
+    void wireList(ListView *list);
+    // What a command of the editor did: true when done; a refusal is said.
+    bool followed(const store::EditOutcome &outcome);
+    // Brings the spot's list into view (its tab) and selects its row.
+    void showSpot(const store::ListSpot &spot);
     // Refuses a change to a locked list, saying why; true when refused.
     bool refusedAsLocked(const ListView *list);
     void lockLists();
     enum class CloseChoice { Retry, WithoutSaving, KeepOpen };
-    CloseChoice askAfterFailedClose(const QString &message);
+    CloseChoice askAfterFailedClose(const QStringList &failures);
     QString chooseFile(FileUse use, const QString &caption, const QString &proposed);
     bool favouritesInMain() const;
     bool newWindowsInMain() const;
@@ -175,7 +191,6 @@ private:
     FileChoice m_chooseFile;
     QString m_startAddress;
     WindowFrame *m_frame;
-    ListEdits *m_edits;
     SubWindow *m_subWindow = nullptr;
     bool m_shown = false;
     // The stored placement in device pixels, and the bounds it gave the window.
@@ -188,7 +203,7 @@ private:
     QStatusBar *m_statusBar = nullptr;
     QProgressBar *m_loadProgress = nullptr; // while the main view loads, in the status bar
     QTabWidget *m_listTabs = nullptr;
-    std::array<ListView *, 5> m_lists{};
+    FavouriteViews m_lists{};
     FindFavourites *m_find = nullptr;
     ListView *m_memoList = nullptr;
     QComboBox *m_addressBox = nullptr;
@@ -199,7 +214,7 @@ private:
     QMenu *m_memoMenu = nullptr;
     QMenu *m_extrasMenu = nullptr;
     // Move the selected favourite to list A .. E (the shown list's own is hidden).
-    std::array<QAction *, 5> m_moveToList{};
+    std::array<QAction *, store::FavouriteListCount> m_moveToList{};
 
     // The commands behind the buttons: a button, a key and a menu item that
     // run one command share its action.

@@ -4,7 +4,6 @@
 #include "failuredialog.h"
 #include "findfavourites.h"
 #include "formcontrols.h"
-#include "listedits.h"
 #include "listtabdrops.h"
 #include "listview.h"
 #include "mainwindow.h"
@@ -106,16 +105,19 @@ void MainWindow::buildLeftColumn()
 
     const QList<ListView::Column> columnsOfList = {{texts::titleColumn, 120},
                                                    {texts::urlColumn, 50}};
-    const QColor colours[5] = {QColor(0xD0, 0xFF, 0xFF), QColor(0xDD, 0xFF, 0xDD),
-                               QColor(0xFF, 0xDD, 0xFF), QColor(0xFF, 0xFF, 0xD9),
-                               QColor(0xD9, 0xD9, 0xFF)};
-    for (int i = 0; i < 5; ++i) {
+    const std::array<QColor, store::FavouriteListCount> colours = {
+        QColor(0xD0, 0xFF, 0xFF), QColor(0xDD, 0xFF, 0xDD), QColor(0xFF, 0xDD, 0xFF),
+        QColor(0xFF, 0xFF, 0xD9), QColor(0xD9, 0xD9, 0xFF)};
+    for (int i = 0; i < store::FavouriteListCount; ++i) {
         auto *sheet = new QWidget(m_listTabs);
         sheet->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
         auto *sheetLayout = tightLayout<QVBoxLayout>(sheet);
-        auto *list = new ListView(QStringLiteral("ListView%1").arg(i + 1),
-                                  m_storage->list(store::favouriteList(i)), columnsOfList,
-                                  colours[i], i > 0, sheet);
+        const store::ListId id = store::favouriteList(i);
+        // The titles of list A are not edited in place, those of B to E are.
+        const ListView::Renaming renaming =
+            id == store::ListId::A ? ListView::Renaming::Off : ListView::Renaming::InPlace;
+        auto *list = new ListView(QStringLiteral("ListView%1").arg(i + 1), m_storage->list(id),
+                                  columnsOfList, colours[i], renaming, sheet);
         list->setAccessibleName(texts::listName(store::favouriteList(i)));
         sheetLayout->addWidget(list);
         m_lists[i] = list;
@@ -124,16 +126,18 @@ void MainWindow::buildLeftColumn()
                 [this, list] { runHandler([&] { openFavourite(list); }); });
         connect(list, &ListView::enterPressed, this,
                 [this, list] { runHandler([&] { openFavourite(list); }); });
-        connect(list, &ListView::editRefused, this, [this, list] { refusedAsLocked(list); });
+        wireList(list);
         connect(list, &ListView::deletePressed, this,
                 handler(this, &MainWindow::deleteSelectedFavourite));
         list->setReorderable(true);
         connect(list, &ListView::reorderDropped, this, [this, list](int from, int to) {
-            runHandler([&] { m_edits->reorder(list, from, to); });
+            runHandler([&] {
+                if (followed(editor()->reorder(listId(list), from, to)))
+                    list->selectRow(to);
+            });
         });
         connect(list, &ListView::moveKeyPressed, this,
                 [this, list](int step) { runHandler([&] { moveSelectedBy(list, step); }); });
-        connect(list, &ListView::undoPressed, this, handler(this, &MainWindow::undoListEdit));
         connect(list, &ListView::hovered, this,
                 [this](const QString &url) { m_page->status()->showHovered(url); });
         // Ctrl+1 .. Ctrl+5 show list A .. E.
@@ -150,7 +154,8 @@ void MainWindow::buildLeftColumn()
             m_favouriteMenu->popup(list->viewport()->mapToGlobal(pos));
         });
     }
-    new ListTabDrops(m_listTabs->tabBar(), m_lists, m_edits);
+    auto *drops = new ListTabDrops(m_listTabs->tabBar(), m_lists);
+    connect(drops, &ListTabDrops::dropped, this, handler(this, &MainWindow::dropOnList));
 
     m_find = new FindFavourites(m_listTabs, m_lists, column.panel);
     column.layout->addWidget(m_find);
@@ -161,7 +166,7 @@ void MainWindow::buildLeftColumn()
 ListView *MainWindow::activeList() const
 {
     const int index = m_listTabs->currentIndex();
-    return index >= 0 && index < 5 ? m_lists[index] : nullptr;
+    return index >= 0 && index < store::FavouriteListCount ? m_lists[index] : nullptr;
 }
 
 store::ListId MainWindow::listId(const ListView *list) const
@@ -169,6 +174,24 @@ store::ListId MainWindow::listId(const ListView *list) const
     const auto found = std::find(m_lists.begin(), m_lists.end(), list);
     return found == m_lists.end() ? store::ListId::Memos
                                   : store::favouriteList(int(found - m_lists.begin()));
+}
+
+ListView *MainWindow::viewOf(store::ListId list) const
+{
+    return list == store::ListId::Memos ? m_memoList : m_lists[store::indexOf(list)];
+}
+
+void MainWindow::wireList(ListView *list)
+{
+    const store::ListEditor::History history = store::ListEditor::historyOf(listId(list));
+    connect(list, &ListView::editRefused, this, [this, list] { refusedAsLocked(list); });
+    connect(list, &ListView::titleEdited, this, [this, list](int row, const QString &title) {
+        runHandler([&] { renameEntry(list, row, title); });
+    });
+    connect(list, &ListView::undoPressed, this,
+            [this, history] { runHandler([&] { undoListEdit(history); }); });
+    connect(list, &ListView::redoPressed, this,
+            [this, history] { runHandler([&] { redoListEdit(history); }); });
 }
 
 } // namespace pelmora::ui

@@ -4,11 +4,11 @@
 #include "aboutbox.h"
 #include "address.h"
 #include "failuredialog.h"
-#include "listedits.h"
 #include "listview.h"
 #include "mainwindow.h"
 #include "services.h"
 #include "store/bookmarkfile.h"
+#include "store/entrylist.h"
 #include "store/fileerrors.h"
 #include "store/linelist.h"
 #include "subwindow.h"
@@ -288,30 +288,66 @@ void MainWindow::searchSelection()
 
 // ---- favourites --------------------------------------------------------------------------
 
-void MainWindow::addPageToList()
+bool MainWindow::followed(const store::EditOutcome &outcome)
 {
-    ListView *list = activeList();
-    if (!list || refusedAsLocked(list))
-        return;
-    list->appendFavourite(m_view->title(), web::addressText(m_view->url()), true);
-    // Seen where it went, so that nobody adds it twice.
-    list->selectRow(list->count() - 1);
-    showStatusMessage(texts::addedTo(listId(list)));
+    if (outcome.refused()) {
+        const store::ListId list = outcome.spot.list;
+        showStatusMessage(texts::lockedList(list, m_storage->lockReason(list)));
+    }
+    return outcome.done();
 }
 
-void MainWindow::deleteSelectedFavourite()
+void MainWindow::showSpot(const store::ListSpot &spot)
+{
+    if (spot.list != store::ListId::Memos)
+        m_listTabs->setCurrentIndex(store::indexOf(spot.list));
+    if (spot.row >= 0)
+        viewOf(spot.list)->selectRow(spot.row);
+}
+
+void MainWindow::addPageToList()
 {
     ListView *list = activeList();
     if (!list)
         return;
-    m_edits->remove(list, list->selectedRow());
+    const store::ListId id = listId(list);
+    const store::EditOutcome added =
+        editor()->add(id, {m_view->title(), web::addressText(m_view->url()), true});
+    if (!followed(added))
+        return;
+    // Seen where it went, so that nobody adds it twice.
+    list->selectRow(added.spot.row);
+    showStatusMessage(texts::addedTo(id));
+}
+
+void MainWindow::deleteSelectedFavourite()
+{
+    if (ListView *list = activeList())
+        followed(editor()->remove(listId(list), list->selectedRow()));
 }
 
 void MainWindow::moveSelectedTo(store::ListId list)
 {
     ListView *shown = activeList();
-    if (shown)
-        m_edits->moveTo(shown, shown->selectedRow(), m_lists[store::indexOf(list)], false);
+    if (!shown)
+        return;
+    const store::EditOutcome moved = editor()->moveTo(listId(shown), shown->selectedRow(), list);
+    if (!followed(moved))
+        return;
+    viewOf(list)->selectRow(moved.spot.row);
+    showStatusMessage(texts::movedTo(texts::listOrMemos(list)));
+}
+
+void MainWindow::dropOnList(ListView *from, int row, ListView *to, bool copy)
+{
+    const store::ListId target = listId(to);
+    const store::EditOutcome dropped = copy ? editor()->copyTo(listId(from), row, target)
+                                            : editor()->moveTo(listId(from), row, target);
+    if (!followed(dropped))
+        return;
+    to->selectRow(dropped.spot.row);
+    showStatusMessage(copy ? texts::copiedTo(texts::listOrMemos(target))
+                           : texts::movedTo(texts::listOrMemos(target)));
 }
 
 void MainWindow::moveSelectedBy(ListView *list, int step)
@@ -321,34 +357,52 @@ void MainWindow::moveSelectedBy(ListView *list, int step)
         return;
     // Past the next row shown: rows that find has hidden are stepped over.
     int to = row + step;
-    while (to >= 0 && to < list->count() && list->isRowHidden(to, QModelIndex()))
+    const int count = list->entries()->count();
+    while (to >= 0 && to < count && list->isRowHidden(to, QModelIndex()))
         to += step;
-    m_edits->reorder(list, row, to);
+    const store::EditOutcome moved = editor()->reorder(listId(list), row, to);
+    if (followed(moved))
+        list->selectRow(moved.spot.row);
 }
 
-void MainWindow::undoListEdit()
+void MainWindow::renameEntry(ListView *list, int row, const QString &title)
 {
-    m_edits->undo();
+    followed(editor()->rename(listId(list), row, title));
+}
+
+void MainWindow::undoListEdit(store::ListEditor::History history)
+{
+    const store::EditOutcome undone = editor()->undo(history);
+    if (!followed(undone))
+        return;
+    showSpot(undone.spot);
+    showStatusMessage(texts::undone);
+}
+
+void MainWindow::redoListEdit(store::ListEditor::History history)
+{
+    const store::EditOutcome redone = editor()->redo(history);
+    if (!followed(redone))
+        return;
+    showSpot(redone.spot);
+    showStatusMessage(texts::redone);
 }
 
 void MainWindow::openFavourite(ListView *list)
 {
     const int row = list->selectedRow();
     if (row >= 0)
-        routeFavourite(list->url(row));
+        routeFavourite(list->entries()->entry(row).url);
 }
 
 // ---- memo list ---------------------------------------------------------------------------
 
 void MainWindow::pasteMemo()
 {
-    if (refusedAsLocked(m_memoList))
-        return;
-    m_memoList->appendText(QString());
     // One entry stays one entry across restarts: the file holds one a line,
     // so the list shows from the start what is stored.
     const QString text = store::asOneLine(clipboardText());
-    m_memoList->setTitle(m_memoList->count() - 1, text);
+    followed(editor()->add(store::ListId::Memos, {text, QString(), true}));
 }
 
 void MainWindow::searchMemo(SearchKind kind)
@@ -358,7 +412,7 @@ void MainWindow::searchMemo(SearchKind kind)
         const int row = m_memoList->selectedRow();
         if (row < 0)
             return;
-        const QString text = m_memoList->text(row);
+        const QString text = m_memoList->entries()->entry(row).title;
         if (text.isEmpty())
             return;
         routeSearch(searchAddress(m_services, kind, text));
@@ -370,12 +424,12 @@ void MainWindow::copyMemo()
 {
     const int row = m_memoList->selectedRow();
     if (row >= 0)
-        QGuiApplication::clipboard()->setText(m_memoList->text(row));
+        QGuiApplication::clipboard()->setText(m_memoList->entries()->entry(row).title);
 }
 
 void MainWindow::deleteSelectedMemo()
 {
-    m_edits->remove(m_memoList, m_memoList->selectedRow());
+    followed(editor()->remove(store::ListId::Memos, m_memoList->selectedRow()));
 }
 
 // ---- extras ------------------------------------------------------------------------------
@@ -431,14 +485,17 @@ void MainWindow::importFavourites()
              texts::notImported(store::nativePath(path), refusalReason(read)));
         return;
     }
-    const store::BookmarkMerge merge = store::mergeBookmarks(list->rows(), read);
-    if (!merge.added.isEmpty()) {
-        const int first = list->count();
-        // One insertion, saved soon as any other change to the list.
-        list->appendFavourites(merge.added);
-        list->scrollTo(list->model()->index(first, 0));
+    const store::ListId id = listId(list);
+    const store::BookmarkMerge merge = store::mergeBookmarks(list->entries()->rows(), read);
+    // One change, taken back by one undo, saved soon as any other.
+    const store::EditOutcome imported = editor()->append({{id, merge.added}});
+    if (imported.refused()) {
+        followed(imported);
+        return;
     }
-    showStatusMessage(texts::imported(listId(list), merge.added.size(), merge.skipped));
+    if (imported.done())
+        list->scrollTo(list->model()->index(imported.spot.row, 0));
+    showStatusMessage(texts::imported(id, merge.added.size(), merge.skipped));
 }
 
 void MainWindow::exportFavourites()
@@ -451,7 +508,7 @@ void MainWindow::exportFavourites()
         path += QLatin1String(".html");
     QList<QList<store::Favourite>> lists;
     for (const ListView *list : m_lists)
-        lists.append(list->rows());
+        lists.append(list->entries()->rows());
     try {
         store::writeBookmarkFile(path, lists);
     } catch (const Failure &failure) {

@@ -21,7 +21,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -41,18 +40,13 @@ void MainWindow::showEvent(QShowEvent *event)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     // Every close saves, also after a log-off's save that was then cancelled:
-    // what is on disk already is not written again. When the save fails the
+    // what is on disk already is not written again. When a save fails the
     // user chooses: try again, end without saving, or keep the window open.
     for (;;) {
-        std::exception_ptr failure;
-        try {
-            saveForClose();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!failure)
+        const QStringList failures = saveForClose();
+        if (failures.isEmpty())
             break;
-        const CloseChoice choice = askAfterFailedClose(messageOf(failure));
+        const CloseChoice choice = askAfterFailedClose(failures);
         if (choice == CloseChoice::Retry)
             continue;
         if (choice == CloseChoice::KeepOpen) {
@@ -65,13 +59,13 @@ void MainWindow::closeEvent(QCloseEvent *event)
     emit closed();
 }
 
-MainWindow::CloseChoice MainWindow::askAfterFailedClose(const QString &message)
+MainWindow::CloseChoice MainWindow::askAfterFailedClose(const QStringList &failures)
 {
     web::BoxRequest box;
     box.name = QStringLiteral("FailureBox");
     box.icon = QMessageBox::Critical;
     box.title = applicationTitle(QCoreApplication::applicationFilePath());
-    box.text = failureText(message);
+    box.text = failureText(failures);
     box.buttons = QMessageBox::Retry | QMessageBox::Discard | QMessageBox::Cancel;
     box.buttonTexts = {{QMessageBox::Retry, texts::retryClose},
                        {QMessageBox::Discard, texts::closeWithoutSaving},
@@ -89,13 +83,24 @@ MainWindow::CloseChoice MainWindow::askAfterFailedClose(const QString &message)
 
 bool MainWindow::saveBeforeSessionEnds()
 {
-    return runHandler([this] { saveForClose(); });
+    const QStringList failures = saveForClose();
+    if (!failures.isEmpty())
+        showFailure(failureText(failures));
+    return failures.isEmpty();
 }
 
 QStringList MainWindow::saveForTermination()
 {
-    // The system ends the program: everything that can be saved is, each step
-    // on its own, and what could not be is told, not asked about.
+    // The system ends the program: what could not be saved is told, not
+    // asked about, and the saves after a change stay held.
+    return saveEverything();
+}
+
+QStringList MainWindow::saveEverything()
+{
+    // Each file on its own: a placement or a list that cannot be written
+    // costs that file alone. The lists go in the order the storage session
+    // decides, a list that took entries from another before that other.
     m_storage->pauseSaves();
     QStringList failures;
     try {
@@ -103,7 +108,7 @@ QStringList MainWindow::saveForTermination()
     } catch (...) {
         failures << messageOf(std::current_exception());
     }
-    return failures + m_storage->saveEach();
+    return failures + m_storage->saveAll();
 }
 
 void MainWindow::firstShow()
@@ -115,25 +120,21 @@ void MainWindow::firstShow()
     applyPlacement();
     // A list that cannot be read costs that list alone: the others load, the
     // home page is requested, and one box at the end names every such file.
-    QStringList problems = m_storage->load();
+    const QStringList problems = m_storage->load();
     m_view->load(
         web::addressFromText(m_startAddress.isEmpty() ? m_services.homePage : m_startAddress));
-    if (!problems.isEmpty()) {
-        for (QString &problem : problems)
-            problem = failureText(problem);
-        throw Failure(problems.join(QStringLiteral("\n\n")));
-    }
+    if (!problems.isEmpty())
+        throw Failure(failureText(problems));
 }
 
-void MainWindow::saveForClose()
+QStringList MainWindow::saveForClose()
 {
     // The saves under way end first; then everything is saved here, where a
     // failure can keep the window open. Should the program go on (a failure,
     // a log-off that was cancelled), changes are saved soon again.
-    m_storage->pauseSaves();
-    const auto resume = qScopeGuard([this] { m_storage->resumeSaves(); });
-    storePlacement();
-    m_storage->saveAll();
+    const QStringList failures = saveEverything();
+    m_storage->resumeSaves();
+    return failures;
 }
 
 void MainWindow::applyPlacement()

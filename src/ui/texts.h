@@ -139,6 +139,7 @@ inline QString copiedTo(const QString &listName)
     return QStringLiteral("%1 にコピーしました").arg(listName);
 }
 inline const QString undone = QStringLiteral("元に戻しました");
+inline const QString redone = QStringLiteral("やり直しました");
 // Favourites read from and written to an HTML bookmarks file.
 inline const QString importCaption = QStringLiteral("お気に入りの読み込み");
 inline const QString exportCaption = QStringLiteral("お気に入りの書き出し");

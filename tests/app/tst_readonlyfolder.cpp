@@ -4,6 +4,7 @@
 #include "../common/boxanswers.h"
 #include "../common/controls.h"
 #include "../common/fakewebview.h"
+#include "../common/listrows.h"
 #include "../common/wiredwindows.h"
 #include "ui/listview.h"
 
@@ -119,7 +120,7 @@ void TestReadOnlyFolder::saidOnceAndListsLocked()
              qPrintable(control<QStatusBar>(f, "StatusBar1")->currentMessage()));
     for (int i = 0; i < 5; ++i) {
         QVERIFY(f.isLocked(f.favouriteLists()[i]));
-        QCOMPARE(f.favouriteLists()[i]->count(), 1); // read as stored
+        QCOMPARE(countOf(f.favouriteLists()[i]), 1); // read as stored
         QVERIFY(control<QTabWidget>(f, "PageControl1")
                     ->tabBar()
                     ->tabToolTip(i)
@@ -129,7 +130,7 @@ void TestReadOnlyFolder::saidOnceAndListsLocked()
     // A change is refused in Japanese, not lost later.
     windows.main()->complete("http://page.invalid/", "Page");
     control<QAction>(f, "acListTuika")->trigger();
-    QCOMPARE(control<pelmora::ui::ListView>(f, "ListView1")->count(), 1);
+    QCOMPARE(countOf(control<pelmora::ui::ListView>(f, "ListView1")), 1);
     QVERIFY(control<QStatusBar>(f, "StatusBar1")->currentMessage().contains("お気に入り A"));
     // Nothing changed: the close ends the program without a word.
     QVERIFY(f.close());

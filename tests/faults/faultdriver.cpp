@@ -13,25 +13,39 @@
 //       shows the window, replaces every list and the memos by the
 //       generation's content and waits until the saves that follow a change
 //       have ended ("saved"); ends without closing.
+//   faultdriver move <folder> <which>
+//       shows the window, then through the favourites menu moves the first
+//       entry of list A to list B ("A to B"), of B to A ("B to A"), or both,
+//       one right after the other ("both ways"); waits until the saves that
+//       follow have ended, takes the moves back with Ctrl+Z, waits again and
+//       prints "saved". Just before the first move it makes and removes
+//       "pelmora-move.marker" in the folder, and "pelmora-undo.marker" just
+//       before the undo: the suite tells the steps' file operations by them.
 //   faultdriver use <folder> <seed>
 //       shows the window and then adds favourites and memos through the
 //       window's own buttons, as a user would, in bursts and pauses drawn
 //       from the seed, until it is killed. Each change is printed as
 //       "change <list> <title> <monotonic ms>", list -1 being the memo list.
 //
-// Every failure box is answered and printed as "box: <text>".
+// Every failure box is answered and printed as "box: <text>", a line break
+// in its text as "\n".
 
 #include "../common/boxanswers.h"
 #include "../common/controls.h"
 #include "../common/fakewebview.h"
+#include "../common/listrows.h"
 #include "store/autosave.h"
 #include "ui/listview.h"
 #include "ui/mainwindow.h"
 #include "ui/services.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
 #include <QRandomGenerator>
 #include <QTabBar>
 #include <QTabWidget>
@@ -59,22 +73,21 @@ void fill(MainWindow &form, int generation)
     const QString g = QString::number(generation);
     const auto lists = form.favouriteLists();
     for (int k = 0; k < 5; ++k) {
-        lists[k]->clear();
+        clearEntries(lists[k]);
         const int count = k == 2 ? 40 : 2 + k;
         for (int j = 0; j < count; ++j) {
             QString title = QStringLiteral("G%1 list %2 entry %3").arg(g).arg(k + 1).arg(j);
             if (k == 2)
                 title += QString(200, QLatin1Char('c'));
-            lists[k]->appendFavourite(
-                title, QStringLiteral("http://g%1.invalid/%2/%3").arg(g).arg(k + 1).arg(j),
-                (j + generation) % 2 == 0);
+            addEntry(lists[k], title,
+                     QStringLiteral("http://g%1.invalid/%2/%3").arg(g).arg(k + 1).arg(j),
+                     (j + generation) % 2 == 0);
         }
     }
-    control<pelmora::ui::ListView>(form, "ListViewMojiretu")->clear();
+    clearEntries(control<pelmora::ui::ListView>(form, "ListViewMojiretu"));
     for (int j = 0; j < 30; ++j)
-        control<pelmora::ui::ListView>(form, "ListViewMojiretu")
-            ->appendText(QStringLiteral("G%1 memo %2 ").arg(g).arg(j) +
-                         QString(400, QLatin1Char('m')));
+        addEntry(control<pelmora::ui::ListView>(form, "ListViewMojiretu"),
+                 QStringLiteral("G%1 memo %2 ").arg(g).arg(j) + QString(400, QLatin1Char('m')));
     const QRect outer(100 + generation, 50 + generation, 700 + generation, 500 + generation);
     form.setGeometry(outer - form.windowHandle()->frameMargins());
 }
@@ -91,6 +104,48 @@ void waitForSaves(MainWindow &form)
     QTest::qWait(pelmora::store::AutoSave::MaxDelayMs);
     while (saves && saves->isBusy())
         QTest::qWait(20);
+}
+
+// Moves the first entry of list from to list to, as the menu does it.
+void moveFirst(MainWindow &form, int from, int to)
+{
+    control<QTabWidget>(form, "PageControl1")->setCurrentIndex(from);
+    pelmora::ui::ListView *list = form.favouriteLists()[from];
+    list->setFocus();
+    list->selectRow(0);
+    emit control<QMenu>(form, "PopupMenu1")->aboutToShow();
+    control<QAction>(form, qPrintable(QStringLiteral("pmnMoveToList%1").arg(to + 1)))->trigger();
+}
+
+// Until the saves after a change have ended.
+bool savesEnded(MainWindow &form)
+{
+    auto *saves = form.findChild<pelmora::store::AutoSave *>(QStringLiteral("autoSave"));
+    return QTest::qWaitFor([saves] { return !saves->isBusy(); }, 30000);
+}
+
+int move(MainWindow &form, const QString &folder, const QString &which)
+{
+    QFile marker(QDir(folder).filePath(QStringLiteral("pelmora-move.marker")));
+    if (!marker.open(QIODevice::WriteOnly) || !marker.remove())
+        return 2;
+    if (which != QLatin1String("B to A"))
+        moveFirst(form, 0, 1);
+    if (which != QLatin1String("A to B"))
+        moveFirst(form, 1, 0);
+    if (!savesEnded(form))
+        return 5;
+    QFile undoMarker(QDir(folder).filePath(QStringLiteral("pelmora-undo.marker")));
+    if (!undoMarker.open(QIODevice::WriteOnly) || !undoMarker.remove())
+        return 2;
+    const int moves = which == QLatin1String("both ways") ? 2 : 1;
+    pelmora::ui::ListView *shown = form.activeList();
+    for (int i = 0; i < moves; ++i)
+        QTest::keyClick(shown, Qt::Key_Z, Qt::ControlModifier);
+    if (!savesEnded(form))
+        return 5;
+    say(QStringLiteral("saved"));
+    return 0;
 }
 
 // Adds entries through the buttons until killed.
@@ -129,23 +184,29 @@ int main(int argc, char *argv[])
     const bool closing = args.size() == 4 && mode == QLatin1String("close");
     const bool known =
         closing || (args.size() == 3 && mode == QLatin1String("start")) ||
-        (args.size() == 4 && (mode == QLatin1String("autosave") || mode == QLatin1String("use")));
+        (args.size() == 4 && (mode == QLatin1String("autosave") || mode == QLatin1String("use") ||
+                              mode == QLatin1String("move")));
     if (!known) {
         std::fprintf(stderr, "usage: faultdriver start <folder> | close <folder> <generation> | "
-                             "autosave <folder> <generation> | use <folder> <seed>\n");
+                             "autosave <folder> <generation> | move <folder> <which> | "
+                             "use <folder> <seed>\n");
         return 2;
     }
     pelmora::ui::Services services;
     services.homePage = QStringLiteral("http://home.invalid");
 
     // Every box is answered as Escape would (OK, or keep open) and printed.
-    AnsweredBoxes boxes(
-        [](const AnsweredBoxes::Seen &box) { say(QStringLiteral("box: ") + box.text); });
+    AnsweredBoxes boxes([](const AnsweredBoxes::Seen &box) {
+        QString text = box.text;
+        say(QStringLiteral("box: ") + text.replace(QLatin1Char('\n'), QStringLiteral("\\n")));
+    });
     MainWindow form(pelmora::store::DataFolder(args[2]), makeFake, services);
     form.show();
     say(QStringLiteral("shown"));
     if (mode == QLatin1String("use"))
         return use(form, args[3].toUInt());
+    if (mode == QLatin1String("move"))
+        return move(form, args[2], args[3]);
     if (mode == QLatin1String("autosave")) {
         fill(form, args[3].toInt());
         waitForSaves(form);

@@ -10,6 +10,9 @@
 // temporary file, commit record or lock file is left.
 
 #include "../common/immutableflag.h"
+#include "store/datafolder.h"
+#include "store/failure.h"
+#include "store/favourites.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -157,6 +160,32 @@ QString problems(const QString &folder, const Snapshot &old, const Snapshot &fre
             if (name.endsWith(".pelmora-tmp") || name == "pelmora.commit" || name == "pelmora.lock")
                 found << "left over: " + QDir(folder).relativeFilePath(dir.filePath(name));
         }
+    }
+    return found.join(QLatin1Char('\n'));
+}
+
+// The folder (relative, "." for the program folder) of an operation as
+// Op::name gives it: "write okiniiri3/okini1.txt.*.pelmora-tmp" is in okiniiri3.
+QString folderOf(const QString &op)
+{
+    const QString path = op.section(QLatin1Char(' '), 1, 1);
+    return path.contains(QLatin1Char('/')) ? path.section(QLatin1Char('/'), 0, 0)
+                                           : QStringLiteral(".");
+}
+
+// Empty when every save outside the folder is new: the close saves each
+// file on its own, so a failure in one folder costs that folder alone.
+QString othersNew(const QString &folder, const QString &failedFolder, const Snapshot &old,
+                  const Snapshot &fresh)
+{
+    QStringList found;
+    const Snapshot now = take(folder);
+    for (const QStringList &unit : saveUnits) {
+        if (folderOf(QStringLiteral("op ") + unit.first()) == failedFolder)
+            continue;
+        const QString state = stateOf(unit.first(), now, old, fresh);
+        if (state != QLatin1String("new"))
+            found << unit.first() + " is " + state + ", although only " + failedFolder + " failed";
     }
     return found.join(QLatin1Char('\n'));
 }
@@ -499,6 +528,8 @@ private slots:
     void killDuringAutoSave();
     void killWhileInUse_data();
     void killWhileInUse();
+    void killDuringMove_data();
+    void killDuringMove();
     void secondStart_data();
     void secondStart();
     void cleanupTestCase();
@@ -540,6 +571,8 @@ private:
     Snapshot m_autoNew;
     QList<Op> m_autoOps;
     QString m_autoReference;
+    // Moves between lists: each reference run's operations, by which move.
+    QHash<QString, QList<Op>> m_moveOps;
     // Kills while the windows are in use: what was tried and what was lost.
     int m_useKills = 0;
     int m_useChanges = 0;
@@ -793,8 +826,8 @@ void TestFaults::errorDuringClose_data()
 }
 
 // One operation of the close fails. The close either fails, with a failure
-// box, and leaves the saves before it new and the rest old, or the error was
-// one it may ignore; a second close then saves everything.
+// box, and leaves that save old and every other new, or the error was one it
+// may ignore; a second close then saves everything.
 void TestFaults::errorDuringClose()
 {
     QFETCH(long, at);
@@ -815,9 +848,8 @@ void TestFaults::errorDuringClose()
             found << "the failure was not reported as expected: " + boxes.join(" | ");
         // Another copy starts meanwhile and settles what the failed close left.
         found << startProblems(folder);
-        found << problems(folder, m_old, m_new);
-        if (take(folder).value("oboegaki.txt") != m_old.value("oboegaki.txt"))
-            found << "the memo file was written after a failed step";
+        found << problems(folder, m_old, m_new, QString(), false);
+        found << othersNew(folder, folderOf(op), m_old, m_new);
         found.removeAll(QString());
         atPause = found.join('\n');
     });
@@ -848,7 +880,8 @@ void TestFaults::smallDisk_data()
 }
 
 // A small tmpfs with the stored files and a few free pages: the close runs
-// out of space somewhere, fails there, and succeeds once there is room.
+// out of space somewhere, fails there (and goes on with the other files),
+// and succeeds once there is room.
 void TestFaults::smallDisk()
 {
     QFETCH(int, spare);
@@ -871,12 +904,10 @@ void TestFaults::smallDisk()
         qInfo("the close failed: %s", qPrintable(boxes.join(" | ")));
         if (boxes.size() != 1)
             found << "expected one failure box: " + boxes.join(" | ");
-        else if (spare == 0 &&
-                 boxes.first() != "Unable to write to " + nativeFile(folder, "data.ini") + ".")
+        else if (spare == 0 && !boxes.first().startsWith("Unable to write to " +
+                                                         nativeFile(folder, "data.ini") + "."))
             found << "with no page to spare data.ini fails first: " + boxes.first();
-        found << startProblems(folder) << problems(folder, m_old, m_new);
-        if (take(folder).value("oboegaki.txt") != m_old.value("oboegaki.txt"))
-            found << "the memo file was written after a failed step";
+        found << startProblems(folder) << problems(folder, m_old, m_new, QString(), false);
         found.removeAll(QString());
         atPause = found.join('\n');
         QString e;
@@ -897,48 +928,54 @@ void TestFaults::blockedSave_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("target"); // relative to the program folder
-    QTest::addColumn<int>("failingUnit");
-    QTest::addColumn<QString>("message"); // %1: the program folder
+    QTest::addColumn<QList<int>>("failingUnits");
+    QTest::addColumn<QStringList>("messages"); // %1: the program folder
     QTest::addRow("immutable title file")
         << "immutable"
-        << "okiniiri3/okini1.txt" << 3
-        << "Cannot create file \"%1/okiniiri3/okini1.txt\". Operation not permitted.";
+        << "okiniiri3/okini1.txt" << QList<int>{3}
+        << QStringList{"Cannot create file \"%1/okiniiri3/okini1.txt\". Operation not permitted."};
     QTest::addRow("immutable favourites folder")
         << "immutable"
-        << "okiniiri2" << 2
-        << "Cannot create file \"%1/okiniiri2/okini0.txt\". Operation not permitted.";
+        << "okiniiri2" << QList<int>{2}
+        << QStringList{"Cannot create file \"%1/okiniiri2/okini0.txt\". Operation not permitted."};
     QTest::addRow("immutable memo file")
         << "immutable"
-        << "oboegaki.txt" << 6
-        << "Cannot create file \"%1/oboegaki.txt\". Operation not permitted.";
-    QTest::addRow("immutable data.ini") << "immutable"
-                                        << "data.ini" << 0 << "Unable to write to %1/data.ini.";
-    QTest::addRow("immutable program folder") << "immutable"
-                                              << "." << 0 << "Unable to write to %1/data.ini.";
+        << "oboegaki.txt" << QList<int>{6}
+        << QStringList{"Cannot create file \"%1/oboegaki.txt\". Operation not permitted."};
+    QTest::addRow("immutable data.ini")
+        << "immutable"
+        << "data.ini" << QList<int>{0} << QStringList{"Unable to write to %1/data.ini."};
+    QTest::addRow("immutable program folder")
+        << "immutable"
+        << "." << QList<int>{0, 6}
+        << QStringList{"Unable to write to %1/data.ini.",
+                       "Cannot create file \"%1/oboegaki.txt\". Operation not permitted."};
     QTest::addRow("file in place of a favourites folder")
         << "file"
-        << "okiniiri4" << 4 << "Cannot create file \"%1/okiniiri4/okini0.txt\". Not a directory.";
+        << "okiniiri4" << QList<int>{4}
+        << QStringList{"Cannot create file \"%1/okiniiri4/okini0.txt\". Not a directory."};
     QTest::addRow("folder in place of a URL file")
         << "folder"
-        << "okiniiri3/okini2.txt" << 3
-        << "Cannot create file \"%1/okiniiri3/okini2.txt\". Is a directory.";
+        << "okiniiri3/okini2.txt" << QList<int>{3}
+        << QStringList{"Cannot create file \"%1/okiniiri3/okini2.txt\". Is a directory."};
     QTest::addRow("folder in place of data.ini")
         << "folder"
-        << "data.ini" << 0 << "Unable to write to %1/data.ini.";
+        << "data.ini" << QList<int>{0} << QStringList{"Unable to write to %1/data.ini."};
     QTest::addRow("folder in place of the memo file")
         << "folder"
-        << "oboegaki.txt" << 6 << "Cannot create file \"%1/oboegaki.txt\". Is a directory.";
+        << "oboegaki.txt" << QList<int>{6}
+        << QStringList{"Cannot create file \"%1/oboegaki.txt\". Is a directory."};
 }
 
-// The close fails at the blocked step with its message, the saves before it
-// are new and the blocked one and those after it keep their bytes; once the
-// obstacle is gone, the next close saves everything.
+// The close fails at each blocked save with its message, one box naming every
+// file that failed; the blocked saves keep their bytes, every other is new;
+// once the obstacle is gone, the next close saves everything.
 void TestFaults::blockedSave()
 {
     QFETCH(QString, kind);
     QFETCH(QString, target);
-    QFETCH(int, failingUnit);
-    QFETCH(QString, message);
+    QFETCH(QList<int>, failingUnits);
+    QFETCH(QStringList, messages);
     const QString folder = newCase("blocked");
     QVERIFY(!folder.isEmpty());
     const QString path = QDir(folder).filePath(target);
@@ -969,16 +1006,21 @@ void TestFaults::blockedSave()
     QString atPause;
     const Outcome run = runClose(folder, 2, std::nullopt, [&](const Outcome &paused) {
         QStringList found;
-        const QString expected = message.arg(QDir::toNativeSeparators(folder));
-        if (paused.boxes() != QStringList{expected})
-            found << "expected the box \"" + expected + "\", saw: " + paused.boxes().join(" | ");
+        QStringList expected;
+        for (const QString &message : messages)
+            expected << message.arg(QDir::toNativeSeparators(folder));
+        // One box, its messages a blank line apart (printed as "\\n").
+        const QString one = expected.join(QStringLiteral("\\n\\n"));
+        if (paused.boxes() != QStringList{one})
+            found << "expected the box \"" + one + "\", saw: " + paused.boxes().join(" | ");
         found << startProblems(folder);
         const Snapshot now = take(folder);
         for (qsizetype u = 0; u < saveUnits.size(); ++u)
             for (const QString &name : saveUnits[u]) {
-                const QByteArray &want = u < failingUnit ? m_new.value(name) : before.value(name);
+                const bool failing = failingUnits.contains(int(u));
+                const QByteArray &want = failing ? before.value(name) : m_new.value(name);
                 if (now.value(name) != want)
-                    found << name + (u < failingUnit ? " is not new" : " was changed");
+                    found << name + (failing ? " was changed" : " is not new");
             }
         if (kind == "file" && readAll(path) != "x")
             found << "the file in the way was changed";
@@ -1378,6 +1420,136 @@ void TestFaults::killWhileInUse()
         }
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+}
+
+namespace {
+
+// Empty when lists A and B each have three files that agree and together
+// hold every entry they held in the fixture, none lost and none more than
+// twice, and the other lists, the memos and the placement are as they were.
+// The lists are read as the program reads them, which first settles a save
+// that a kill cut short.
+QString moveProblems(const QString &folder, const Snapshot &fixture)
+{
+    QStringList found;
+    static const QRegularExpression entry(QStringLiteral("^G(\\d+) list (\\d+) entry (\\d+)$"));
+    QMap<QString, int> before;
+    QMap<QString, int> now;
+    const pelmora::store::DataFolder data(folder);
+    for (int list = 0; list < 2; ++list) {
+        for (const QString &title : QString::fromLatin1(fixture.value(saveUnits[list + 1][1]))
+                                        .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            ++before[title];
+        QList<pelmora::store::Favourite> rows;
+        try {
+            rows = pelmora::store::loadFavourites(data.favouriteFiles(list));
+        } catch (const pelmora::Failure &failure) {
+            found << failure.message();
+            continue;
+        }
+        const qsizetype lines = linesOf(data.favouriteFiles(list).titlePath).size();
+        if (linesOf(data.favouriteFiles(list).flagPath).size() != lines ||
+            linesOf(data.favouriteFiles(list).urlPath).size() != lines)
+            found << saveUnits[list + 1][1] + ": its three files disagree";
+        for (const pelmora::store::Favourite &row : std::as_const(rows)) {
+            ++now[row.title];
+            const QRegularExpressionMatch m = entry.match(row.title);
+            const QString url = QStringLiteral("http://g%1.invalid/%2/%3")
+                                    .arg(m.captured(1), m.captured(2), m.captured(3));
+            const bool flag = (m.captured(3).toInt() + m.captured(1).toInt()) % 2 == 0;
+            if (!m.hasMatch() || row.url != url || row.checked != flag)
+                found << saveUnits[list + 1][1] + ": " + row.title +
+                             " has another entry's address or flag";
+        }
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (now.value(it.key()) == 0)
+            found << "lost: " + it.key();
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        if (it.value() > 2 * before.value(it.key()))
+            found << QStringLiteral("%1 is there %2 times").arg(it.key()).arg(it.value());
+    const Snapshot after = take(folder);
+    for (auto it = fixture.cbegin(); it != fixture.cend(); ++it)
+        if (!it.key().startsWith(QLatin1String("okiniiri1/")) &&
+            !it.key().startsWith(QLatin1String("okiniiri2/")) &&
+            after.value(it.key()) != it.value())
+            found << it.key() + " changed";
+    for (const QString &sub : storeFolders) {
+        const QDir dir(QDir(folder).filePath(sub));
+        for (const QString &name :
+             dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+            if (name.endsWith(".pelmora-tmp") || name == "pelmora.commit" ||
+                name == "pelmora.lock" || name.endsWith(".marker"))
+                found << "left over: " + QDir(folder).relativeFilePath(dir.filePath(name));
+    }
+    return found.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void TestFaults::killDuringMove_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<long>("at");
+    QTest::addColumn<QString>("op");
+    for (const QString which : {"A to B", "B to A", "both ways"}) {
+        const QString reference = newCase("move-reference");
+        const Outcome run = runDriver({"move", reference, which}, reference, std::nullopt, true);
+        if (run.exitCode != 0 || run.crashed || !run.output.contains(QLatin1String("saved\n"))) {
+            QTest::addRow("%s, reference run", qPrintable(which)) << which << 0L << run.describe();
+            continue;
+        }
+        // Moved and taken back: every file as it was.
+        const QString settled = moveProblems(reference, m_old);
+        const Snapshot after = take(reference);
+        if (!settled.isEmpty() || after != m_old) {
+            QTest::addRow("%s, reference run", qPrintable(which))
+                << which << 0L << "the files are not as before: " + settled;
+            continue;
+        }
+        // A kill before each operation that changes the disk, from the move
+        // on: a sync or a close changes nothing a kill could show, so a kill
+        // before it leaves what one before the next operation leaves. Two
+        // moves the other way round are taken back as two such moves again:
+        // their undo is left out.
+        bool moving = false;
+        for (const Op &op : parseLog(run.log)) {
+            const QString name = op.name(reference);
+            if (!moving) {
+                moving = name == "unlink pelmora-move.marker";
+                continue;
+            }
+            if (name == "unlink pelmora-undo.marker" && which == QLatin1String("both ways"))
+                break;
+            if (op.kind != "close" && op.kind != "fsync" && !name.endsWith(".marker"))
+                QTest::addRow("%s, #%ld kill before %s", qPrintable(which), op.n, qPrintable(name))
+                    << which << op.n << name;
+        }
+    }
+}
+
+// The process dies at one file operation of the saves that follow a move
+// from one list to another, or its undo, in either direction, or two moves
+// the other way round at once. Read again, every entry is in one list or the
+// other (once, or twice where a kill caught it in both), each list's three
+// files agreeing.
+void TestFaults::killDuringMove()
+{
+    QFETCH(QString, which);
+    QFETCH(long, at);
+    QFETCH(QString, op);
+    QVERIFY2(at > 0, qPrintable("the reference run failed: " + op));
+    const QString folder = newCase("move");
+    QVERIFY(!folder.isEmpty());
+
+    const Outcome run = runDriver({"move", folder, which}, folder, Fault{at, "kill"});
+    const std::optional<Op> hit = injected(run.log);
+    QVERIFY2(hit && hit->name(folder) == op,
+             qPrintable("the fault missed its operation:\n" + QString::fromUtf8(run.log)));
+    QVERIFY2(run.crashed, qPrintable(run.describe()));
+
+    const QString found = moveProblems(folder, m_old);
+    QVERIFY2(found.isEmpty(), qPrintable(found));
 }
 
 void TestFaults::secondStart_data()

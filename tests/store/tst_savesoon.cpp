@@ -124,6 +124,7 @@ void TestSaveSoon::queueRunsInOrderOffThread()
         queue.enqueue(i, [&order, &threads, i] {
             order << i; // one after another: no two saves at once
             threads << QThread::currentThreadId();
+            return i == 3; // to be saved again: said with the outcome
         });
     }
     queue.wait();
@@ -132,8 +133,10 @@ void TestSaveSoon::queueRunsInOrderOffThread()
         QVERIFY(thread != QThread::currentThreadId());
     // The outcomes arrive on the queue's own thread.
     QTRY_COMPARE(finished.count(), 5);
-    for (const QList<QVariant> &args : finished)
+    for (const QList<QVariant> &args : finished) {
         QCOMPARE(args.at(1).toString(), QString());
+        QCOMPARE(args.at(2).toBool(), args.at(0).toInt() == 3);
+    }
 }
 
 void TestSaveSoon::queueReportsFailure()
@@ -143,7 +146,7 @@ void TestSaveSoon::queueReportsFailure()
     QSignalSpy finished(&queue, &SaveQueue::finished);
     // The folder does not exist: the save fails with the file's message.
     const QString missing = QDir(dir.path()).filePath("gone/oboegaki.txt");
-    queue.enqueue(7, [missing] { saveMemosIfChanged(missing, {"x"}); });
+    queue.enqueue(7, [missing] { return saveMemosIfChanged(missing, {"x"}); });
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(finished.first().at(0).toInt(), 7);
     QVERIFY2(finished.first().at(1).toString().startsWith("Cannot create file"),

@@ -2,27 +2,29 @@
 #include "store/autosave.h"
 #include "store/entryfilter.h"
 #include "store/entrylist.h"
+#include "store/listeditor.h"
 #include "store/memos.h"
 #include "store/storagesession.h"
 #include "store/storagetexts.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+#include <vector>
 
 using namespace pelmora::store;
 
 // The lists as the program holds them while it runs, without any window: the
 // list model, find over it, and the session that loads, locks and saves them.
+// (Every change of a list, and its undo: tst_listeditor.)
 class TestStorageSession : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void listEdits_data();
-    void listEdits();
-    void lockedListRefusesTitles();
     void filter_data();
     void filter();
     void filterFollowsChanges_data();
@@ -67,98 +69,17 @@ QByteArray bytesOf(const FavouriteFiles &files)
            fixtures::readBytes(files.urlPath);
 }
 
+// A session over an empty folder, read: its lists to fill through the editor.
+struct EmptySession
+{
+    QTemporaryDir dir;
+    StorageSession session{DataFolder(dir.path())};
+    EmptySession() { session.load(); }
+    EntryList *a() const { return session.list(ListId::A); }
+    ListEditor *editor() const { return session.editor(); }
+};
+
 } // namespace
-
-void TestStorageSession::listEdits_data()
-{
-    QTest::addColumn<QString>("edit");
-    QTest::addColumn<QString>("after");
-    QTest::addColumn<QString>("signal");
-    QTest::newRow("insert at the top") << "insert 0"
-                                       << "xabcde"
-                                       << "rowsInserted";
-    QTest::newRow("insert at the end") << "insert 5"
-                                       << "abcdex"
-                                       << "rowsInserted";
-    QTest::newRow("take the middle") << "take 2"
-                                     << "abde"
-                                     << "rowsRemoved";
-    QTest::newRow("move down") << "move 1 3"
-                               << "acdbe"
-                               << "rowsMoved";
-    QTest::newRow("move up") << "move 4 0"
-                             << "eabcd"
-                             << "rowsMoved";
-    QTest::newRow("move to the last row") << "move 0 4"
-                                          << "bcdea"
-                                          << "rowsMoved";
-    QTest::newRow("move in place") << "move 2 2"
-                                   << "abcde"
-                                   << "";
-    QTest::newRow("rename") << "title 3"
-                            << "abcxe"
-                            << "dataChanged";
-    QTest::newRow("clear") << "clear"
-                           << ""
-                           << "modelReset";
-}
-
-void TestStorageSession::listEdits()
-{
-    QFETCH(QString, edit);
-    QFETCH(QString, after);
-    QFETCH(QString, signal);
-    EntryList list(EntryList::Kind::Favourites);
-    list.append(Five);
-    const Favourite x{"x", "https://x.test/", false};
-    QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
-    QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
-    QSignalSpy moved(&list, &QAbstractItemModel::rowsMoved);
-    QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
-    QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
-
-    const QStringList words = edit.split(' ');
-    if (words[0] == "insert")
-        list.insert(words[1].toInt(), x);
-    else if (words[0] == "take")
-        QCOMPARE(list.take(words[1].toInt()), Five[words[1].toInt()]);
-    else if (words[0] == "move")
-        list.move(words[1].toInt(), words[2].toInt());
-    else if (words[0] == "title")
-        list.setTitle(words[1].toInt(), "x");
-    else
-        list.clear();
-
-    QCOMPARE(titles(list.rows()), after);
-    QCOMPARE(list.rowCount(), after.size());
-    // Exactly one change told, so that views and the save soon follow it.
-    const QMap<QString, int> told = {{"rowsInserted", int(inserted.size())},
-                                     {"rowsRemoved", int(removed.size())},
-                                     {"rowsMoved", int(moved.size())},
-                                     {"dataChanged", int(changed.size())},
-                                     {"modelReset", int(reset.size())}};
-    for (auto it = told.cbegin(); it != told.cend(); ++it)
-        QCOMPARE(it.value(), it.key() == signal ? 1 : 0);
-    // The flags and addresses travel with their rows.
-    for (int row = 0; row < list.count(); ++row) {
-        const Favourite &entry = list.entry(row);
-        QCOMPARE(list.data(list.index(row, 1)).toString(), entry.url);
-        QCOMPARE(list.data(list.index(row, 0), EntryList::CheckedRole).toBool(), entry.checked);
-    }
-}
-
-void TestStorageSession::lockedListRefusesTitles()
-{
-    EntryList list(EntryList::Kind::Favourites);
-    list.append(Five);
-    QVERIFY(!list.setData(list.index(0, 1), "https://changed.test/"));
-    QVERIFY(list.setData(list.index(0, 0), "renamed"));
-    list.setLocked(true);
-    QVERIFY(!list.setData(list.index(1, 0), "refused"));
-    QCOMPARE(list.entry(0).title, QStringLiteral("renamed"));
-    QCOMPARE(list.entry(0).url, QStringLiteral("https://a.test/"));
-    QCOMPARE(list.entry(1).title, QStringLiteral("b"));
-}
 
 void TestStorageSession::filter_data()
 {
@@ -181,13 +102,15 @@ void TestStorageSession::filter()
 {
     QFETCH(QString, query);
     QFETCH(QList<int>, shown);
-    EntryList list(EntryList::Kind::Favourites);
-    list.append({{"Pelmora News", "https://news.test/", true},
-                 {"経費精算システム", "https://keihi.test/", true},
-                 {"ガイド", "https://guide.test/", true},
-                 {"Other", "https://www.example.jp/", true},
-                 {"Space", "https://s.test/?q=a%20b", true}});
-    EntryFilter find(&list);
+    EmptySession lists;
+    lists.editor()->append({{ListId::A,
+                             {{"Pelmora News", "https://news.test/", true},
+                              {"経費精算システム", "https://keihi.test/", true},
+                              {"ガイド", "https://guide.test/", true},
+                              {"Other", "https://www.example.jp/", true},
+                              {"Space", "https://s.test/?q=a%20b", true}}}});
+    const EntryList &list = *lists.a();
+    EntryFilter find(lists.a());
     QList<int> hidden;
     const int count = find.setQuery(
         query, [&hidden](int row, bool isHidden) { hidden << (isHidden ? row : -1); });
@@ -217,34 +140,38 @@ void TestStorageSession::filterFollowsChanges_data()
                              << "";
     QTest::newRow("moved") << "move 0 4"
                            << "abc";
-    QTest::newRow("read anew") << "clear"
-                               << "";
+    QTest::newRow("moved away") << "move 0 B"
+                                << "";
 }
 
 void TestStorageSession::filterFollowsChanges()
 {
     QFETCH(QString, change);
     QFETCH(QString, shownAfter);
-    EntryList list(EntryList::Kind::Favourites);
-    list.append({{"abc", "https://1.test/", true},
-                 {"abd", "https://2.test/", true},
-                 {"x", "https://3.test/", true},
-                 {"y", "https://4.test/", true},
-                 {"z", "https://5.test/", true}});
-    EntryFilter find(&list);
+    EmptySession lists;
+    lists.editor()->append({{ListId::A,
+                             {{"abc", "https://1.test/", true},
+                              {"abd", "https://2.test/", true},
+                              {"x", "https://3.test/", true},
+                              {"y", "https://4.test/", true},
+                              {"z", "https://5.test/", true}}}});
+    const EntryList &list = *lists.a();
+    EntryFilter find(lists.a());
     QCOMPARE(find.setQuery("ab", {}), 2);
 
     const QStringList words = change.split(' ');
+    ListEditor &edit = *lists.editor();
     if (words[0] == "title")
-        list.setTitle(words[1].toInt(), words[2]);
+        QVERIFY(edit.rename(ListId::A, words[1].toInt(), words[2]).done());
     else if (words[0] == "insert")
-        list.insert(words[1].toInt(), {words[2], "https://new.test/", true});
+        QVERIFY(
+            edit.insert(ListId::A, words[1].toInt(), {words[2], "https://new.test/", true}).done());
     else if (words[0] == "take")
-        list.take(words[1].toInt());
-    else if (words[0] == "move")
-        list.move(words[1].toInt(), words[2].toInt());
+        QVERIFY(edit.remove(ListId::A, words[1].toInt()).done());
+    else if (words[2] == "B")
+        QVERIFY(edit.moveTo(ListId::A, words[1].toInt(), ListId::B).done());
     else
-        list.clear();
+        QVERIFY(edit.reorder(ListId::A, words[1].toInt(), words[2].toInt()).done());
 
     find.setQuery("abc", {});
     QStringList shown;
@@ -276,6 +203,11 @@ void TestStorageSession::loadsEachListOnItsOwn()
     fixtures::writeBytes(dir.filePath("oboegaki.txt"), "memo one\r\nmemo two\r\n");
 
     StorageSession session{DataFolder(dir.path())};
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+    for (int i = 0; i < ListCount; ++i)
+        testers.push_back(std::make_unique<QAbstractItemModelTester>(
+            session.list(static_cast<ListId>(i)),
+            QAbstractItemModelTester::FailureReportingMode::QtTest));
     if (readEarly)
         session.startReading();
     const QStringList problems = session.load();
@@ -306,17 +238,19 @@ void TestStorageSession::savesOnlyWhatMayBeSaved()
 
     StorageSession session{DataFolder(dir.path())};
     QCOMPARE(session.load().size(), 1);
-    session.list(ListId::A)->move(0, 4);
-    session.list(ListId::A)->take(0);
-    session.list(ListId::B)->append({{"lost", "https://lost.test/", true}}); // by no user's hand
-    session.list(ListId::Memos)->appendTexts({"新しいメモ"});
-    session.saveAll();
+    session.lockUnwritable();
+    ListEditor &edit = *session.editor();
+    QVERIFY(edit.reorder(ListId::A, 0, 4).done());
+    QVERIFY(edit.remove(ListId::A, 0).done());
+    QVERIFY(edit.add(ListId::B, {"lost", "https://lost.test/", true}).refused());
+    QVERIFY(edit.moveTo(ListId::A, 0, ListId::B).refused());
+    QVERIFY(edit.add(ListId::Memos, {"新しいメモ", {}, true}).done());
+    QVERIFY(session.saveAll().isEmpty());
 
     QCOMPARE(loadFavourites(a), session.list(ListId::A)->rows());
     QCOMPARE(titles(loadFavourites(a)), QStringLiteral("cdea"));
     QCOMPARE(bytesOf(b), bBefore); // never written over what did not decode
     QCOMPARE(loadMemos(DataFolder(dir.path()).memoFile()), QStringList{"新しいメモ"});
-    QVERIFY(session.saveEach().isEmpty());
 }
 
 void TestStorageSession::savesSoonAfterAChange()
@@ -326,7 +260,7 @@ void TestStorageSession::savesSoonAfterAChange()
     StorageSession session{DataFolder(dir.path())};
     QVERIFY(session.load().isEmpty());
     QSignalSpy saved(session.autoSave(), &AutoSave::saved);
-    session.list(ListId::A)->setTitle(1, "renamed");
+    QVERIFY(session.editor()->rename(ListId::A, 1, "renamed").done());
     QVERIFY(saved.wait(AutoSave::MaxDelayMs * 5));
     QCOMPARE(saved.first().first().toInt(), 0);
     QCOMPARE(loadFavourites(a).at(1).title, QStringLiteral("renamed"));
@@ -349,7 +283,7 @@ void TestStorageSession::unwritableFolderLocks()
     QVERIFY(session.list(ListId::A)->isLocked());
     QVERIFY(!session.isLocked(ListId::B));
     // Nothing changed: the close writes nothing and fails on nothing.
-    session.saveAll();
+    QVERIFY(session.saveAll().isEmpty());
     QCOMPARE(loadFavourites(a), Five);
 }
 

@@ -1,5 +1,6 @@
 #include "../common/controls.h"
 #include "../common/fakewebview.h"
+#include "../common/listrows.h"
 #include "../common/wiredwindows.h"
 #include "ui/aboutbox.h"
 #include "ui/address.h"
@@ -178,11 +179,11 @@ void TestBrowsing::listsAtHand()
     pelmora::ui::MainWindow &f = w.mainWindow;
     ListView *list = control<pelmora::ui::ListView>(f, "ListView1");
     for (int i = 0; i < 60; ++i)
-        list->appendFavourite(QStringLiteral("経費精算システム %1").arg(i),
-                              QStringLiteral("https://a.test/%1").arg(i));
+        addEntry(list, QStringLiteral("経費精算システム %1").arg(i),
+                 QStringLiteral("https://a.test/%1").arg(i));
     w.main()->complete("https://a.test/added?q=%E6%97%A5", "追加したページ");
     control<QAction>(f, "acListTuika")->trigger();
-    QCOMPARE(list->count(), 61);
+    QCOMPARE(countOf(list), 61);
     QCOMPARE(list->selectedRow(), 60);
     QVERIFY(list->viewport()->rect().intersects(list->rowRect(60)));
     QCOMPARE(control<QStatusBar>(f, "StatusBar1")->currentMessage(),
@@ -208,18 +209,18 @@ void TestBrowsing::listsAtHand()
     list->setFocus();
     list->setCurrentRow(0);
     QTest::keyClick(list, Qt::Key_Delete);
-    QCOMPARE(list->count(), 60);
-    QCOMPARE(list->title(0), QStringLiteral("経費精算システム 1"));
+    QCOMPARE(countOf(list), 60);
+    QCOMPARE(titleAt(list, 0), QStringLiteral("経費精算システム 1"));
 
     // The memo list: Ctrl+C copies the selected memo, Delete removes it.
     ListView *memos = control<pelmora::ui::ListView>(f, "ListViewMojiretu");
-    memos->appendText(QStringLiteral("メモ"));
+    addEntry(memos, QStringLiteral("メモ"));
     memos->setFocus();
     memos->setCurrentRow(0);
     QTest::keyClick(memos, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("メモ"));
     QTest::keyClick(memos, Qt::Key_Delete);
-    QCOMPARE(memos->count(), 0);
+    QCOMPARE(countOf(memos), 0);
 
     // Ctrl+1 .. Ctrl+5 show the lists.
     QTest::keyClick(&f, Qt::Key_3, Qt::ControlModifier);
@@ -381,7 +382,7 @@ void TestBrowsing::backspaceGoesNowhere()
 {
     Windows w;
     QVERIFY(w.showMain());
-    control<pelmora::ui::ListView>(w.mainWindow, "ListView1")->appendFavourite("t", "u");
+    addEntry(control<pelmora::ui::ListView>(w.mainWindow, "ListView1"), "t", "u");
     control<pelmora::ui::ListView>(w.mainWindow, "ListView1")->setFocus();
     QTest::keyClick(control<pelmora::ui::ListView>(w.mainWindow, "ListView1"), Qt::Key_Backspace);
     control<QPushButton>(w.mainWindow, "bbtnModoru")->setFocus();
@@ -455,10 +456,8 @@ void TestBrowsing::listsWorkFromTheKeyboard()
     QVERIFY(w.showMain());
     w.mainWindow.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w.mainWindow));
-    control<pelmora::ui::ListView>(w.mainWindow, "ListView2")
-        ->appendFavourite("One", "https://one.test/");
-    control<pelmora::ui::ListView>(w.mainWindow, "ListView2")
-        ->appendFavourite("Two", "https://two.test/");
+    addEntry(control<pelmora::ui::ListView>(w.mainWindow, "ListView2"), "One", "https://one.test/");
+    addEntry(control<pelmora::ui::ListView>(w.mainWindow, "ListView2"), "Two", "https://two.test/");
     QTabBar *tabs = control<QTabWidget>(w.mainWindow, "PageControl1")->tabBar();
     tabs->setFocus();
     QTest::keyClick(tabs, Qt::Key_Right); // to tab B

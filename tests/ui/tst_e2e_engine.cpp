@@ -1,6 +1,7 @@
 #include "../common/boxanswers.h"
 #include "../common/controls.h"
 #include "../common/httpserver.h"
+#include "../common/listrows.h"
 #include "../common/pageready.h"
 #include "ui/listview.h"
 #include "ui/mainwindow.h"
@@ -526,7 +527,7 @@ void TestE2eEngine::encodedFavouriteOpensAfterRestart()
     openWindows();
     control<QToolButton>(*m_mainWindow, "tbtnOkiniBetu")->setChecked(inMainView);
     auto *list = control<pelmora::ui::ListView>(*m_mainWindow, "ListView1");
-    QCOMPARE(list->count(), 1);
+    QCOMPARE(countOf(list), 1);
     list->setCurrentRow(0);
     QTest::keyClick(list, Qt::Key_Return);
     EngineWebView *view = inMainView ? view1() : view2();

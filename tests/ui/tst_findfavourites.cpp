@@ -1,5 +1,7 @@
+#include "../common/boxanswers.h"
 #include "../common/controls.h"
 #include "../common/fakewebview.h"
+#include "../common/listrows.h"
 #include "../common/wiredwindows.h"
 #include "store/datafolder.h"
 #include "store/entrylist.h"
@@ -71,23 +73,23 @@ const QList<pelmora::store::Favourite> fixture = {
 void fill(ListView *list, const QList<pelmora::store::Favourite> &rows = fixture)
 {
     for (const pelmora::store::Favourite &row : rows)
-        list->appendFavourite(row.title, row.url, row.checked);
+        addEntry(list, row.title, row.url, row.checked);
 }
 
 QStringList shownTitles(const ListView *list)
 {
     QStringList out;
-    for (int i = 0; i < list->count(); ++i)
+    for (int i = 0; i < countOf(list); ++i)
         if (!list->isRowHidden(i, QModelIndex()))
-            out << list->title(i);
+            out << titleAt(list, i);
     return out;
 }
 
 QStringList allTitles(const ListView *list)
 {
     QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->title(i);
+    for (int i = 0; i < countOf(list); ++i)
+        out << titleAt(list, i);
     return out;
 }
 
@@ -131,7 +133,7 @@ private slots:
     void switchingTabsFiltersShownList();
     void followsRowChanges_data();
     void followsRowChanges();
-    void closesWhenListIsReplaced();
+    void followsListEmptied();
     void lockedListCanBeFound();
     void savingWritesEveryRow();
     void pageKeepsItsCtrlF();
@@ -279,7 +281,7 @@ void TestFindFavourites::listKeysKeepTheirMeaning()
         QCOMPARE(w.sub()->navigations(), QStringList{"load " + fixture[1].url});
         break;
     case Qt::Key_Delete:
-        QCOMPARE(b->count(), fixture.size() - 1);
+        QCOMPARE(countOf(b), fixture.size() - 1);
         break;
     case Qt::Key_C:
         QCOMPARE(copies.size(), 1);
@@ -291,7 +293,7 @@ void TestFindFavourites::listKeysKeepTheirMeaning()
         editor->selectAll();
         typeText(editor, QStringLiteral("renamed"));
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(b->title(1), QStringLiteral("renamed"));
+        QTRY_COMPARE(titleAt(b, 1), QStringLiteral("renamed"));
         QVERIFY(w.bar()->isHidden());
         break;
     }
@@ -440,8 +442,8 @@ void TestFindFavourites::switchingTabsFiltersShownList()
     ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2"),
              *c = control<pelmora::ui::ListView>(w.mainWindow, "ListView3");
     fill(b);
-    c->appendFavourite(QStringLiteral("abc in C"), QStringLiteral("https://c.test/"));
-    c->appendFavourite(QStringLiteral("other"), QStringLiteral("https://other.test/"));
+    addEntry(c, QStringLiteral("abc in C"), QStringLiteral("https://c.test/"));
+    addEntry(c, QStringLiteral("other"), QStringLiteral("https://other.test/"));
     b->setFocus();
     typeText(b, QStringLiteral("abc"));
     QCOMPARE(shownTitles(b).size(), 2);
@@ -497,15 +499,15 @@ void TestFindFavourites::followsRowChanges()
     QCOMPARE(shownTitles(b).size(), 2);
 
     if (change == QLatin1String("rename"))
-        b->setTitle(3, QStringLiteral("abcガイド"));
+        renameEntry(b, 3, QStringLiteral("abcガイド"));
     else if (change == QLatin1String("rename away"))
-        b->setTitle(0, QStringLiteral("Pelmora News"));
+        renameEntry(b, 0, QStringLiteral("Pelmora News"));
     else if (change == QLatin1String("add"))
-        b->appendFavourite(QStringLiteral("ABC added"), QStringLiteral("https://added.test/"));
+        addEntry(b, QStringLiteral("ABC added"), QStringLiteral("https://added.test/"));
     else if (change == QLatin1String("remove"))
-        b->takeEntry(0);
+        removeEntry(b, 0);
     else
-        b->entries()->move(0, 2);
+        w.mainWindow.editor()->reorder(pelmora::store::ListId::B, 0, 2);
 
     // The keys made while idle (the list had the focus again) change nothing.
     b->prepareFind();
@@ -515,36 +517,52 @@ void TestFindFavourites::followsRowChanges()
     else
         typeText(w.field(), QStringLiteral("c"));
     QCOMPARE(shownTitles(b), shown);
-    QCOMPARE(titlesOf(b->rows()), allTitles(b));
+    QCOMPARE(titlesOf(rowsOf(b)), allTitles(b));
 }
 
-void TestFindFavourites::closesWhenListIsReplaced()
+// Every row deleted while find is open, and rows added again: find follows
+// the list down to nothing and back.
+void TestFindFavourites::followsListEmptied()
 {
     Windows w;
     QVERIFY(w.showActive());
     ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
     fill(b);
     b->setFocus();
-    typeText(b, QStringLiteral("abc"));
-    b->clear();
-    QVERIFY(w.bar()->isHidden());
+    typeText(b, QStringLiteral("ab"));
+    QCOMPARE(shownTitles(b).size(), 2);
+    clearEntries(b);
+    QCOMPARE(countOf(b), 0);
+    QVERIFY(shownTitles(b).isEmpty());
     fill(b);
-    QCOMPARE(shownTitles(b), titlesOf(fixture));
+    typeText(w.field(), QStringLiteral("c"));
+    QCOMPARE(shownTitles(b), (QStringList{fixture[0].title, fixture[1].title}));
+    QVERIFY(!w.bar()->isHidden());
 }
 
 void TestFindFavourites::lockedListCanBeFound()
 {
     Windows w;
+    // List B's title file holds a byte that is no character: B is shown as
+    // read, and locked.
+    const pelmora::store::DataFolder data(w.folder.path());
+    data.ensureFolders();
+    pelmora::store::saveFavourites(data.favouriteFiles(1), fixture);
+    QFile titles(data.favouriteFiles(1).titlePath);
+    QVERIFY(titles.open(QIODevice::Append));
+    titles.write("\x81\x20\r\n");
+    titles.close();
+    AnsweredBoxes boxes; // the start-up box that names the file
     QVERIFY(w.showActive());
+    QCOMPARE(boxes.seen.size(), 1);
     ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
-    fill(b);
-    b->setLocked(true);
+    QVERIFY(b->isLocked());
     b->setFocus();
     typeText(b, QStringLiteral("ｶﾞｲﾄﾞ"));
     QCOMPARE(shownTitles(b), (QStringList{fixture[3].title, fixture[4].title}));
     QTest::keyClick(w.field(), Qt::Key_Return);
     QCOMPARE(w.sub()->navigations(), QStringList{"load " + fixture[3].url});
-    QCOMPARE(titlesOf(b->rows()), titlesOf(fixture));
+    QCOMPARE(titlesOf(rowsOf(b).mid(0, fixture.size())), titlesOf(fixture));
     QVERIFY(control<QStatusBar>(w.mainWindow, "StatusBar1")
                 ->currentMessage()
                 .isEmpty()); // nothing was refused
@@ -559,7 +577,7 @@ void TestFindFavourites::savingWritesEveryRow()
     b->setFocus();
     typeText(b, QStringLiteral("経費"));
     QCOMPARE(shownTitles(b).size(), 1);
-    QCOMPARE(b->rows(), fixture);
+    QCOMPARE(rowsOf(b), fixture);
 
     QVERIFY(w.mainWindow.saveBeforeSessionEnds());
     const pelmora::store::DataFolder data(w.folder.path());

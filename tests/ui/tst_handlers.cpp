@@ -1,6 +1,7 @@
 #include "../common/boxanswers.h"
 #include "../common/controls.h"
 #include "../common/fakewebview.h"
+#include "../common/listrows.h"
 #include "../common/modalanswerer.h"
 #include "../common/wiredwindows.h"
 #include "store/bookmarkfile.h"
@@ -98,16 +99,16 @@ void typeText(QWidget *widget, const QString &text)
 QStringList titles(const ListView *list)
 {
     QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->title(i);
+    for (int i = 0; i < countOf(list); ++i)
+        out << titleAt(list, i);
     return out;
 }
 
 QStringList texts(const ListView *list)
 {
     QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->text(i);
+    for (int i = 0; i < countOf(list); ++i)
+        out << titleAt(list, i);
     return out;
 }
 
@@ -399,35 +400,35 @@ void TestHandlers::addGoesToActiveList()
     QTest::mouseClick(control<QToolButton>(w.mainWindow, "tbtnListTuika"), Qt::LeftButton);
 
     ListView *c = control<pelmora::ui::ListView>(w.mainWindow, "ListView3");
-    QCOMPARE(c->count(), 2);
+    QCOMPARE(countOf(c), 2);
     for (int row = 0; row < 2; ++row) {
-        QCOMPARE(c->title(row), QStringLiteral("Shown page"));
-        QCOMPARE(c->url(row), QStringLiteral("https://shown.test/"));
-        QVERIFY(c->checked(row));
+        QCOMPARE(titleAt(c, row), QStringLiteral("Shown page"));
+        QCOMPARE(urlAt(c, row), QStringLiteral("https://shown.test/"));
+        QVERIFY(checkedAt(c, row));
     }
     QCOMPARE(c->selectedRow(), 1); // the entry added last, shown where it went
     for (ListView *other : {control<pelmora::ui::ListView>(w.mainWindow, "ListView1"),
                             control<pelmora::ui::ListView>(w.mainWindow, "ListView2"),
                             control<pelmora::ui::ListView>(w.mainWindow, "ListView4"),
                             control<pelmora::ui::ListView>(w.mainWindow, "ListView5")})
-        QCOMPARE(other->count(), 0);
+        QCOMPARE(countOf(other), 0);
     QVERIFY(w.main()->calls.isEmpty());
 }
 
 void TestHandlers::addWithEmptyTexts()
 {
     Windows &w = *m_windows;
-    control<pelmora::ui::ListView>(w.mainWindow, "ListView1")
-        ->appendFavourite(QStringLiteral("Kept"), QStringLiteral("https://k.test/"));
+    addEntry(control<pelmora::ui::ListView>(w.mainWindow, "ListView1"), QStringLiteral("Kept"),
+             QStringLiteral("https://k.test/"));
     select(control<pelmora::ui::ListView>(w.mainWindow, "ListView1"), 0);
 
     QTest::mouseClick(control<QToolButton>(w.mainWindow, "tbtnListTuika"), Qt::LeftButton);
 
     ListView *a = control<pelmora::ui::ListView>(w.mainWindow, "ListView1");
-    QCOMPARE(a->count(), 2);
-    QCOMPARE(a->title(1), QString());
-    QCOMPARE(a->url(1), QString());
-    QVERIFY(a->checked(1));
+    QCOMPARE(countOf(a), 2);
+    QCOMPARE(titleAt(a, 1), QString());
+    QCOMPARE(urlAt(a, 1), QString());
+    QVERIFY(checkedAt(a, 1));
     // the added entry is selected, so the user sees where it went
     QCOMPARE(a->selectedRow(), 1);
 }
@@ -438,9 +439,8 @@ void TestHandlers::deleteSelectedOfActiveList()
     ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
     ListView *c = control<pelmora::ui::ListView>(w.mainWindow, "ListView3");
     for (const char *name : {"one", "two", "three"}) {
-        b->appendFavourite(QString::fromLatin1(name), QStringLiteral("https://b.test/") + name);
-        c->appendFavourite(QString::fromLatin1(name), QStringLiteral("https://c.test/") + name,
-                           false);
+        addEntry(b, QString::fromLatin1(name), QStringLiteral("https://b.test/") + name);
+        addEntry(c, QString::fromLatin1(name), QStringLiteral("https://c.test/") + name, false);
     }
     control<QTabWidget>(w.mainWindow, "PageControl1")->setCurrentIndex(2);
 
@@ -453,8 +453,8 @@ void TestHandlers::deleteSelectedOfActiveList()
     select(c, 1);
     control<QAction>(w.mainWindow, "pmnListSakujo")->trigger();
     QCOMPARE(titles(c), (QStringList{"one", "three"}));
-    QCOMPARE(c->url(1), QStringLiteral("https://c.test/three"));
-    QVERIFY(!c->checked(1));
+    QCOMPARE(urlAt(c, 1), QStringLiteral("https://c.test/three"));
+    QVERIFY(!checkedAt(c, 1));
     QCOMPARE(titles(b), (QStringList{"one", "two", "three"}));
     QVERIFY(w.nothingNavigated());
 }
@@ -474,8 +474,8 @@ void TestHandlers::clickOpensEntry()
     control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(okiniBetu);
     control<QToolButton>(w.mainWindow, "tbtnOkiniBetu")->setChecked(okiniBetu);
     ListView *a = control<pelmora::ui::ListView>(w.mainWindow, "ListView1");
-    a->appendFavourite(QStringLiteral("First"), QStringLiteral("https://first.test/"));
-    a->appendFavourite(QStringLiteral("Second"), QStringLiteral(" not a url "));
+    addEntry(a, QStringLiteral("First"), QStringLiteral("https://first.test/"));
+    addEntry(a, QStringLiteral("Second"), QStringLiteral(" not a url "));
 
     QTest::mouseClick(a->viewport(), Qt::LeftButton, {}, centreOf(a, 1));
     QCOMPARE(a->selectedRow(), 1);
@@ -496,7 +496,7 @@ void TestHandlers::otherGesturesOpenNothing()
     Windows &w = *m_windows;
     ListView *a = control<pelmora::ui::ListView>(w.mainWindow, "ListView1");
     for (const char *name : {"one", "two", "three"})
-        a->appendFavourite(QString::fromLatin1(name), QStringLiteral("https://a.test/") + name);
+        addEntry(a, QString::fromLatin1(name), QStringLiteral("https://a.test/") + name);
     const QPoint below(centreOf(a, 2).x(), a->rowRect(2).bottom() + 30);
     QVERIFY(a->viewport()->rect().contains(below));
     QVERIFY(!a->indexAt(below).isValid());
@@ -548,8 +548,8 @@ void TestHandlers::renameInPlace()
     Windows &w = *m_windows;
     control<QTabWidget>(w.mainWindow, "PageControl1")->setCurrentIndex(1);
     ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
-    b->appendFavourite(QStringLiteral("Other"), QStringLiteral("https://other.test/"));
-    b->appendFavourite(QStringLiteral("Old title"), QStringLiteral("https://old.test/"), false);
+    addEntry(b, QStringLiteral("Other"), QStringLiteral("https://other.test/"));
+    addEntry(b, QStringLiteral("Old title"), QStringLiteral("https://old.test/"), false);
     const QModelIndex item = select(b, 1);
     b->setFocus();
 
@@ -569,18 +569,27 @@ void TestHandlers::renameInPlace()
     QTest::keyClick(editor, confirm ? Qt::Key_Return : Qt::Key_Escape);
 
     QTRY_VERIFY(!b->indexWidget(titleIndex));
-    QCOMPARE(b->title(1), title);
-    QCOMPARE(b->url(1), QStringLiteral("https://old.test/"));
-    QVERIFY(!b->checked(1));
-    QCOMPARE(b->title(0), QStringLiteral("Other"));
+    QCOMPARE(titleAt(b, 1), title);
+    QCOMPARE(urlAt(b, 1), QStringLiteral("https://old.test/"));
+    QVERIFY(!checkedAt(b, 1));
+    QCOMPARE(titleAt(b, 0), QStringLiteral("Other"));
     QVERIFY(w.nothingNavigated());
+    if (title == QLatin1String("Old title"))
+        return;
+    // A rename is taken back and made again like any other change.
+    QTest::keyClick(b, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(titleAt(b, 1), QStringLiteral("Old title"));
+    QCOMPARE(b->selectedRow(), 1);
+    QTest::keyClick(b, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(titleAt(b, 1), title);
+    QVERIFY(!checkedAt(b, 1));
 }
 
 void TestHandlers::listACannotBeEdited()
 {
     Windows &w = *m_windows;
     ListView *a = control<pelmora::ui::ListView>(w.mainWindow, "ListView1");
-    a->appendFavourite(QStringLiteral("Fixed"), QStringLiteral("https://fixed.test/"));
+    addEntry(a, QStringLiteral("Fixed"), QStringLiteral("https://fixed.test/"));
     const QModelIndex item = select(a, 0);
     a->setFocus();
 
@@ -590,7 +599,7 @@ void TestHandlers::listACannotBeEdited()
     QVERIFY(!a->indexWidget(a->model()->index(0, 0)));
     QVERIFY(!a->indexWidget(a->model()->index(0, 1)));
     QVERIFY(!a->viewport()->findChild<QLineEdit *>());
-    QCOMPARE(a->title(0), QStringLiteral("Fixed"));
+    QCOMPARE(titleAt(a, 0), QStringLiteral("Fixed"));
 }
 
 // ---- memo list ----------------------------------------------------------------------------
@@ -624,8 +633,8 @@ void TestHandlers::addFromClipboard()
 
     Windows &w = *m_windows;
     ListView *memos = control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu");
-    memos->appendText(QStringLiteral("first"));
-    memos->appendText(QStringLiteral("first"));
+    addEntry(memos, QStringLiteral("first"));
+    addEntry(memos, QStringLiteral("first"));
 
     QClipboard *clipboard = QGuiApplication::clipboard();
     switch (content) {
@@ -681,8 +690,8 @@ void TestHandlers::memoSearch()
     // the favourites toggle plays no part
     control<QToolButton>(w.mainWindow, "tbtnOkiniBetu")->setChecked(!linkHontai);
     ListView *memos = control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu");
-    memos->appendText(QStringLiteral("other"));
-    memos->appendText(QStringLiteral("memo text"));
+    addEntry(memos, QStringLiteral("other"));
+    addEntry(memos, QStringLiteral("memo text"));
     select(memos, 1);
 
     control<QAction>(w.mainWindow, menuItem.constData())->trigger();
@@ -715,7 +724,7 @@ void TestHandlers::memoSearchDoesNothing()
 
     Windows &w = *m_windows;
     control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(linkHontai);
-    control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu")->appendText(entry);
+    addEntry(control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu"), entry);
     if (selectIt)
         select(control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu"), 0);
 
@@ -749,7 +758,7 @@ void TestHandlers::memoSearchEscapes()
 
     Windows &w = *m_windows;
     control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(true);
-    control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu")->appendText(entry);
+    addEntry(control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu"), entry);
     select(control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu"), 0);
 
     control<QAction>(w.mainWindow, "omnGoogleWeb")->trigger();
@@ -777,7 +786,7 @@ void TestHandlers::copyMemo()
 
     Windows &w = *m_windows;
     ListView *memos = control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu");
-    memos->appendText(entry);
+    addEntry(memos, entry);
     if (selectIt)
         select(memos, 0);
     QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
@@ -792,7 +801,7 @@ void TestHandlers::deleteMemo()
     Windows &w = *m_windows;
     ListView *memos = control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu");
     for (const char *text : {"one", "two", "three"})
-        memos->appendText(QString::fromLatin1(text));
+        addEntry(memos, QString::fromLatin1(text));
 
     control<QAction>(w.mainWindow, "pmnMojisakujo")->trigger();
     QCOMPARE(texts(memos), (QStringList{"one", "two", "three"}));
@@ -822,8 +831,8 @@ void TestHandlers::noKeyOrDoubleClickActsOnMemo()
     Windows &w = *m_windows;
     control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(true);
     ListView *memos = control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu");
-    memos->appendText(QStringLiteral("keep me"));
-    memos->appendText(QStringLiteral("second"));
+    addEntry(memos, QStringLiteral("keep me"));
+    addEntry(memos, QStringLiteral("second"));
     select(memos, 0);
     memos->setFocus();
     QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
@@ -1073,7 +1082,7 @@ void TestHandlers::importIntoActiveList()
     QFETCH(QString, status);
     Windows &w = *m_windows;
     ListView *a = control<pelmora::ui::ListView>(w.mainWindow, "ListView1");
-    a->appendFavourite(QStringLiteral("Have"), QStringLiteral("https://have.test/"));
+    addEntry(a, QStringLiteral("Have"), QStringLiteral("https://have.test/"));
     control<QTabWidget>(w.mainWindow, "PageControl1")->setCurrentIndex(0);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -1089,21 +1098,21 @@ void TestHandlers::importIntoActiveList()
              QStringList{"Open|お気に入りの読み込み|" + QDir::homePath() + '|' + htmlFilters});
     QCOMPARE(::titles(a), titles);
     QCOMPARE(inserted.size(), 1); // one insertion, however many
-    for (int row = 1; row < a->count(); ++row)
-        QVERIFY(a->checked(row));
+    for (int row = 1; row < countOf(a); ++row)
+        QVERIFY(checkedAt(a, row));
     QCOMPARE(control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage(), status);
     QVERIFY(boxes.seen.isEmpty());
     for (ListView *other : {control<pelmora::ui::ListView>(w.mainWindow, "ListView2"),
                             control<pelmora::ui::ListView>(w.mainWindow, "ListView3"),
                             control<pelmora::ui::ListView>(w.mainWindow, "ListView4"),
                             control<pelmora::ui::ListView>(w.mainWindow, "ListView5")})
-        QCOMPARE(other->count(), 0);
+        QCOMPARE(countOf(other), 0);
     QVERIFY(w.nothingNavigated());
 
     // saved soon, as any other change
     const pelmora::store::FavouriteFiles stored =
         pelmora::store::DataFolder(w.folder.path()).favouriteFiles(0);
-    QTRY_COMPARE_WITH_TIMEOUT(pelmora::store::loadFavourites(stored), a->rows(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(pelmora::store::loadFavourites(stored), rowsOf(a), 5000);
 }
 
 void TestHandlers::importRefused_data()
@@ -1129,7 +1138,7 @@ void TestHandlers::importRefused()
     QFETCH(QString, reason);
     Windows &w = *m_windows;
     ListView *c = control<pelmora::ui::ListView>(w.mainWindow, "ListView3");
-    c->appendFavourite(QStringLiteral("Have"), QStringLiteral("https://have.test/"));
+    addEntry(c, QStringLiteral("Have"), QStringLiteral("https://have.test/"));
     control<QTabWidget>(w.mainWindow, "PageControl1")->setCurrentIndex(2);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -1203,7 +1212,7 @@ void TestHandlers::exportThenImport()
     };
     const auto shown = w.mainWindow.favouriteLists();
     for (int i = 0; i < 5; ++i)
-        shown[i]->appendFavourites(lists[i]);
+        addEntries(shown[i], lists[i]);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     FileChoices choices{dir.filePath("exported"), {}}; // no suffix typed
@@ -1236,7 +1245,7 @@ void TestHandlers::exportThenImport()
     control<QTabWidget>(w.mainWindow, "PageControl1")->setCurrentIndex(1);
     control<QAction>(w.mainWindow, "pmnOkiniImport")->trigger();
     QCOMPARE(::titles(control<pelmora::ui::ListView>(w.mainWindow, "ListView2")), expected);
-    QCOMPARE(control<pelmora::ui::ListView>(w.mainWindow, "ListView2")->url(1),
+    QCOMPARE(urlAt(control<pelmora::ui::ListView>(w.mainWindow, "ListView2"), 1),
              QStringLiteral("https://q.test/?a=1&b=2"));
     QCOMPARE(control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage(),
              QStringLiteral("お気に入り B に 5 件を読み込みました"));
@@ -1253,8 +1262,8 @@ void TestHandlers::exportThenImport()
 void TestHandlers::exportFails()
 {
     Windows &w = *m_windows;
-    control<pelmora::ui::ListView>(w.mainWindow, "ListView1")
-        ->appendFavourite(QStringLiteral("One"), QStringLiteral("https://one.test/"));
+    addEntry(control<pelmora::ui::ListView>(w.mainWindow, "ListView1"), QStringLiteral("One"),
+             QStringLiteral("https://one.test/"));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     FileChoices choices{dir.filePath("missing/bookmarks.html"), {}};
@@ -1287,7 +1296,7 @@ void TestHandlers::cancelledChoiceDoesNothing()
     control<QAction>(w.mainWindow, "pmnOkiniExport")->trigger();
 
     QCOMPARE(choices.asked.size(), 2);
-    QCOMPARE(control<pelmora::ui::ListView>(w.mainWindow, "ListView1")->count(), 0);
+    QCOMPARE(countOf(control<pelmora::ui::ListView>(w.mainWindow, "ListView1")), 0);
     QVERIFY(control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage().isEmpty());
     QVERIFY(boxes.seen.isEmpty());
 }

@@ -1,9 +1,12 @@
-// Reordering, moving and deleting favourites and memos, and taking each back:
-// by key, by menu and by dragging, on the real main window, down to the files.
+// Adding, reordering, moving and deleting favourites and memos, and taking
+// each back and making it again: by key, by menu and by dragging, on the real
+// main window, down to the files. (The commands themselves, and their undo
+// without any window: tests/store/tst_listeditor.)
 
 #include "../common/boxanswers.h"
 #include "../common/controls.h"
 #include "../common/fakewebview.h"
+#include "../common/listrows.h"
 #include "../common/wiredwindows.h"
 #include "store/favourites.h"
 #include "store/memos.h"
@@ -12,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStandardPaths>
@@ -30,12 +34,12 @@ class TestListEdits : public QObject
 
 private slots:
     void initTestCase();
-    void editAndUndo_data();
-    void editAndUndo();
-    void undoFindsAMovedEntry();
+    void editUndoRedo_data();
+    void editUndoRedo();
+    void undoTakesBackInOrder();
+    void memosHaveTheirOwnHistory();
     void reorderStepsOverHiddenRows();
     void lockedListRefusesEdits();
-    void memoDeleteIsUndone();
     void dragWithinList_data();
     void dragWithinList();
     void dragOntoTab_data();
@@ -57,7 +61,7 @@ QString titles(const QList<Favourite> &rows)
 
 QString titles(const ListView *list)
 {
-    return titles(list->rows());
+    return titles(rowsOf(list));
 }
 
 QList<Favourite> favourites(const QString &letters)
@@ -136,49 +140,60 @@ void TestListEdits::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
 }
 
-void TestListEdits::editAndUndo_data()
+void TestListEdits::editUndoRedo_data()
 {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("listA");
     QTest::addColumn<QString>("listB");
     QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("redoByCtrlY"); // else Ctrl+Shift+Z
+    const bool ctrlY = true;
+    const bool ctrlShiftZ = false;
 
     QTest::newRow("Alt+Down") << "Alt+Down" << 0 << "b a c"
                               << "x"
-                              << "";
+                              << "" << ctrlY;
     QTest::newRow("Alt+Up") << "Alt+Up" << 2 << "a c b"
                             << "x"
-                            << "";
+                            << "" << ctrlShiftZ;
     QTest::newRow("Alt+Up on the first row: nothing") << "Alt+Up" << 0 << "a b c"
                                                       << "x"
-                                                      << "";
+                                                      << "" << ctrlY;
     QTest::newRow("Alt+Down on the last row: nothing") << "Alt+Down" << 2 << "a b c"
                                                        << "x"
-                                                       << "";
+                                                       << "" << ctrlY;
     QTest::newRow("Delete") << "Delete" << 1 << "a c"
                             << "x"
-                            << "";
+                            << "" << ctrlShiftZ;
     QTest::newRow("menu: delete") << "pmnListSakujo" << 0 << "b c"
                                   << "x"
-                                  << "";
+                                  << "" << ctrlY;
     QTest::newRow("menu: move to list B") << "pmnMoveToList2" << 1 << "a c"
                                           << "x b"
-                                          << "お気に入り B へ移動しました";
+                                          << "お気に入り B へ移動しました" << ctrlY;
+    QTest::newRow("add the page") << "acListTuika" << 0 << "a b c page"
+                                  << "x"
+                                  << "お気に入り A に追加しました" << ctrlShiftZ;
 }
 
-// Each edit shows at once, reaches the files, and Ctrl+Z takes it back, files too.
-void TestListEdits::editAndUndo()
+// Each edit shows at once and reaches the files; Ctrl+Z takes it back, files
+// too, and a redo key makes it again.
+void TestListEdits::editUndoRedo()
 {
     QFETCH(QString, edit);
     QFETCH(int, row);
     QFETCH(QString, listA);
     QFETCH(QString, listB);
     QFETCH(QString, said);
+    QFETCH(bool, redoByCtrlY);
 
     Fixture t;
     QVERIFY(t.show());
+    t.w.main()->complete(QStringLiteral("https://page.test/"), QStringLiteral("page"));
     ListView *a = control<pelmora::ui::ListView>(t.f, "ListView1");
+    ListView *b = control<pelmora::ui::ListView>(t.f, "ListView2");
+    QStatusBar *status = control<QStatusBar>(t.f, "StatusBar1");
     t.select(a, row);
     if (edit == QLatin1String("Alt+Down"))
         QTest::keyClick(a, Qt::Key_Down, Qt::AltModifier);
@@ -186,43 +201,57 @@ void TestListEdits::editAndUndo()
         QTest::keyClick(a, Qt::Key_Up, Qt::AltModifier);
     else if (edit == QLatin1String("Delete"))
         QTest::keyClick(a, Qt::Key_Delete);
+    else if (edit.startsWith(QLatin1String("ac")))
+        control<QAction>(t.f, qPrintable(edit))->trigger();
     else
         t.trigger(t.f.findChild<QAction *>(edit));
 
     QCOMPARE(titles(a), listA);
-    QCOMPARE(titles(control<pelmora::ui::ListView>(t.f, "ListView2")), listB);
+    QCOMPARE(titles(b), listB);
     if (!said.isEmpty())
-        QCOMPARE(control<QStatusBar>(t.f, "StatusBar1")->currentMessage(), said);
+        QCOMPARE(status->currentMessage(), said);
     const bool changed = listA != QLatin1String("a b c");
     if (changed && edit.startsWith(QLatin1String("Alt"))) // the entry moved stays selected
-        QCOMPARE(a->title(a->selectedRow()), a->title(row + (edit.endsWith("Up") ? -1 : 1)));
+        QCOMPARE(titleAt(a, a->selectedRow()), titleAt(a, row + (edit.endsWith("Up") ? -1 : 1)));
     // The three files of each list follow the shown order.
     QTRY_COMPARE(titles(t.stored(0)), listA);
-    QCOMPARE(t.stored(0), a->rows());
-    QCOMPARE(titles(t.stored(1)), listB);
+    QCOMPARE(t.stored(0), rowsOf(a));
+    QTRY_COMPARE(titles(t.stored(1)), listB);
 
     control<QTabWidget>(t.f, "PageControl1")
-        ->setCurrentIndex(1); // undo works from whichever list shows
-    control<pelmora::ui::ListView>(t.f, "ListView2")->setFocus();
-    QTest::keyClick(control<pelmora::ui::ListView>(t.f, "ListView2"), Qt::Key_Z,
-                    Qt::ControlModifier);
+        ->setCurrentIndex(1); // undo works from whichever favourites list shows
+    b->setFocus();
+    QTest::keyClick(b, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(titles(a), QStringLiteral("a b c"));
-    QCOMPARE(titles(control<pelmora::ui::ListView>(t.f, "ListView2")), QStringLiteral("x"));
+    QCOMPARE(titles(b), QStringLiteral("x"));
     if (changed) {
         QCOMPARE(control<QTabWidget>(t.f, "PageControl1")->currentIndex(),
                  0); // back where it came from
-        QCOMPARE(a->selectedRow(), row);
-        QCOMPARE(control<QStatusBar>(t.f, "StatusBar1")->currentMessage(),
-                 QStringLiteral("元に戻しました"));
+        if (edit != QLatin1String("acListTuika"))
+            QCOMPARE(a->selectedRow(), row);
+        QCOMPARE(status->currentMessage(), QStringLiteral("元に戻しました"));
     }
-    QTRY_COMPARE(titles(t.stored(0)), QStringLiteral("a b c"));
-    QCOMPARE(t.stored(0), favourites(QStringLiteral("a b c")));
-    QCOMPARE(titles(t.stored(1)), QStringLiteral("x"));
+    QTRY_COMPARE(t.stored(0), favourites(QStringLiteral("a b c")));
+    QTRY_COMPARE(titles(t.stored(1)), QStringLiteral("x"));
+    if (!changed)
+        return;
+
+    // Made again: the change and its files.
+    a->setFocus();
+    if (redoByCtrlY)
+        QTest::keyClick(a, Qt::Key_Y, Qt::ControlModifier);
+    else
+        QTest::keyClick(a, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(titles(a), listA);
+    QCOMPARE(titles(b), listB);
+    QCOMPARE(status->currentMessage(), QStringLiteral("やり直しました"));
+    QTRY_COMPARE(titles(t.stored(0)), listA);
+    QTRY_COMPARE(titles(t.stored(1)), listB);
 }
 
-// Undo finds the entry it moved although rows were added after it, and
-// takes back the later changes first.
-void TestListEdits::undoFindsAMovedEntry()
+// Undo takes back every change, the last first, whichever command made it;
+// redo makes them again in order; a new change forgets what was taken back.
+void TestListEdits::undoTakesBackInOrder()
 {
     Fixture t;
     QVERIFY(t.show());
@@ -230,7 +259,7 @@ void TestListEdits::undoFindsAMovedEntry()
     ListView *b = control<pelmora::ui::ListView>(t.f, "ListView2");
     t.select(a, 0);
     t.trigger(control<QAction>(t.f, "pmnMoveToList2")); // a → B
-    b->insertEntry(0, {QStringLiteral("new"), QStringLiteral("https://new.test/"), true});
+    insertEntry(b, 0, {QStringLiteral("new"), QStringLiteral("https://new.test/"), true});
     t.select(a, 1);
     QTest::keyClick(a, Qt::Key_Delete); // c
     QCOMPARE(titles(a), QStringLiteral("b"));
@@ -239,10 +268,65 @@ void TestListEdits::undoFindsAMovedEntry()
     QTest::keyClick(a, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(titles(a), QStringLiteral("b c"));
     QTest::keyClick(a, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(titles(b), QStringLiteral("x a"));
+    QTest::keyClick(a, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(titles(a), QStringLiteral("a b c"));
-    QCOMPARE(titles(b), QStringLiteral("new x"));
+    QCOMPARE(titles(b), QStringLiteral("x"));
     QTest::keyClick(a, Qt::Key_Z, Qt::ControlModifier); // nothing left: nothing happens
     QCOMPARE(titles(a), QStringLiteral("a b c"));
+    QCOMPARE(titles(b), QStringLiteral("x"));
+
+    QTest::keyClick(a, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(titles(a), QStringLiteral("b c"));
+    QCOMPARE(titles(b), QStringLiteral("x a"));
+    QCOMPARE(b->selectedRow(), 1); // the moved entry, where it went
+    t.select(b, 0);
+    QTest::keyClick(b, Qt::Key_Delete); // a new change: nothing is left to redo
+    QTest::keyClick(b, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(titles(a), QStringLiteral("b c"));
+    QCOMPARE(titles(b), QStringLiteral("a"));
+    QTRY_COMPARE(titles(t.stored(1)), QStringLiteral("a"));
+}
+
+// Undo in the memo list takes back memos only, and undo in a favourites list
+// never touches a memo.
+void TestListEdits::memosHaveTheirOwnHistory()
+{
+    Fixture t;
+    pelmora::store::saveMemos(pelmora::store::DataFolder(t.w.folder.path()).memoFile(),
+                              {QStringLiteral("一"), QStringLiteral("二")});
+    QVERIFY(t.show());
+    ListView *a = control<pelmora::ui::ListView>(t.f, "ListView1");
+    ListView *memos = control<pelmora::ui::ListView>(t.f, "ListViewMojiretu");
+    t.select(a, 0);
+    t.trigger(control<QAction>(t.f, "pmnMoveToList2")); // a → B
+    QGuiApplication::clipboard()->setText(QStringLiteral("三"));
+    control<QAction>(t.f, "acClipHarituke")->trigger();
+    memos->setFocus();
+    memos->selectRow(0);
+    QTest::keyClick(memos, Qt::Key_Delete);
+    QCOMPARE(titles(memos), QStringLiteral("二 三"));
+
+    QTest::keyClick(memos, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(titles(memos), QStringLiteral("一 二 三"));
+    QCOMPARE(memos->selectedRow(), 0);
+    QTest::keyClick(memos, Qt::Key_Z, Qt::ControlModifier); // the paste
+    QCOMPARE(titles(memos), QStringLiteral("一 二"));
+    QTest::keyClick(memos, Qt::Key_Z, Qt::ControlModifier); // nothing more here
+    QCOMPARE(titles(memos), QStringLiteral("一 二"));
+    QCOMPARE(titles(a), QStringLiteral("b c")); // the move stays
+
+    a->setFocus();
+    QTest::keyClick(a, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(titles(a), QStringLiteral("a b c"));
+    QCOMPARE(titles(memos), QStringLiteral("一 二"));
+    memos->setFocus();
+    QTest::keyClick(memos, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(titles(memos), QStringLiteral("一 二 三"));
+    QCOMPARE(titles(a), QStringLiteral("a b c"));
+    QTRY_COMPARE(
+        pelmora::store::loadMemos(pelmora::store::DataFolder(t.w.folder.path()).memoFile()),
+        (QStringList{"一", "二", "三"}));
 }
 
 // While find shows some rows, Alt+Down moves an entry past the next row shown.
@@ -260,7 +344,7 @@ void TestListEdits::reorderStepsOverHiddenRows()
     t.select(a, 0);
     QTest::keyClick(a, Qt::Key_Down, Qt::AltModifier);
     QCOMPARE(titles(a), QStringLiteral("b cx ax"));
-    QCOMPARE(a->title(a->selectedRow()), QStringLiteral("ax"));
+    QCOMPARE(titleAt(a, a->selectedRow()), QStringLiteral("ax"));
 }
 
 // A list whose files could not be read refuses every edit, and its files stay.
@@ -290,24 +374,8 @@ void TestListEdits::lockedListRefusesEdits()
     QTest::keyClick(b, Qt::Key_Down, Qt::AltModifier);
     t.trigger(control<QAction>(t.f, "pmnMoveToList1")); // out of it: refused
     QTest::keyClick(b, Qt::Key_Delete);
-    QCOMPARE(b->count(), 1);
+    QCOMPARE(countOf(b), 1);
     QCOMPARE(titles(a), QStringLiteral("a b c"));
-}
-
-void TestListEdits::memoDeleteIsUndone()
-{
-    Fixture t;
-    pelmora::store::saveMemos(pelmora::store::DataFolder(t.w.folder.path()).memoFile(),
-                              {QStringLiteral("一"), QStringLiteral("二")});
-    QVERIFY(t.show());
-    ListView *memos = control<pelmora::ui::ListView>(t.f, "ListViewMojiretu");
-    memos->setFocus();
-    memos->selectRow(0);
-    QTest::keyClick(memos, Qt::Key_Delete);
-    QCOMPARE(titles(memos), QStringLiteral("二"));
-    QTest::keyClick(memos, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(titles(memos), QStringLiteral("一 二"));
-    QCOMPARE(memos->selectedRow(), 0);
 }
 
 void TestListEdits::dragWithinList_data()

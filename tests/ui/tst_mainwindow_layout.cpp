@@ -1,5 +1,6 @@
 #include "../common/controls.h"
 #include "../common/fakewebview.h"
+#include "../common/listrows.h"
 #include "ui/listview.h"
 #include "ui/mainwindow.h"
 #include "ui/pictures.h"
@@ -459,14 +460,14 @@ void TestMainWindowLayout::lists()
     const bool isMemo = captions.size() == 1;
     for (const QString &text : {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}) {
         if (isMemo)
-            list->appendText(text);
+            addEntry(list, text);
         else
-            list->appendFavourite(text, QStringLiteral("http://") + text + QStringLiteral("/"));
+            addEntry(list, text, QStringLiteral("http://") + text + QStringLiteral("/"));
     }
     const auto texts = [list] {
         QStringList t;
-        for (int i = 0; i < list->count(); ++i)
-            t << list->title(i);
+        for (int i = 0; i < countOf(list); ++i)
+            t << titleAt(list, i);
         return t;
     };
     const QStringList order = {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")};
@@ -538,11 +539,11 @@ void TestMainWindowLayout::inPlaceEditing()
     const bool isMemo = list == control<pelmora::ui::ListView>(*m_form, "ListViewMojiretu");
     if (!isMemo) {
         control<QTabWidget>(*m_form, "PageControl1")->setCurrentIndex(name.right(1).toInt() - 1);
-        list->appendFavourite(QStringLiteral("Title"), QStringLiteral("http://a.example/"));
-        control<pelmora::ui::ListView>(*m_form, "ListViewMojiretu")
-            ->appendText(QStringLiteral("memo"));
+        addEntry(list, QStringLiteral("Title"), QStringLiteral("http://a.example/"));
+        addEntry(control<pelmora::ui::ListView>(*m_form, "ListViewMojiretu"),
+                 QStringLiteral("memo"));
     } else {
-        list->appendText(QStringLiteral("memo"));
+        addEntry(list, QStringLiteral("memo"));
     }
     QTRY_VERIFY(list->isVisible());
     EditorWatch watch(list->viewport());
@@ -571,7 +572,7 @@ void TestMainWindowLayout::inPlaceEditing()
         }
         QCOMPARE(watch.opened, 0);
         QVERIFY(!list->indexWidget(title));
-        QCOMPARE(list->title(0), QStringLiteral("Title"));
+        QCOMPARE(titleAt(list, 0), QStringLiteral("Title"));
         return;
     }
 
@@ -585,9 +586,9 @@ void TestMainWindowLayout::inPlaceEditing()
     QTest::keyClicks(editor, QStringLiteral("Neu"));
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(!list->indexWidget(title));
-    QCOMPARE(list->title(0), QStringLiteral("Neu"));
+    QCOMPARE(titleAt(list, 0), QStringLiteral("Neu"));
     if (!isMemo)
-        QCOMPARE(list->url(0), QStringLiteral("http://a.example/"));
+        QCOMPARE(urlAt(list, 0), QStringLiteral("http://a.example/"));
 }
 
 // ---- start state, buttons and hints ------------------------------------------------------
@@ -623,8 +624,8 @@ void TestMainWindowLayout::startState()
     QCOMPARE(f.activeList(), control<pelmora::ui::ListView>(f, "ListView1"));
 
     for (ListView *list : f.favouriteLists())
-        QCOMPARE(list->count(), 0);
-    QCOMPARE(control<pelmora::ui::ListView>(f, "ListViewMojiretu")->count(), 0);
+        QCOMPARE(countOf(list), 0);
+    QCOMPARE(countOf(control<pelmora::ui::ListView>(f, "ListViewMojiretu")), 0);
 
     QVERIFY(control<QComboBox>(f, "ComboBox1")->isEditable());
     QCOMPARE(control<QComboBox>(f, "ComboBox1")->currentText(), QStringLiteral("URL"));
@@ -711,10 +712,10 @@ void TestMainWindowLayout::noOtherControlShowsAHint()
 {
     QVERIFY(showAtDesignSize());
     for (ListView *list : m_form->favouriteLists())
-        list->appendFavourite(QStringLiteral("A long title that does not fit"),
-                              QStringLiteral("http://example.invalid/a/long/address"));
-    control<pelmora::ui::ListView>(*m_form, "ListViewMojiretu")
-        ->appendText(QStringLiteral("A long memo that does not fit"));
+        addEntry(list, QStringLiteral("A long title that does not fit"),
+                 QStringLiteral("http://example.invalid/a/long/address"));
+    addEntry(control<pelmora::ui::ListView>(*m_form, "ListViewMojiretu"),
+             QStringLiteral("A long memo that does not fit"));
 
     const QList<QWidget *> all = m_form->findChildren<QWidget *>();
     for (QWidget *w : all) {
@@ -813,9 +814,9 @@ void TestMainWindowLayout::listContextMenus()
     QPoint at = list->viewport()->rect().center();
     if (selected) {
         if (list == control<pelmora::ui::ListView>(*m_form, "ListViewMojiretu"))
-            list->appendText(QStringLiteral("memo"));
+            addEntry(list, QStringLiteral("memo"));
         else
-            list->appendFavourite(QStringLiteral("Title"), QStringLiteral("http://a.example/"));
+            addEntry(list, QStringLiteral("Title"), QStringLiteral("http://a.example/"));
         list->setCurrentRow(0);
         QCOMPARE(list->selectedRow(), 0);
         at = list->visualRect(list->model()->index(0, 0)).center();

@@ -6,6 +6,7 @@
 #include "../common/controls.h"
 #include "../common/fakewebview.h"
 #include "../common/httpserver.h"
+#include "../common/listrows.h"
 #include "../common/modalanswerer.h"
 #include "../common/wiredwindows.h"
 #include "../common/x11state.h"
@@ -243,12 +244,12 @@ void TestOwnedWindows::minimisedSubWindowComesBack()
     QTRY_COMPARE_WITH_TIMEOUT(x11state::wmState(&w.subWindow), 3, Wait);
 
     if (request == "favourite") {
-        control<pelmora::ui::ListView>(w.mainWindow, "ListView1")
-            ->appendFavourite("Fav", "https://fav.test/");
+        addEntry(control<pelmora::ui::ListView>(w.mainWindow, "ListView1"), "Fav",
+                 "https://fav.test/");
         control<pelmora::ui::ListView>(w.mainWindow, "ListView1")->setCurrentRow(0);
         QTest::keyClick(control<pelmora::ui::ListView>(w.mainWindow, "ListView1"), Qt::Key_Return);
     } else if (request == "memo search") {
-        control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu")->appendText("rice");
+        addEntry(control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu"), "rice");
         control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu")->setCurrentRow(0);
         control<QAction>(w.mainWindow, "omnGoogleWeb")->trigger();
     } else {

@@ -5,6 +5,7 @@
 // pages from 127.0.0.1.
 #include "../common/controls.h"
 #include "../common/httpserver.h"
+#include "../common/listrows.h"
 #include "../common/modalanswerer.h"
 #include "../common/pageready.h"
 #include "../common/wiredwindows.h"
@@ -280,8 +281,8 @@ void TestPageDialogs::boxesBlockOnlyTheirPage()
     w.mainWindow.setStartAddress(m_server.address("/quiet"));
     w.mainWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.mainWindow));
-    control<pelmora::ui::ListView>(w.mainWindow, "ListView1")
-        ->appendFavourite(QStringLiteral("Kept"), QStringLiteral("https://k.test/"));
+    addEntry(control<pelmora::ui::ListView>(w.mainWindow, "ListView1"), QStringLiteral("Kept"),
+             QStringLiteral("https://k.test/"));
     QTRY_COMPARE_WITH_TIMEOUT(w.main()->title(), QStringLiteral("Quiet"), EngineTimeout);
 
     bool modal = true, windowWorked = false, secondOffersStop = false, firstOffersStop = true;
@@ -527,8 +528,8 @@ void TestPageDialogs::mainWindowClosesUnderBoxes()
     w.mainWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.mainWindow));
     QTRY_COMPARE_WITH_TIMEOUT(w.main()->title(), QStringLiteral("Quiet"), EngineTimeout);
-    control<pelmora::ui::ListView>(w.mainWindow, "ListView1")
-        ->appendFavourite(QStringLiteral("Kept"), QStringLiteral("https://k.test/"));
+    addEntry(control<pelmora::ui::ListView>(w.mainWindow, "ListView1"), QStringLiteral("Kept"),
+             QStringLiteral("https://k.test/"));
     QSignalSpy closed(&w.mainWindow, &pelmora::ui::MainWindow::closed);
     // The close comes while the page's question waits, from inside its event
     // loop where it has one.

@@ -1,6 +1,7 @@
 #include "../common/boxanswers.h"
 #include "../common/controls.h"
 #include "../common/fakewebview.h"
+#include "../common/listrows.h"
 #include "../common/wiredwindows.h"
 #include "ui/listview.h"
 #include "ui/mainwindow.h"
@@ -110,19 +111,19 @@ NewWindowRequest deliver(Windows &w, Source source)
     NewWindowRequest args(QUrl(urlFor(source)));
     switch (source) {
     case Source::Favourite: {
+        addEntry(control<pelmora::ui::ListView>(mainWindow, "ListView2"), QStringLiteral("Fav"),
+                 urlFor(source));
         control<pelmora::ui::ListView>(mainWindow, "ListView2")
-            ->appendFavourite(QStringLiteral("Fav"), urlFor(source));
-        control<pelmora::ui::ListView>(mainWindow, "ListView2")
-            ->setCurrentRow(control<pelmora::ui::ListView>(mainWindow, "ListView2")->count() - 1);
+            ->setCurrentRow(countOf(control<pelmora::ui::ListView>(mainWindow, "ListView2")) - 1);
         QTest::keyClick(control<pelmora::ui::ListView>(mainWindow, "ListView2"), Qt::Key_Return);
         break;
     }
     case Source::MemoSearch:
-        control<pelmora::ui::ListView>(mainWindow, "ListViewMojiretu")
-            ->appendText(QStringLiteral("memo"));
+        addEntry(control<pelmora::ui::ListView>(mainWindow, "ListViewMojiretu"),
+                 QStringLiteral("memo"));
         control<pelmora::ui::ListView>(mainWindow, "ListViewMojiretu")
             ->setCurrentRow(
-                control<pelmora::ui::ListView>(mainWindow, "ListViewMojiretu")->count() - 1);
+                countOf(control<pelmora::ui::ListView>(mainWindow, "ListViewMojiretu")) - 1);
         control<QAction>(mainWindow, "omnGoogleWeb")->trigger();
         break;
     case Source::SelectedTextSearch: {

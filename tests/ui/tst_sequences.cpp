@@ -1,6 +1,7 @@
 #include "../common/boxanswers.h"
 #include "../common/controls.h"
 #include "../common/fakewebview.h"
+#include "../common/listrows.h"
 #include "ui/listview.h"
 #include "ui/mainwindow.h"
 #include "ui/services.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStatusBar>
@@ -24,7 +26,9 @@
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
+#include <sys/stat.h>
 
 using pelmora::ui::ListView;
 using pelmora::ui::MainWindow;
@@ -128,8 +132,8 @@ void setOuterBounds(QWidget *window, const QRect &outer)
 QStringList titles(const ListView *list)
 {
     QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->title(i);
+    for (int i = 0; i < countOf(list); ++i)
+        out << titleAt(list, i);
     return out;
 }
 
@@ -147,16 +151,34 @@ struct Row
 QList<Row> rows(const ListView *list)
 {
     QList<Row> out;
-    for (int i = 0; i < list->count(); ++i)
-        out.append({list->title(i), list->url(i), list->checked(i)});
+    for (int i = 0; i < countOf(list); ++i)
+        out.append({titleAt(list, i), urlAt(list, i), checkedAt(list, i)});
+    return out;
+}
+
+// The inode of every stored file: a file replaced gets a new one.
+QMap<QString, quint64> inodes(const QString &folder)
+{
+    QMap<QString, quint64> out;
+    const QDir base(folder);
+    const QStringList names = {"data.ini", "oboegaki.txt"};
+    QStringList paths = names;
+    for (int i = 1; i <= 5; ++i)
+        for (const char *file : {"okini0.txt", "okini1.txt", "okini2.txt"})
+            paths << QStringLiteral("okiniiri%1/").arg(i) + QLatin1String(file);
+    for (const QString &path : paths) {
+        struct stat info = {};
+        if (::stat(QFile::encodeName(base.filePath(path)).constData(), &info) == 0)
+            out.insert(path, info.st_ino);
+    }
     return out;
 }
 
 QStringList memoTexts(const ListView *list)
 {
     QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->text(i);
+    for (int i = 0; i < countOf(list); ++i)
+        out << titleAt(list, i);
     return out;
 }
 
@@ -182,7 +204,9 @@ private slots:
     void roundTrip();
     void damagedFiles_data();
     void damagedFiles();
+    void closeSequenceFailure_data();
     void closeSequenceFailure();
+    void closeAfterCancelledLogOff();
 };
 
 void TestSequences::initTestCase() {}
@@ -247,13 +271,13 @@ void TestSequences::folderStep()
     if (setup == "file") {
         QVERIFY(QFileInfo(dir.filePath("okiniiri3")).isFile());
         QCOMPARE(readFile(dir.filePath("okiniiri3")), QByteArray("x"));
-        QCOMPARE(control<pelmora::ui::ListView>(*forms.mainWindow, "ListView3")->count(), 0);
+        QCOMPARE(countOf(control<pelmora::ui::ListView>(*forms.mainWindow, "ListView3")), 0);
     } else if (setup == "dangling") {
         const QFileInfo link(dir.filePath("okiniiri2"));
         QVERIFY(link.isSymLink());
         QVERIFY(!link.exists());
         QVERIFY(!QFileInfo::exists(dir.filePath("nowhere")));
-        QCOMPARE(control<pelmora::ui::ListView>(*forms.mainWindow, "ListView2")->count(), 0);
+        QCOMPARE(countOf(control<pelmora::ui::ListView>(*forms.mainWindow, "ListView2")), 0);
     }
     // The show sequence went on to its end.
     QCOMPARE(forms.view1()->navigations(), QStringList{"load " + kHome});
@@ -294,8 +318,8 @@ void TestSequences::firstStartInEmptyFolder()
     // Outer bounds, frame included (offscreen windows have a thin frame too).
     QCOMPARE(forms.mainWindow->frameGeometry(), QRect(10, 10, 1200, 800));
     for (ListView *list : forms.mainWindow->favouriteLists())
-        QCOMPARE(list->count(), 0);
-    QCOMPARE(control<pelmora::ui::ListView>(*forms.mainWindow, "ListViewMojiretu")->count(), 0);
+        QCOMPARE(countOf(list), 0);
+    QCOMPARE(countOf(control<pelmora::ui::ListView>(*forms.mainWindow, "ListViewMojiretu")), 0);
     QCOMPARE(forms.view1()->calls, QStringList{"load " + kHome});
     QCOMPARE(forms.view2()->calls, QStringList());
     QCOMPARE(QApplication::clipboard()->text(), QString());
@@ -351,15 +375,15 @@ void TestSequences::roundTrip()
         const auto lists = forms.mainWindow->favouriteLists();
         for (int i = 0; i < 4; ++i)
             for (const Row &row : expected[i])
-                lists[i]->appendFavourite(row.title, row.url, row.checked);
+                addEntry(lists[i], row.title, row.url, row.checked);
         // The add button takes the page shown in the main view into the active list.
         forms.view1()->complete("http://e.invalid/page", "Page from view");
         control<QTabWidget>(*forms.mainWindow, "PageControl1")->setCurrentIndex(4);
         control<QAction>(*forms.mainWindow, "acListTuika")->trigger();
         // A line break inside a title is stored as a space.
-        lists[2]->appendFavourite("two\r\nlines", "http://c.invalid/", true);
+        addEntry(lists[2], "two\r\nlines", "http://c.invalid/", true);
         for (const QString &memo : QStringList{"first memo", "", "メモ", "first memo"})
-            control<pelmora::ui::ListView>(*forms.mainWindow, "ListViewMojiretu")->appendText(memo);
+            addEntry(control<pelmora::ui::ListView>(*forms.mainWindow, "ListViewMojiretu"), memo);
         setOuterBounds(forms.mainWindow.get(), placement);
         QVERIFY(forms.mainWindow->close());
         QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
@@ -467,7 +491,7 @@ void TestSequences::damagedFiles()
     if (lockedB) {
         control<QTabWidget>(f, "PageControl1")->setCurrentIndex(1);
         control<QAction>(f, "acListTuika")->trigger();
-        QCOMPARE(control<pelmora::ui::ListView>(f, "ListView2")->count(), titleB.isEmpty() ? 0 : 1);
+        QCOMPARE(countOf(control<pelmora::ui::ListView>(f, "ListView2")), titleB.isEmpty() ? 0 : 1);
         QVERIFY2(control<QStatusBar>(f, "StatusBar1")->currentMessage().contains("お気に入り B"),
                  qPrintable(control<QStatusBar>(f, "StatusBar1")->currentMessage()));
     }
@@ -485,14 +509,26 @@ void TestSequences::damagedFiles()
     }
 }
 
-// A list file that can't be replaced stops the close sequence there and keeps
-// the window open; a second close, once it can, writes everything.
+void TestSequences::closeSequenceFailure_data()
+{
+    QTest::addColumn<QStringList>("blocked"); // folders where these files must go
+    QTest::newRow("a title file") << QStringList{"okiniiri3/okini1.txt"};
+    QTest::newRow("the placement") << QStringList{"data.ini"};
+    QTest::newRow("a flag file and the memo file")
+        << QStringList{"okiniiri2/okini0.txt", "oboegaki.txt"};
+}
+
+// A file that can't be replaced costs that file alone: every other file is
+// saved, the box names each that failed, and the window stays open with its
+// lists as they were; a second close, once it can, writes the rest.
 void TestSequences::closeSequenceFailure()
 {
+    QFETCH(QStringList, blocked);
     QTemporaryDir tmp;
     QVERIFY(tmp.isValid());
     const QDir dir(tmp.path());
     storeOneEntryEach(dir);
+    writeFile(dir.filePath("data.ini"), "[form]\r\nleft=1\r\n");
 
     AnsweredBoxes boxes;
     Forms forms(tmp.path());
@@ -500,43 +536,57 @@ void TestSequences::closeSequenceFailure()
     QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
     const auto lists = forms.mainWindow->favouriteLists();
     for (int i = 0; i < 5; ++i)
-        lists[i]->appendFavourite(QStringLiteral("New %1").arg(i + 1), "http://new.invalid/", true);
-    control<pelmora::ui::ListView>(*forms.mainWindow, "ListViewMojiretu")->appendText("new memo");
+        addEntry(lists[i], QStringLiteral("New %1").arg(i + 1), "http://new.invalid/", true);
+    addEntry(control<pelmora::ui::ListView>(*forms.mainWindow, "ListViewMojiretu"), "new memo");
     setOuterBounds(forms.mainWindow.get(), QRect(15, 25, 800, 600));
 
-    // Something takes the title file's place while the program runs.
-    const QString obstacle = dir.filePath("okiniiri3/okini1.txt");
-    QVERIFY(QFile::remove(obstacle));
-    QVERIFY(dir.mkdir("okiniiri3/okini1.txt"));
+    // Something takes the files' places while the program runs.
+    QStringList expected;
+    for (const QString &name : blocked) {
+        const QString path = dir.filePath(name);
+        QVERIFY(QFile::remove(path));
+        QVERIFY(dir.mkdir(name));
+        expected << (name == QLatin1String("data.ini")
+                         ? "Unable to write to " + QDir::toNativeSeparators(path) + "."
+                         : "Cannot create file \"" + QDir::toNativeSeparators(path) + "\". ");
+    }
     const QMap<QString, QByteArray> before = snapshot(tmp.path());
+    const auto isBlocked = [&](const QString &path) {
+        return std::any_of(blocked.begin(), blocked.end(), [&](const QString &name) {
+            return QFileInfo(name).path() == QLatin1String(".")
+                       ? path == name
+                       : path.startsWith(QFileInfo(name).path() + QLatin1Char('/'));
+        });
+    };
 
     QVERIFY(!forms.mainWindow->close());
     QVERIFY(forms.mainWindow->isVisible());
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen.first().name, QStringLiteral("FailureBox"));
-    QVERIFY2(boxes.seen.first().text.startsWith("Cannot create file \"" +
-                                                QDir::toNativeSeparators(obstacle) + "\". "),
-             qPrintable(boxes.seen.first().text));
-    // Written before the failing step.
-    QCOMPARE(readFile(dir.filePath("data.ini")),
-             QByteArray("[form]\r\nleft=15\r\ntop=25\r\nwidth=800\r\nheight=600\r\n"));
-    QCOMPARE(readFile(dir.filePath("okiniiri1/okini1.txt")), QByteArray("Stored 1\r\nNew 1\r\n"));
-    QCOMPARE(readFile(dir.filePath("okiniiri2/okini1.txt")), QByteArray("Stored 2\r\nNew 2\r\n"));
-    // The failing list's three files, the lists after it and the memo file keep their bytes.
+    const QStringList said = boxes.seen.first().text.split(QStringLiteral("\n\n"));
+    QCOMPARE(said.size(), expected.size());
+    for (qsizetype i = 0; i < said.size(); ++i)
+        QVERIFY2(said[i].startsWith(expected[i]), qPrintable(said[i]));
+    // Each blocked file's save keeps its bytes (a list's three files together);
+    // every other file holds what the window holds.
     const QMap<QString, QByteArray> after = snapshot(tmp.path());
     for (const QString &path : before.keys()) {
-        if (path.startsWith("okiniiri1/") || path.startsWith("okiniiri2/") || path == "data.ini")
-            continue;
-        QCOMPARE(after.value(path), before.value(path));
+        if (isBlocked(path))
+            QCOMPARE(after.value(path), before.value(path));
+        else if (QFileInfo(dir.filePath(path)).isFile())
+            QVERIFY2(after.value(path) != before.value(path), qPrintable(path));
     }
     // The lists in the window are as they were.
     QCOMPARE(titles(control<pelmora::ui::ListView>(*forms.mainWindow, "ListView3")),
              (QStringList{"Stored 3", "New 3"}));
 
-    QVERIFY(dir.rmdir("okiniiri3/okini1.txt"));
+    for (const QString &name : blocked)
+        QVERIFY(dir.rmdir(name));
     QVERIFY(forms.mainWindow->close());
     QVERIFY(!forms.mainWindow->isVisible());
     QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(readFile(dir.filePath("data.ini")),
+             QByteArray("[form]\r\nleft=15\r\ntop=25\r\nwidth=800\r\nheight=600\r\n"));
     for (int i = 1; i <= 5; ++i) {
         const QString folder = QStringLiteral("okiniiri%1/").arg(i);
         QCOMPARE(readFile(dir.filePath(folder + "okini0.txt")), QByteArray("1\r\n1\r\n"));
@@ -544,6 +594,34 @@ void TestSequences::closeSequenceFailure()
                  "Stored " + QByteArray::number(i) + "\r\nNew " + QByteArray::number(i) + "\r\n");
     }
     QCOMPARE(readFile(dir.filePath("oboegaki.txt")), QByteArray("stored memo\r\nnew memo\r\n"));
+}
+
+// A log-off's save that was then cancelled stands in for nothing: the close
+// saves what changed since, and only that.
+void TestSequences::closeAfterCancelledLogOff()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QDir dir(tmp.path());
+    storeOneEntryEach(dir);
+    AnsweredBoxes boxes;
+    Forms forms(tmp.path());
+    forms.mainWindow->show();
+    forms.view1()->complete("https://page.test/", "Page");
+    QVERIFY(forms.mainWindow->saveBeforeSessionEnds()); // as before a log-off
+    const QMap<QString, quint64> saved = inodes(tmp.path());
+
+    // The log-off was cancelled; the user goes on.
+    control<QTabWidget>(*forms.mainWindow, "PageControl1")->setCurrentIndex(4);
+    control<QAction>(*forms.mainWindow, "acListTuika")->trigger();
+    QVERIFY(forms.mainWindow->close());
+    QVERIFY(boxes.seen.isEmpty());
+    QCOMPARE(readFile(dir.filePath("okiniiri5/okini1.txt")), QByteArray("Stored 5\r\nPage\r\n"));
+    const QMap<QString, quint64> after = inodes(tmp.path());
+    QCOMPARE(after.keys(), saved.keys());
+    for (const QString &path : saved.keys())
+        QVERIFY2((after.value(path) != saved.value(path)) == path.startsWith("okiniiri5/"),
+                 qPrintable(path));
 }
 
 QTEST_MAIN(TestSequences)
