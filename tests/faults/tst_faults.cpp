@@ -169,8 +169,10 @@ QString problems(const QString &folder, const Snapshot &old, const Snapshot &fre
 QString folderOf(const QString &op)
 {
     const QString path = op.section(QLatin1Char(' '), 1, 1);
-    return path.contains(QLatin1Char('/')) ? path.section(QLatin1Char('/'), 0, 0)
-                                           : QStringLiteral(".");
+    if (path.contains(QLatin1Char('/')))
+        return path.section(QLatin1Char('/'), 0, 0);
+    // A list's folder synced after its files were replaced belongs to that list.
+    return path.startsWith(QLatin1String("okiniiri")) ? path : QStringLiteral(".");
 }
 
 // Empty when every save outside the folder is new: the close saves each
