@@ -4,11 +4,13 @@
 //   faultdriver start <folder>
 //       shows the window (the show sequence reads everything) and ends without
 //       closing, so nothing is written. Exit code 0.
-//   faultdriver close <folder> <generation>
+//   faultdriver close <folder> <generation> [pause]
 //       shows the window, replaces every list, the memos and the placement by
 //       the generation's content, and closes. After a failed close it prints
 //       "close-failed", waits for a line on standard input and closes again.
 //       Exit code 0: closed at once; 3: closed at the second try; 4: never.
+//       With "pause", it waits for a line on standard input once it is shown
+//       ("shown"), before it changes anything.
 //   faultdriver autosave <folder> <generation>
 //       shows the window, replaces every list and the memos by the
 //       generation's content and waits until the saves that follow a change
@@ -181,14 +183,15 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QString mode = args.value(1);
-    const bool closing = args.size() == 4 && mode == QLatin1String("close");
+    const bool pausing = args.size() == 5 && args[4] == QLatin1String("pause");
+    const bool closing = (args.size() == 4 || pausing) && mode == QLatin1String("close");
     const bool known =
         closing || (args.size() == 3 && mode == QLatin1String("start")) ||
         (args.size() == 4 && (mode == QLatin1String("autosave") || mode == QLatin1String("use") ||
                               mode == QLatin1String("move")));
     if (!known) {
-        std::fprintf(stderr, "usage: faultdriver start <folder> | close <folder> <generation> | "
-                             "autosave <folder> <generation> | move <folder> <which> | "
+        std::fprintf(stderr, "usage: faultdriver start <folder> | close <folder> <generation> "
+                             "[pause] | autosave <folder> <generation> | move <folder> <which> | "
                              "use <folder> <seed>\n");
         return 2;
     }
@@ -216,6 +219,10 @@ int main(int argc, char *argv[])
     if (!closing)
         return 0;
 
+    if (pausing) {
+        std::string line;
+        std::getline(std::cin, line);
+    }
     fill(form, args[3].toInt());
     if (form.close()) {
         say(QStringLiteral("closed"));

@@ -333,7 +333,8 @@ struct Outcome
 // told to close again.
 Outcome runDriver(const QStringList &args, const QString &folder,
                   const std::optional<Fault> &fault = std::nullopt, bool logged = false,
-                  const std::function<void(const Outcome &)> &atPause = {})
+                  const std::function<void(const Outcome &)> &atPause = {},
+                  const std::function<void()> &atShown = {})
 {
     QTemporaryDir logDir;
     const QString logPath = logged || fault ? logDir.filePath("ops.log") : QString();
@@ -347,10 +348,16 @@ Outcome runDriver(const QStringList &args, const QString &folder,
         return outcome;
     }
     bool paused = false;
+    bool shown = false;
     while (process.state() != QProcess::NotRunning) {
         if (!process.waitForReadyRead(waitMs) && process.state() != QProcess::NotRunning)
             break;
         outcome.output += QString::fromLocal8Bit(process.readAll());
+        if (atShown && !shown && outcome.output.contains(QLatin1String("shown\n"))) {
+            shown = true;
+            atShown();
+            process.write("go\n");
+        }
         if (!paused && outcome.output.contains(QLatin1String("close-failed\n"))) {
             paused = true;
             outcome.log = readAll(logPath);
@@ -378,11 +385,17 @@ Outcome runStart(const QString &folder)
     return runDriver({"start", folder}, folder);
 }
 
+// With atShown, the close waits until atShown has run once the window is
+// shown, before anything is changed.
 Outcome runClose(const QString &folder, int generation,
                  const std::optional<Fault> &fault = std::nullopt,
-                 const std::function<void(const Outcome &)> &atPause = {})
+                 const std::function<void(const Outcome &)> &atPause = {},
+                 const std::function<void()> &atShown = {})
 {
-    return runDriver({"close", folder, QString::number(generation)}, folder, fault, false, atPause);
+    QStringList args{"close", folder, QString::number(generation)};
+    if (atShown)
+        args << "pause";
+    return runDriver(args, folder, fault, false, atPause, atShown);
 }
 
 QString startProblems(const QString &folder)
@@ -982,31 +995,48 @@ void TestFaults::blockedSave()
     QVERIFY(!folder.isEmpty());
     const QString path = QDir(folder).filePath(target);
 
+    // What blocks a whole folder comes once the lists have been read: one
+    // there at start locks the folder's lists, which are then never saved.
+    const bool wholeFolder = kind == "file" || (kind == "immutable" && QFileInfo(path).isDir());
+    std::function<bool()> block;
     std::function<bool()> clear;
     if (kind == "immutable") {
-        if (!fixtures::setImmutable(path, true))
-            SKIP_CASE("cannot set the immutable flag here (needs CAP_LINUX_IMMUTABLE and a file "
-                      "system that has the flag, such as ext4): " +
-                      QString::fromLocal8Bit(std::strerror(errno)));
+        block = [path] { return fixtures::setImmutable(path, true); };
         clear = [path] { return fixtures::setImmutable(path, false); };
     } else if (kind == "file") {
-        QVERIFY(QDir(path).removeRecursively());
-        QVERIFY(writeAll(path, "x"));
+        block = [path] { return QDir(path).removeRecursively() && writeAll(path, "x"); };
         clear = [path] { return QFile::remove(path) && QDir().mkdir(path); };
     } else {
-        QVERIFY(QFile::remove(path));
-        QVERIFY(QDir().mkdir(path));
+        block = [path] { return QFile::remove(path) && QDir().mkdir(path); };
         clear = [path] { return QDir().rmdir(path); };
     }
+    auto blocked = false;
     auto cleared = false;
     const auto unblock = qScopeGuard([&] {
-        if (!cleared)
+        if (blocked && !cleared)
             clear();
     });
-    const Snapshot before = take(folder);
+    if (kind == "immutable" && !fixtures::setImmutable(path, true))
+        SKIP_CASE("cannot set the immutable flag here (needs CAP_LINUX_IMMUTABLE and a file "
+                  "system that has the flag, such as ext4): " +
+                  QString::fromLocal8Bit(std::strerror(errno)));
+    if (wholeFolder) {
+        if (kind == "immutable") // set again once the window is shown
+            QVERIFY(fixtures::setImmutable(path, false));
+    } else {
+        blocked = kind == "immutable" || block();
+        QVERIFY(blocked);
+    }
+    Snapshot before = take(folder);
+    std::function<void()> atShown;
+    if (wholeFolder)
+        atShown = [&] {
+            blocked = block();
+            before = take(folder);
+        };
 
     QString atPause;
-    const Outcome run = runClose(folder, 2, std::nullopt, [&](const Outcome &paused) {
+    const auto checkAtPause = [&](const Outcome &paused) {
         QStringList found;
         QStringList expected;
         for (const QString &message : messages)
@@ -1015,7 +1045,11 @@ void TestFaults::blockedSave()
         const QString one = expected.join(QStringLiteral("\\n\\n"));
         if (paused.boxes() != QStringList{one})
             found << "expected the box \"" + one + "\", saw: " + paused.boxes().join(" | ");
-        found << startProblems(folder);
+        if (!blocked)
+            found << "could not block " + target;
+        // A start while a whole folder is blocked locks its lists, and says so.
+        if (!wholeFolder)
+            found << startProblems(folder);
         const Snapshot now = take(folder);
         for (qsizetype u = 0; u < saveUnits.size(); ++u)
             for (const QString &name : saveUnits[u]) {
@@ -1029,9 +1063,10 @@ void TestFaults::blockedSave()
         found.removeAll(QString());
         atPause = found.join('\n');
         cleared = clear();
-    });
+    };
+    const Outcome run = runClose(folder, 2, std::nullopt, checkAtPause, atShown);
     QVERIFY2(atPause.isEmpty(), qPrintable(atPause));
-    QVERIFY(cleared);
+    QVERIFY2(cleared, qPrintable(run.describe()));
     QCOMPARE(run.exitCode, 3);
     const QString start = startProblems(folder);
     QVERIFY2(start.isEmpty(), qPrintable(start));
