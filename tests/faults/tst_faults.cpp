@@ -727,7 +727,8 @@ void TestFaults::killDuringClose()
     const Outcome run = runClose(folder, 2, Fault{at, action});
     const std::optional<Op> hit = injected(run.log);
     QVERIFY2(hit && hit->name(folder) == op,
-             qPrintable("the fault missed its operation:\n" + QString::fromUtf8(run.log)));
+             qPrintable("the fault missed its operation:\n" + QString::fromUtf8(run.log) + "\n" +
+                        run.describe()));
     QVERIFY2(run.crashed, qPrintable(run.describe()));
 
     const QString start = startProblems(folder);
@@ -870,7 +871,8 @@ void TestFaults::errorDuringClose()
     });
     const std::optional<Op> hit = injected(run.log);
     QVERIFY2(hit && hit->name(folder) == op,
-             qPrintable("the fault missed its operation:\n" + QString::fromUtf8(run.log)));
+             qPrintable("the fault missed its operation:\n" + QString::fromUtf8(run.log) + "\n" +
+                        run.describe()));
     QVERIFY2(atPause.isEmpty(), qPrintable(atPause));
     QVERIFY2(!run.crashed && (run.exitCode == 3 || (run.exitCode == 0 && !mustFail)),
              qPrintable(run.describe()));
@@ -1256,7 +1258,8 @@ void TestFaults::realProgram()
     const Outcome run = runProgram(folder, Fault{at, action}, livesOn ? m_display.get() : nullptr);
     const std::optional<Op> hit = injected(run.log);
     QVERIFY2(hit && hit->name(folder) == op,
-             qPrintable("the fault missed its operation:\n" + QString::fromUtf8(run.log)));
+             qPrintable("the fault missed its operation:\n" + QString::fromUtf8(run.log) + "\n" +
+                        run.describe()));
     QVERIFY2(run.finished, qPrintable(run.describe()));
     if (livesOn) {
         // Ended by the system, the program asks nothing: it saves every file
@@ -1330,7 +1333,8 @@ void TestFaults::killDuringAutoSave()
     const Outcome run = runDriver({"autosave", folder, "2"}, folder, Fault{at, action});
     const std::optional<Op> hit = injected(run.log);
     QVERIFY2(hit && hit->name(folder) == op,
-             qPrintable("the fault missed its operation:\n" + QString::fromUtf8(run.log)));
+             qPrintable("the fault missed its operation:\n" + QString::fromUtf8(run.log) + "\n" +
+                        run.describe()));
     QVERIFY2(run.crashed, qPrintable(run.describe()));
 
     const QString start = startProblems(folder);
@@ -1582,7 +1586,8 @@ void TestFaults::killDuringMove()
     const Outcome run = runDriver({"move", folder, which}, folder, Fault{at, "kill"});
     const std::optional<Op> hit = injected(run.log);
     QVERIFY2(hit && hit->name(folder) == op,
-             qPrintable("the fault missed its operation:\n" + QString::fromUtf8(run.log)));
+             qPrintable("the fault missed its operation:\n" + QString::fromUtf8(run.log) + "\n" +
+                        run.describe()));
     QVERIFY2(run.crashed, qPrintable(run.describe()));
 
     const QString found = moveProblems(folder, m_old);
