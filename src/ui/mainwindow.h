@@ -219,8 +219,8 @@ private:
     // The commands behind the buttons: a button, a key and a menu item that
     // run one command share its action.
     QAction *m_addFavourite = nullptr;
-    QAction *m_favouritesInMain = nullptr; // toggle: favourites and searches open here
-    QAction *m_newWindowsInMain = nullptr; // toggle: a page's new windows open here
+    QAction *m_favouritesInMain = nullptr; // toggle: favourites open here
+    QAction *m_newWindowsInMain = nullptr; // toggle: a page's new windows and searches open here
     QAction *m_pasteMemo = nullptr;
     QAction *m_back = nullptr;
     QAction *m_forward = nullptr;
