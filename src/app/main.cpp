@@ -14,6 +14,7 @@
 #include "web/boxes.h"
 #include "web/engine.h"
 #include "web/enginewebview.h"
+#include "web/framedrawing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,10 +55,15 @@ int main(int argc, char *argv[])
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform.toLocal8Bit());
 
+    // Without a graphics processor the windows draw in software, and OpenGL
+    // is not even set up.
+    pelmora::web::prepareFrameDrawing();
+
     // Only the program's own name reaches the toolkit and the web engine, so
     // nothing else on the command line changes what they do.
     int ownNameOnly = 1;
     QApplication app(ownNameOnly, argv);
+    pelmora::web::chooseFrameDrawing();
     QCoreApplication::setApplicationName(QStringLiteral(PELMORA_APPLICATION_NAME));
     QCoreApplication::setOrganizationDomain(QStringLiteral(PELMORA_ORGANIZATION_DOMAIN));
     QCoreApplication::setApplicationVersion(QStringLiteral(PELMORA_VERSION));

@@ -3,6 +3,7 @@
 #include "addresstext.h"
 #include "downloadmanager.h"
 #include "engine.h"
+#include "framedrawing.h"
 #include "openrule.h"
 #include "pageview.h"
 #include "stoppedpage.h"
@@ -29,12 +30,14 @@ EngineWebView::EngineWebView(Engine &engine, QWidget *parent) : WebView(parent),
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    // On X11 the engine draws through OpenGL, and a window that gains such a
-    // child after it is shown has its native window destroyed and made anew
-    // (a flash, and a new window for the window manager); a hidden OpenGL
+    // Where the engine's view draws through OpenGL on X11, a window that gains
+    // such a child after it is shown has its native window destroyed and made
+    // anew (a flash, and a new window for the window manager); a hidden OpenGL
     // child from the start makes the window OpenGL-ready when first created.
-    // (The offscreen platform cannot show such windows at all.)
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    // A view that draws in software paints as any widget. (The offscreen
+    // platform cannot show OpenGL windows at all.)
+    if (QGuiApplication::platformName() == QLatin1String("xcb") &&
+        frameDrawing() == FrameDrawing::OpenGL) {
         auto *glReady = new QOpenGLWidget(this);
         glReady->setObjectName(QStringLiteral("glReady"));
         glReady->hide();
