@@ -1,5 +1,6 @@
 #pragma once
 
+#include "heaptrim.h"
 #include "permissionprompt.h"
 
 #include <QObject>
@@ -33,12 +34,15 @@ public:
     // The manager of the profile's downloads, made with the profile.
     DownloadManager *downloads();
     PermissionAnswers &permissionAnswers() { return m_answers; }
+    // The program's heap, trimmed once the views' navigation settles.
+    HeapTrim &heapTrim() { return m_heapTrim; }
 
 private:
     QString m_folder;
     QPointer<QWebEngineProfile> m_profile;
     DownloadManager *m_downloads = nullptr;
     PermissionAnswers m_answers;
+    HeapTrim m_heapTrim;
 };
 
 } // namespace pelmora::web

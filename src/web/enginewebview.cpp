@@ -91,10 +91,12 @@ void EngineWebView::finishCreation()
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
         switch (info.status()) {
         case QWebEngineLoadingInfo::LoadSucceededStatus:
+            m_engine.heapTrim().navigationFinished();
             emit loadFinished(true);
             break;
         case QWebEngineLoadingInfo::LoadFailedStatus:
         case QWebEngineLoadingInfo::LoadStoppedStatus:
+            m_engine.heapTrim().navigationFinished();
             emit loadFinished(false);
             break;
         case QWebEngineLoadingInfo::LoadStartedStatus:
