@@ -7,13 +7,15 @@
 // way, in alternating order, and times it from the click to the window's
 // caption showing the page's title.
 //
-//     bench_subwindow [rounds] [closed|view|window]
+//     bench_subwindow [rounds] [closed|view|window] [program|opengl]
 //
 // What the sub window is before each of its rounds: closed, as a user leaves
 // it (hidden, its view given back; the default); open, with its view given
 // back and made anew (what the new view costs alone); or hidden with its view
 // kept (what showing the window again costs alone). Only the first is what
-// the program does; the other two split its time.
+// the program does; the other two split its time. The windows draw their
+// frames as the program's entry chooses (program, the default), or always the
+// toolkit's way, with OpenGL (opengl).
 //
 // Needs a display with a window manager (for instance xvfb-run with openbox).
 // Prints the medians and the median of the rounds' ratios (sub / main).
@@ -28,6 +30,7 @@
 #include "ui/subwindow.h"
 #include "web/engine.h"
 #include "web/enginewebview.h"
+#include "web/framedrawing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -88,13 +91,22 @@ int main(int argc, char **argv)
     const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
             flags + " --host-resolver-rules=\"MAP *.test 127.0.0.1\"");
-    QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
     const QByteArray subCase = argc > 2 ? QByteArray(argv[2]) : QByteArray("closed");
     if (subCase != "closed" && subCase != "view" && subCase != "window") {
         std::fprintf(stderr, "unknown case %s\n", argv[2]);
         return 2;
     }
+    const QByteArray drawing = argc > 3 ? QByteArray(argv[3]) : QByteArray("program");
+    if (drawing != "program" && drawing != "opengl") {
+        std::fprintf(stderr, "unknown drawing %s\n", argv[3]);
+        return 2;
+    }
+    if (drawing == "program")
+        web::prepareFrameDrawing();
+    QApplication app(argc, argv);
+    if (drawing == "program")
+        web::chooseFrameDrawing();
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
 
     HttpServer server;
     QTemporaryDir folder;
@@ -178,7 +190,8 @@ int main(int argc, char **argv)
                     round, inMain.shown, inMain.requested, inMain.started, inSub.shown,
                     inSub.requested, inSub.started);
     }
-    std::printf("sub window %s before its rounds\n", subCase.constData());
+    std::printf("sub window %s before its rounds, frames drawn %s\n", subCase.constData(),
+                web::frameDrawing() == web::FrameDrawing::Software ? "in software" : "with OpenGL");
     std::printf("median over %d rounds: main view %.1f ms (requested %.1f), sub window "
                 "%.1f ms (requested %.1f), ratio %.2f (paired %.2f)\n",
                 rounds, bench::median(mainTimes), bench::median(mainRequests),
