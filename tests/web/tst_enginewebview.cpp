@@ -44,6 +44,8 @@ private slots:
     void closedViewCreatesNothingUntilAsked();
     void createWebViewIsAsynchronousAndIdempotent();
     void failedNavigationStillCompletes();
+    void heapTrimmedOnceNavigationSettles_data();
+    void heapTrimmedOnceNavigationSettles();
     void refusedTextIsDropped();
     void userMayNotOpen_data();
     void userMayNotOpen();
@@ -248,6 +250,32 @@ void TestEngineWebView::failedNavigationStillCompletes()
     view->load(addressFromText(QStringLiteral("http://127.0.0.1:%1/gone").arg(port)));
     WAIT_COMPLETED(completed, 1);
     QCOMPARE(completed.first().at(0).toBool(), false);
+}
+
+void TestEngineWebView::heapTrimmedOnceNavigationSettles_data()
+{
+    QTest::addColumn<bool>("reachable");
+    QTest::newRow("page shown") << true;
+    QTest::newRow("page failed") << false;
+}
+
+// What a navigation left freed goes back to the system once it has settled,
+// whether the page came or not.
+void TestEngineWebView::heapTrimmedOnceNavigationSettles()
+{
+    QFETCH(bool, reachable);
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+    const QString gone = QStringLiteral("http://127.0.0.1:%1/gone").arg(closed.serverPort());
+    closed.close();
+    auto view = makeView();
+    QSignalSpy completed(view.get(), &EngineWebView::loadFinished);
+    const int trims = m_engine.heapTrim().trims();
+    view->load(addressFromText(reachable ? m_server.address("/a") : gone));
+    WAIT_COMPLETED(completed, 1);
+    QCOMPARE(completed.first().at(0).toBool(), reachable);
+    QVERIFY(m_engine.heapTrim().isPending());
+    QTRY_COMPARE_WITH_TIMEOUT(m_engine.heapTrim().trims(), trims + 1, 15000);
 }
 
 void TestEngineWebView::refusedTextIsDropped()
