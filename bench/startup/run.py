@@ -46,6 +46,14 @@ ratios ("paired") of Pelmora against each floor.
     python3 bench/startup/run.py build --runs 15 --memory-runs 7
 
 A changed program is timed side by side with --variant NAME=PATH.
+
+Where Chromium is installed (Debian's package chromium; nothing is installed
+here) it runs too, as a peer: a floor of its own in the start-up rounds (its
+window shows "Title - Chromium" once it has the page), with a profile kept in
+its own folder, the same flags for the https set-up, and --no-sandbox as root.
+After the start-up rounds come the idle and the 50-site rounds (peer.py) for
+Pelmora and Chromium; --parts chooses what runs, --no-chromium leaves the peer
+out.
 """
 
 import argparse
@@ -62,6 +70,7 @@ import tempfile
 import threading
 import time
 
+import peer
 import uprobes
 
 TITLE = "Pelmora start-up page"
@@ -76,7 +85,7 @@ PAGE = f"""<!DOCTYPE html>
 # Pelmora's home page; in the https set-up its host is the local TLS server.
 HOME_HOST = "www.google.co.jp"
 HOME_PAGE = f"https://{HOME_HOST}"
-FLOORS = ("bare", "bare-otr")
+FLOORS = ("bare", "bare-otr")  # and "chromium" where it is installed (args.floors)
 
 REQUESTS = []  # (monotonic ns, path) of every request a server got
 RUN_COUNT = {}  # runs so far of each program, for the names of kept logs
@@ -115,6 +124,15 @@ def serve(tls_folder=None):
 
 def load():
     return os.getloadavg()
+
+
+def chromium_command(args, work):
+    """Chromium as a user starts it, with its profile kept in the work folder."""
+    command = [args.chromium, f"--user-data-dir={os.path.join(work, 'chromium', 'profile')}",
+               "--no-first-run", "--no-default-browser-check", "--password-store=basic"]
+    if os.geteuid() == 0:
+        command.append("--no-sandbox")
+    return command
 
 
 def fill_lists(folder, entries):
@@ -186,6 +204,7 @@ def summary(values):
 
 def run_setup(args, setup, work, env, tracer):
     """Times and samples every program in one set-up; returns its results."""
+    chromium_flags = []
     if setup == "https":
         server = serve(tls_folder=work)
         url, pelmora_args = HOME_PAGE, []
@@ -194,6 +213,8 @@ def run_setup(args, setup, work, env, tracer):
                  "--ignore-certificate-errors")
         env = dict(env, QTWEBENGINE_CHROMIUM_FLAGS=(env.get("QTWEBENGINE_CHROMIUM_FLAGS", "") +
                                                     " " + flags).strip())
+        chromium_flags = [f"--host-resolver-rules=MAP {HOME_HOST}:443 "
+                          f"127.0.0.1:{server.server_port}", "--ignore-certificate-errors"]
     else:
         server = serve()
         url = f"http://127.0.0.1:{server.server_port}/home.html"
@@ -205,6 +226,8 @@ def run_setup(args, setup, work, env, tracer):
     programs["bare"] = [os.path.join(work, "bare", "bench_bare_view"), url]
     programs["bare-otr"] = [os.path.join(work, "bare-otr", "bench_bare_view"),
                             "--off-the-record", url]
+    if args.chromium:
+        programs["chromium"] = chromium_command(args, work) + chromium_flags + [url]
 
     try:
         before = load()
@@ -218,7 +241,8 @@ def run_setup(args, setup, work, env, tracer):
         order = list(programs)
         for r in range(args.runs):
             for name in (order if r % 2 == 0 else order[::-1]):
-                res = watch(args, name, programs[name], 0, args.settle_ms, env, tracer)
+                res = watch(args, name, programs[name], 0, args.settle_ms, env,
+                            tracer if name != "chromium" else None)
                 if res["exit"] != 0:
                     sys.exit(f"startup: {name} ended with {res['exit']}")
                 timing[name].append(res)
@@ -263,26 +287,32 @@ def report(args, setup, results):
           f"{args.memory_runs} memory rounds, {args.entries} entries per list")
     figures = {}
     for name in args.pelmoras:
-        print(f"{'':24}{name:>10}{'bare':>10}{'bare-otr':>10}   ratio to bare, bare-otr: "
-              "medians (paired)")
+        print(f"{'':24}{name:>10}" + "".join(f"{f:>10}" for f in args.floors) +
+              f"   ratio to {', '.join(args.floors)}: medians (paired)")
         for key, kind, label, unit in FIGURES:
-            runs = {n: results[kind][n] for n in (name,) + FLOORS}
-            if any(not r or any(x.get(key) is None for x in r) for r in runs.values()):
-                continue
             scale = 1 / 1024 if unit == "MiB" else 1
-            values = {n: [x[key] * scale for x in r] for n, r in runs.items()}
-            if not all(statistics.median(v) for v in values.values()):
+            values = {}
+            for n in (name,) + args.floors:
+                runs = results[kind][n]
+                # A floor may lack a mark (Chromium writes no engine log line).
+                if runs and all(x.get(key) is not None for x in runs):
+                    values[n] = [x[key] * scale for x in runs]
+            if name not in values or not statistics.median(values[name]):
                 continue  # e.g. resident pages without the right to read page frames
             entry = {n: summary(v) for n, v in values.items()}
-            cells = []
-            for floor in FLOORS:
+            cells, medians = [], ""
+            for n in (name,) + args.floors:
+                medians += f"{entry[n]['median']:8.1f}{unit:>2}" if n in entry else f"{'-':>10}"
+            for floor in args.floors:
+                if floor not in entry or not entry[floor]["median"]:
+                    cells.append("    -        ")
+                    continue
                 ratio = entry[name]["median"] / entry[floor]["median"]
                 paired = statistics.median(p / b for p, b in zip(values[name], values[floor]))
                 entry[f"ratio_{floor}"] = ratio
                 entry[f"paired_{floor}"] = paired
                 cells.append(f"{ratio:5.3f} ({paired:5.3f})")
             figures.setdefault(name, {})[key] = entry
-            medians = "".join(f"{entry[n]['median']:8.1f}{unit:>2}" for n in (name,) + FLOORS)
             print(f"{label:24}{medians}   {', '.join(cells)}")
     return figures
 
@@ -368,16 +398,27 @@ def inner(args):
             except (RuntimeError, OSError) as e:
                 sys.exit(f"startup: --trace: {e}")
         try:
-            for setup in args.setups:
+            for setup in args.setups if "startup" in args.parts else ():
                 results = run_setup(args, setup, work, dict(os.environ), tracer)
                 output["setups"][setup] = results
         finally:
             if tracer:
                 tracer.close()
+        if {"idle", "sites"} & set(args.parts):
+            # The same kept folders and profile as the start-up rounds.
+            programs = {name: ([os.path.join(work, name, os.path.basename(binary))], {})
+                        for name, binary in args.pelmoras.items()}
+            if args.chromium:
+                programs["chromium"] = (chromium_command(args, work), {})
+            print("idle and sites rounds", flush=True)
+            output["peer"] = peer.run(args, programs, dict(os.environ))
         for setup, results in output["setups"].items():
             results["figures"] = report(args, setup, results)
             if args.trace:
                 results["timeline"] = timeline(args, setup, results)
+        if "peer" in output:
+            output["peer"]["figures"] = peer.report(
+                args, output["peer"], list(programs), "chromium" if args.chromium else None)
     finally:
         for process in (wm, bus):
             if process:
@@ -428,10 +469,31 @@ def main():
                         help="run the whole session (X server, window manager, programs) at "
                         "this niceness; a negative one (root only) lets other work on a shared "
                         "machine disturb the figures less")
+    parser.add_argument("--parts", default="startup,idle,sites",
+                        help="what to run, of startup, idle and sites (default: all three)")
+    parser.add_argument("--no-chromium", action="store_true",
+                        help="leave out the peer even where Chromium is installed")
+    parser.add_argument("--chromium", default=shutil.which("chromium"), metavar="PATH",
+                        help="the peer's program (default: chromium on the PATH, if any)")
+    parser.add_argument("--idle-runs", type=int, default=3,
+                        help="idle rounds (each: a static page, then a focused text field)")
+    parser.add_argument("--idle-seconds", type=float, default=20,
+                        help="how long the CPU time of an idle program is counted")
+    parser.add_argument("--idle-settle-s", type=float, default=5,
+                        help="time from the click into the page to the count")
+    parser.add_argument("--sites-runs", type=int, default=3, help="rounds of 50 sites")
+    parser.add_argument("--sites-settle-s", type=float, default=3,
+                        help="time before each memory reading of the 50-site rounds")
     parser.add_argument("--inner", action="store_true", help=argparse.SUPPRESS)
     args = parser.parse_args()
     args.build = os.path.abspath(args.build)
     args.setups = ("http", "https") if args.setup == "both" else (args.setup,)
+    args.parts = [part.strip() for part in args.parts.split(",") if part.strip()]
+    if not set(args.parts) <= {"startup", "idle", "sites"}:
+        sys.exit("startup: --parts takes startup, idle and sites")
+    if args.no_chromium:
+        args.chromium = None
+    args.floors = FLOORS + (("chromium",) if args.chromium else ())
     if args.wm_config:
         args.wm_config = os.path.abspath(args.wm_config)
     try:
@@ -439,8 +501,8 @@ def main():
                     for name, path in (v.split("=", 1) for v in args.variant)}
     except ValueError:
         sys.exit("startup: --variant takes NAME=PATH")
-    if {"pelmora", *FLOORS} & variants.keys():
-        sys.exit("startup: the names pelmora, bare and bare-otr are taken")
+    if {"pelmora", "chromium", *FLOORS} & variants.keys():
+        sys.exit("startup: the names pelmora, bare, bare-otr and chromium are taken")
     args.pelmoras = {"pelmora": os.path.join(args.build, "src", "app", "Pelmora"), **variants}
     args.bare = os.path.join(args.build, "bench", "startup", "bench_bare_view")
     args.watcher = os.path.join(args.build, "bench", "startup", "bench_startup_watch")

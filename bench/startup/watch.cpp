@@ -1,8 +1,9 @@
 // Starts a program and watches it from outside, through the X server and
 // /proc, the way a user would see it:
 //   shown     - a window of the program's process became viewable,
-//   completed - a viewable window of it has the expected page title
-//               (both programs set it once their first navigation completed),
+//   completed - a viewable window of it has the expected page title, alone
+//               or followed by " - " and the browser's name (the programs
+//               built here set it once their first navigation completed),
 // both in milliseconds from just before exec, and at each of them how long the
 // program's main thread has run on a CPU and waited for one. With --sample-ms it also sums
 // the proportional set size (Pss in /proc/<pid>/smaps_rollup) of the process
@@ -87,6 +88,13 @@ std::string windowTitle(Display *display, Window window)
     if (data)
         XFree(data);
     return title;
+}
+
+// The page's title alone (the programs built here), or followed by the
+// browser's name ("Title - Chromium").
+bool titleShowsPage(const std::string &windowTitle, const std::string &pageTitle)
+{
+    return windowTitle == pageTitle || windowTitle.rfind(pageTitle + " - ", 0) == 0;
 }
 
 bool isViewable(Display *display, Window window)
@@ -341,7 +349,7 @@ int main(int argc, char *argv[])
         // A window that gains an OpenGL child after it is shown is made anew:
         // the title may come on another window than the first one shown.
         if (shown && !completed && isViewable(display, window) &&
-            windowTitle(display, window) == title) {
+            titleShowsPage(windowTitle(display, window), title)) {
             completed = msSince(start);
             mainAtCompletion = mainThreadTime(child);
             mainWindow = window;
