@@ -2,12 +2,11 @@
 // with each way of drawing the toolkit offers. Both windows are the program's
 // own over the real engine; the page changes either a caret-sized bar every
 // 500 ms, as a blinking caret does, or its whole background every 50 ms, as
-// an animation does, and counts its changes. Over the
+// an animation does, and counts its changes; or its text field has the focus
+// and its caret blinks as the desktop says (each blink is a frame). Over the
 // measured seconds the CPU time of the whole process tree (the program and
 // the engine's helpers) and of the main thread is divided by the changes the
-// page made. The main thread's occupied time is the wall-clock time it spent
-// away from waiting for events (handling them, or waiting inside a frame for
-// OpenGL to finish): what a frame keeps the window from answering.
+// page made.
 //
 //     bench_frames DRAWING WINDOW DAMAGE [seconds] [interval-ms]
 //
@@ -25,6 +24,7 @@
 //                       its own
 // WINDOW:  main | sub
 // DAMAGE:  caret (a 2x20 bar shown and hidden) | full (the background changed)
+//          | field (a focused text field's blinking caret, nothing else)
 // seconds: how long the cost is counted (10); interval-ms: between changes
 //
 // Needs a display (xvfb-run with openbox: tests/ui/with_window_manager.sh);
@@ -40,13 +40,13 @@
 #include "web/enginewebview.h"
 #include "web/framedrawing.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QOpenGLWidget>
 #include <QQuickWindow>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -110,6 +110,10 @@ double mainThreadCpuMs()
 
 QByteArray page(const QByteArray &damage, int intervalMs)
 {
+    if (damage == "field")
+        return "<!DOCTYPE html><html><head><title>Frames</title></head>"
+               "<body style='font-family:sans-serif;margin:2em'><h1>Frames</h1>"
+               "<p><input id='q' size='40'></p><script>var n = 0;</script></body></html>";
     const QByteArray change =
         damage == "full" ? "document.body.style.background = (n % 2) ? '#f4f4ff' : '#fffff4';"
                          : "bar.style.visibility = (n % 2) ? 'hidden' : 'visible';";
@@ -122,18 +126,24 @@ QByteArray page(const QByteArray &damage, int intervalMs)
            change + " }, " + QByteArray::number(intervalMs) + ");</script></body></html>";
 }
 
-// The page's count of its changes, or -1.
-int changes(QWebEngineView *view)
+QVariant evaluate(QWebEngineView *view, const QString &script)
 {
-    int count = -1;
+    QVariant result;
     QEventLoop loop;
-    view->page()->runJavaScript(QStringLiteral("n"), [&](const QVariant &value) {
-        count = value.isValid() ? value.toInt() : -1;
+    view->page()->runJavaScript(script, [&](const QVariant &value) {
+        result = value;
         loop.quit();
     });
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     loop.exec();
-    return count;
+    return result;
+}
+
+// The page's count of its changes, or -1.
+int changes(QWebEngineView *view)
+{
+    const QVariant count = evaluate(view, QStringLiteral("n"));
+    return count.isValid() ? count.toInt() : -1;
 }
 
 // Runs the event loop for ms, asleep while nothing happens (processEvents
@@ -145,33 +155,10 @@ void waitFor(int ms)
     loop.exec();
 }
 
-// The wall-clock time the main thread spends outside its wait for events.
-class Occupancy : public QObject
-{
-public:
-    explicit Occupancy(QAbstractEventDispatcher *dispatcher)
-    {
-        connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] {
-            if (!m_awake.isValid())
-                m_awake.start();
-        });
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-            if (m_awake.isValid())
-                m_ns += m_awake.nsecsElapsed();
-            m_awake.invalidate();
-        });
-    }
-    double ms() const { return m_ns / 1e6; }
-
-private:
-    QElapsedTimer m_awake;
-    qint64 m_ns = 0;
-};
-
 int usage()
 {
     std::fprintf(stderr, "usage: bench_frames program|opengl|sw-glwindow|engine-sw|native "
-                         "main|sub caret|full [seconds]\n");
+                         "main|sub caret|full|field [seconds] [interval-ms]\n");
     return 2;
 }
 
@@ -186,7 +173,8 @@ int main(int argc, char **argv)
     const int intervalMs = argc > 5 ? std::max(10, atoi(argv[5])) : damage == "caret" ? 500 : 50;
     if ((drawing != "program" && drawing != "opengl" && drawing != "sw-glwindow" &&
          drawing != "engine-sw" && drawing != "native") ||
-        (window != "main" && window != "sub") || (damage != "caret" && damage != "full"))
+        (window != "main" && window != "sub") ||
+        (damage != "caret" && damage != "full" && damage != "field"))
         return usage();
 
     if (drawing == "program" || drawing == "native")
@@ -241,26 +229,41 @@ int main(int argc, char **argv)
     }
     if (drawing == "native")
         engineView->setAttribute(Qt::WA_NativeWindow);
+    if (damage == "field") {
+        // As a click into the field would leave it: the window active, the
+        // view and the field focused.
+        target->activateWindow();
+        if (!QTest::qWaitForWindowActive(target))
+            return 1;
+        engineView->setFocus();
+        const QVariant focused = evaluate(
+            engineView, QStringLiteral("document.getElementById('q').focus(); "
+                                       "document.hasFocus() && document.activeElement.id"));
+        if (focused.toString() != QLatin1String("q")) {
+            std::fprintf(stderr, "bench_frames: the page's field has no focus\n");
+            return 1;
+        }
+    }
     waitFor(2000); // the window and the page settled
 
-    Occupancy occupancy(QAbstractEventDispatcher::instance());
     const int changesBefore = changes(engineView);
     const double treeBefore = treeCpuMs(), mainBefore = mainThreadCpuMs();
-    const double occupiedBefore = occupancy.ms();
     waitFor(static_cast<int>(seconds * 1000));
     const double treeAfter = treeCpuMs(), mainAfter = mainThreadCpuMs();
-    const double occupiedAfter = occupancy.ms();
-    const int made = changes(engineView) - changesBefore;
+    // A caret shows and hides once each in the desktop's flash time.
+    const int flashMs = QGuiApplication::styleHints()->cursorFlashTime();
+    const int made = damage == "field" ? static_cast<int>(seconds * 2000 / std::max(flashMs, 1))
+                                       : changes(engineView) - changesBefore;
     if (made <= 0) {
         std::fprintf(stderr, "bench_frames: the page made no changes\n");
         return 1;
     }
     std::printf("{\"drawing\": \"%s\", \"window\": \"%s\", \"damage\": \"%s\", \"frames\": %d, "
                 "\"tree_ms_per_frame\": %.3f, \"main_ms_per_frame\": %.3f, "
-                "\"main_occupied_ms_per_frame\": %.3f, \"frame_drawing\": \"%s\"}\n",
+                "\"tree_s_per_min\": %.3f, \"frame_drawing\": \"%s\"}\n",
                 drawing.constData(), window.constData(), damage.constData(), made,
                 (treeAfter - treeBefore) / made, (mainAfter - mainBefore) / made,
-                (occupiedAfter - occupiedBefore) / made,
+                (treeAfter - treeBefore) / 1000 * 60 / seconds,
                 web::frameDrawing() == web::FrameDrawing::Software ? "software" : "opengl");
     std::fflush(stdout);
     subWindow.close();

@@ -2,12 +2,13 @@
 """What one frame of a page costs, in each window, with each way of drawing.
 
 Runs bench_frames for every way of drawing (program, opengl, sw-glwindow,
-engine-sw, native), both windows (main, sub) and both kinds of change (caret:
-a caret-sized bar every 500 ms; full: the whole background every 50 ms), in
+engine-sw, native), both windows (main, sub) and three kinds of change (caret:
+a caret-sized bar every 500 ms; full: the whole background every 50 ms; field:
+a focused text field's blinking caret, the desktop's default blink), in
 rounds whose order is reversed every round, each case in a process of its own
 (the way of drawing is fixed when the engine starts). Prints the medians per
 frame of the CPU time of the whole process tree and of the main thread, the
-main thread's occupied wall-clock time, and each way's paired ratio to opengl
+tree's CPU seconds a minute, and each way's paired ratio to opengl
 (the toolkit's own way, which the program used on every machine before).
 
 Needs a display with a window manager:
@@ -24,9 +25,9 @@ import sys
 
 DRAWINGS = ("opengl", "program", "sw-glwindow", "engine-sw", "native")
 WINDOWS = ("main", "sub")
-DAMAGES = ("caret", "full")
+DAMAGES = ("caret", "full", "field")
 FIGURES = (("tree_ms_per_frame", "process tree CPU"), ("main_ms_per_frame", "main thread CPU"),
-           ("main_occupied_ms_per_frame", "main thread occupied"))
+           ("tree_s_per_min", "process tree CPU s/min"))
 
 
 def main():
@@ -61,7 +62,7 @@ def main():
             results[case].append(result)
             print(f"  {' '.join(case):24} {result['frames']:4d} frames, tree "
                   f"{result['tree_ms_per_frame']:7.2f} ms, main {result['main_ms_per_frame']:6.2f} "
-                  f"ms, occupied {result['main_occupied_ms_per_frame']:6.2f} ms a frame "
+                  f"ms a frame; tree {result['tree_s_per_min']:5.2f} CPU s/min "
                   f"({result['frame_drawing']}; load {result['load']:.2f})", flush=True)
     after = os.getloadavg()
     print(f"\nframes: load {before[0]:.2f} -> {after[0]:.2f} (1 min), {after[1]:.2f} (5 min); "
