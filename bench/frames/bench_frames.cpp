@@ -236,9 +236,15 @@ int main(int argc, char **argv)
         if (!QTest::qWaitForWindowActive(target))
             return 1;
         engineView->setFocus();
-        const QVariant focused = evaluate(
-            engineView, QStringLiteral("document.getElementById('q').focus(); "
-                                       "document.hasFocus() && document.activeElement.id"));
+        // The page learns of the focus some time after the view has it.
+        QVariant focused;
+        for (int waited = 0; waited < 10000 && focused.toString() != QLatin1String("q");
+             waited += 100) {
+            waitFor(100);
+            focused = evaluate(engineView,
+                               QStringLiteral("document.getElementById('q').focus(); "
+                                              "document.hasFocus() && document.activeElement.id"));
+        }
         if (focused.toString() != QLatin1String("q")) {
             std::fprintf(stderr, "bench_frames: the page's field has no focus\n");
             return 1;
