@@ -52,9 +52,13 @@ def main():
     before = os.getloadavg()
     for r in range(args.rounds):
         for case in (cases if r % 2 == 0 else cases[::-1]):
-            out = subprocess.run([program, *case, str(args.seconds)], capture_output=True,
-                                 text=True, timeout=300)
-            lines = [line for line in out.stdout.splitlines() if line.startswith("{")]
+            # A busy machine may keep a window from showing in time: one more try.
+            for _ in range(2):
+                out = subprocess.run([program, *case, str(args.seconds)], capture_output=True,
+                                     text=True, timeout=300)
+                lines = [line for line in out.stdout.splitlines() if line.startswith("{")]
+                if out.returncode == 0 and lines:
+                    break
             if out.returncode != 0 or not lines:
                 sys.exit(f"frames: {' '.join(case)} failed: {out.stderr[-2000:]}")
             result = json.loads(lines[-1])
