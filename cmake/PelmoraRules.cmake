@@ -57,6 +57,11 @@ function(pelmora_layer_headers target layer)
         file(CONFIGURE OUTPUT "${root}/${layer}/${name}"
              CONTENT "#pragma once\n#include \"${header}\"\n" @ONLY)
     endforeach()
-    target_include_directories(${target} PUBLIC "$<BUILD_INTERFACE:${root}>")
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+        target_include_directories(${target} INTERFACE "$<BUILD_INTERFACE:${root}>")
+    else()
+        target_include_directories(${target} PUBLIC "$<BUILD_INTERFACE:${root}>")
+    endif()
 endfunction()
 

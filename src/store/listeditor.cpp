@@ -1,6 +1,7 @@
 #include "listeditor.h"
 
 #include "entrylist.h"
+#include "entrytext.h"
 
 namespace pelmora::store {
 
@@ -133,8 +134,11 @@ EditOutcome ListEditor::remove(ListId id, int row)
     return make({{ListStep::remove(id, row, {list(id)->entry(row)})}, {id, -1}, {id, row}});
 }
 
-EditOutcome ListEditor::rename(ListId id, int row, const QString &title)
+EditOutcome ListEditor::rename(ListId id, int row, const QString &typed)
 {
+    // A favourite's title the user typed or pasted enters the list as any
+    // other title does; a memo is kept as it is.
+    const QString title = historyOf(id) == History::Favourites ? listTitle(typed) : typed;
     if (!hasRow(id, row) || list(id)->entry(row).title == title)
         return {};
     const Favourite before = list(id)->entry(row);

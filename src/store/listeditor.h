@@ -65,6 +65,7 @@ public:
     };
     EditOutcome append(const QList<Rows> &lists);
     EditOutcome remove(ListId list, int row);
+    // A favourite's title is taken as store::listTitle makes it.
     EditOutcome rename(ListId list, int row, const QString &title);
     EditOutcome setChecked(ListId list, int row, bool checked);
     // The entry at from ends up at row to.

@@ -9,6 +9,7 @@
 #include "services.h"
 #include "store/bookmarkfile.h"
 #include "store/entrylist.h"
+#include "store/entrytext.h"
 #include "store/fileerrors.h"
 #include "store/linelist.h"
 #include "subwindow.h"
@@ -312,7 +313,7 @@ void MainWindow::addPageToList()
         return;
     const store::ListId id = listId(list);
     const store::EditOutcome added =
-        editor()->add(id, {m_view->title(), web::addressText(m_view->url()), true});
+        editor()->add(id, {store::listTitle(m_view->title()), web::addressText(m_view->url()), true});
     if (!followed(added))
         return;
     // Seen where it went, so that nobody adds it twice.

@@ -1,5 +1,7 @@
 #include "downloadname.h"
 
+#include "text/bidicontrols.h"
+
 #include <QDir>
 #include <QRegularExpression>
 
@@ -44,14 +46,6 @@ QString cutToBytes(QString text, qsizetype maxBytes)
     return text;
 }
 
-// Controls that reorder the text around them: "\u202Egnp.exe" would show as
-// "exe.png". They carry no meaning in a file name.
-bool isBidiControl(char16_t c)
-{
-    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E ||
-           c == 0x200F || c == 0x061C;
-}
-
 } // namespace
 
 QString safeDownloadName(const QString &suggested)
@@ -64,7 +58,7 @@ QString safeDownloadName(const QString &suggested)
     QString clean;
     clean.reserve(name.size());
     for (const QChar c : std::as_const(name)) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || isBidiControl(c.unicode()))
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || text::isBidiControl(c.unicode()))
             continue;
         if (QStringLiteral("<>:\"|?*").contains(c))
             clean += QLatin1Char('_');

@@ -197,6 +197,7 @@ private slots:
     void navigationCompleted();
 
     // favourites
+    void addGoesToActiveList_data();
     void addGoesToActiveList();
     void addWithEmptyTexts();
     void deleteSelectedOfActiveList();
@@ -386,11 +387,25 @@ void TestHandlers::navigationCompleted()
 
 // ---- favourites ---------------------------------------------------------------------------
 
+void TestHandlers::addGoesToActiveList_data()
+{
+    QTest::addColumn<QString>("pageTitle");
+    QTest::addColumn<QString>("title"); // as it enters the list
+    QTest::newRow("a title") << QStringLiteral("Shown page") << QStringLiteral("Shown page");
+    // The controls that reorder text are dropped, as from a download's name.
+    QTest::newRow("a title that shows reordered")
+        << QStringLiteral("T01 bidi \u202Egnp.exe") << QStringLiteral("T01 bidi gnp.exe");
+    QTest::newRow("isolates and marks")
+        << QStringLiteral("\u2067abc\u2069 \u200Fx\u200E\u061C") << QStringLiteral("abc x");
+}
+
 void TestHandlers::addGoesToActiveList()
 {
+    QFETCH(QString, pageTitle);
+    QFETCH(QString, title);
     Windows &w = *m_windows;
     w.main()->location = QStringLiteral("https://shown.test/");
-    w.main()->pageTitle = QStringLiteral("Shown page");
+    w.main()->pageTitle = pageTitle;
     // what the sub window shows plays no part
     w.sub()->location = QStringLiteral("https://other.test/");
     w.sub()->pageTitle = QStringLiteral("Other");
@@ -402,7 +417,7 @@ void TestHandlers::addGoesToActiveList()
     ListView *c = control<pelmora::ui::ListView>(w.mainWindow, "ListView3");
     QCOMPARE(countOf(c), 2);
     for (int row = 0; row < 2; ++row) {
-        QCOMPARE(titleAt(c, row), QStringLiteral("Shown page"));
+        QCOMPARE(titleAt(c, row), title);
         QCOMPARE(urlAt(c, row), QStringLiteral("https://shown.test/"));
         QVERIFY(checkedAt(c, row));
     }
@@ -536,6 +551,9 @@ void TestHandlers::renameInPlace_data()
     QTest::newRow("F2, Enter on empty") << true << true << QString() << QString();
     QTest::newRow("F2, Escape") << true << false << QStringLiteral("Dropped") << old;
     QTest::newRow("editItem, Escape") << false << false << QStringLiteral("x") << old;
+    QTest::newRow("F2, Enter, a title that shows reordered")
+        << true << true << QStringLiteral("T01 bidi \u202Egnp.exe")
+        << QStringLiteral("T01 bidi gnp.exe");
 }
 
 void TestHandlers::renameInPlace()
@@ -566,6 +584,7 @@ void TestHandlers::renameInPlace()
         QTest::keyClick(editor, Qt::Key_Delete);
     else
         typeText(editor, typed);
+    QCOMPARE(editor->text(), typed); // as typed: the list decides what it keeps
     QTest::keyClick(editor, confirm ? Qt::Key_Return : Qt::Key_Escape);
 
     QTRY_VERIFY(!b->indexWidget(titleIndex));

@@ -12,6 +12,7 @@
 #include "../common/outsidetext.h"
 #include "../common/wiredwindows.h"
 #include "store/datafolder.h"
+#include "store/entrytext.h"
 #include "store/favourites.h"
 #include "ui/listview.h"
 #include "web/boxes.h"
@@ -399,13 +400,15 @@ void TestHostileText::titleFromPage()
     control<QAction>(form, "acListTuika")->trigger(); // 「現在のページをお気に入りへ追加」
     auto *list = control<ListView>(form, "ListView1");
     const int row = list->model()->rowCount() - 1;
-    QCOMPARE(list->model()->index(row, 0).data(Qt::EditRole).toString(), title);
+    // As a title enters a list: without the controls that reorder it.
+    const QString entered = pelmora::store::listTitle(title);
+    QCOMPARE(list->model()->index(row, 0).data(Qt::EditRole).toString(), entered);
     list->scrollTo(list->model()->index(row, 0));
     const QStringList hover = hoverTextAt(list->viewport(), rowCentre(list, row)).split(u'\n');
     QCOMPARE(hover.size(), 2);
-    QVERIFY_SHOWN(insideIsolate(hover[0]), title, "hover text");
+    QVERIFY_SHOWN(insideIsolate(hover[0]), entered, "hover text");
     QCOMPARE(insideIsolate(hover[1]), address);
-    QVERIFY_SHOWN(insideIsolate(cellText(list, row, 0)), title, "title cell");
+    QVERIFY_SHOWN(insideIsolate(cellText(list, row, 0)), entered, "title cell");
     QCOMPARE(fifo.opened(), 0);
 }
 
