@@ -1,6 +1,8 @@
 #include "atomicfile.h"
 
 #include "fileerrors.h"
+#include "regularfile.h"
+#include "storagetexts.h"
 #include "sysfile.h"
 
 #include <QDir>
@@ -70,12 +72,8 @@ void settle(const QDir &dir)
     QStringList unfinished; // temporary files a record still needs
     const QString recordPath = dir.filePath(commitName);
     if (QFileInfo::exists(recordPath)) {
-        QFile record(recordPath);
-        QStringList names;
-        if (record.open(QIODevice::ReadOnly))
-            names =
-                QString::fromUtf8(record.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        record.close();
+        const QStringList names = QString::fromUtf8(readRegularFile(recordPath).bytes)
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString &name : names) {
             const QString target = targetOfTemp(name);
             if (target.isEmpty() || !QFileInfo::exists(dir.filePath(name)))
@@ -93,18 +91,20 @@ void settle(const QDir &dir)
     }
 }
 
-// A folder at the path, or a file that may not be written (read-only,
-// immutable, held by another program), is found before anything is replaced.
+// A folder at the path, anything else that is not a regular file (a FIFO
+// would block the check, and would be replaced by the save), or a file that
+// may not be written (read-only, immutable, held by another program), is
+// found before anything is replaced.
 void checkReplaceable(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.isDir())
+    QString error;
+    const FileKind kind = sys::checkReplaceable(path, error);
+    if (kind == FileKind::Folder)
         throw cannotCreateFile(path, sys::folderInTheWayText());
-    if (!info.exists())
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly))
-        throw cannotCreateFile(path, file.errorString());
+    if (kind != FileKind::Regular && kind != FileKind::Missing)
+        throw cannotCreateFile(path, texts::notRegular(kind));
+    if (!error.isEmpty())
+        throw cannotCreateFile(path, error);
 }
 
 // A new temporary file beside its target, written and still open.
@@ -252,8 +252,8 @@ bool replaceFilesIfChanged(const QList<FileContent> &files)
         const QFileInfo info(file.path);
         if (!info.isFile() || info.size() != file.bytes.size())
             return false;
-        QFile current(file.path);
-        return current.open(QIODevice::ReadOnly) && current.readAll() == file.bytes;
+        const FileBytes current = readRegularFile(file.path);
+        return current.isRead() && current.bytes == file.bytes;
     });
     if (same)
         return false;

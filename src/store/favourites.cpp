@@ -26,7 +26,21 @@ QList<LineListFile> favouriteLines(const FavouriteFiles &files, const QList<Favo
 
 } // namespace
 
-QList<Favourite> loadFavourites(const FavouriteFiles &files, QList<UndecodedFile> *undecoded)
+namespace {
+
+// Whether lines holds text past its first count lines.
+bool holdsMoreThan(const QStringList &lines, qsizetype count)
+{
+    for (qsizetype i = count; i < lines.size(); ++i)
+        if (!lines[i].isEmpty())
+            return true;
+    return false;
+}
+
+} // namespace
+
+QList<Favourite> loadFavourites(const FavouriteFiles &files, QList<UndecodedFile> *undecoded,
+                                QList<SurplusLines> *surplus)
 {
     // Held while reading, so that a save by another copy can't land between
     // the three files.
@@ -36,7 +50,15 @@ QList<Favourite> loadFavourites(const FavouriteFiles &files, QList<UndecodedFile
     const QStringList urls = readLinesIfFile(files.urlPath, undecoded);
 
     // The title file decides the count; a missing URL line is an empty URL,
-    // a missing flag line a set flag, and surplus lines are ignored.
+    // a missing flag line a set flag. Lines past the last title are not
+    // shown, and are told of: the list must not be saved over them.
+    if (surplus) {
+        for (const auto &[path, lines] :
+             {std::pair{files.flagPath, &flags}, std::pair{files.urlPath, &urls}}) {
+            if (holdsMoreThan(*lines, titles.size()))
+                surplus->append({path, lines->size(), files.titlePath, titles.size()});
+        }
+    }
     QList<Favourite> entries;
     entries.reserve(titles.size());
     for (qsizetype i = 0; i < titles.size(); ++i) {

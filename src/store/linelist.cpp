@@ -3,10 +3,10 @@
 #include "atomicfile.h"
 #include "codepage.h"
 #include "fileerrors.h"
+#include "regularfile.h"
 #include "storagetexts.h"
 #include "sysfile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdint>
@@ -23,13 +23,19 @@ Failure noMapping()
 }
 
 // Strict: a stray or missing continuation byte, an overlong form, a surrogate
-// or a value past U+10FFFF fails the whole text (empty result).
-std::optional<QString> decodeUtf8IfValid(QByteArrayView bytes)
+// or a value past U+10FFFF fails the whole text (empty result); where the
+// sequence that failed starts goes to invalidAt, where given.
+std::optional<QString> decodeUtf8IfValid(QByteArrayView bytes, qsizetype *invalidAt = nullptr)
 {
     QString out(bytes.size(), Qt::Uninitialized);
     auto *dst = reinterpret_cast<char16_t *>(out.data());
     const auto *src = reinterpret_cast<const std::uint8_t *>(bytes.data());
     const auto *end = src + bytes.size();
+    const auto invalid = [&] {
+        if (invalidAt)
+            *invalidAt = src - reinterpret_cast<const std::uint8_t *>(bytes.data());
+        return std::nullopt;
+    };
     while (src < end) {
         const std::uint8_t lead = *src;
         if (lead < 0x80) {
@@ -47,17 +53,17 @@ std::optional<QString> decodeUtf8IfValid(QByteArrayView bytes)
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             extra = 3, c = lead & 0x07, least = 0x10000;
         } else {
-            return std::nullopt;
+            return invalid();
         }
         if (end - src <= extra)
-            return std::nullopt;
+            return invalid();
         for (int k = 1; k <= extra; ++k) {
             if ((src[k] & 0xC0) != 0x80)
-                return std::nullopt;
+                return invalid();
             c = c << 6 | (src[k] & 0x3F);
         }
         if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return std::nullopt;
+            return invalid();
         src += extra + 1;
         if (QChar::requiresSurrogates(c)) {
             *dst++ = QChar::highSurrogate(c);
@@ -139,15 +145,11 @@ bool hasLongUtf8Sequence(QByteArrayView bytes)
 
 LineListText decodeWithoutMark(QByteArrayView bytes)
 {
-    LineListText text{splitLines(decodeAnsi(bytes)), -1};
-    text.firstUndecodedLine = firstLineWith(text.lines, QChar(QChar::ReplacementCharacter));
-    // UTF-8 (as today's editors write) when it holds characters of three
-    // bytes or more, or when the code page cannot read it.
-    if (!isAscii(bytes) && (text.firstUndecodedLine >= 0 || hasLongUtf8Sequence(bytes))) {
-        if (std::optional<QString> utf8 = decodeUtf8IfValid(bytes))
-            return {splitLines(*utf8), -1};
-    }
-    return text;
+    UnmarkedText text = decodeUnmarked(bytes);
+    LineListText lines{splitLines(text.text), -1};
+    if (text.firstUndecoded >= 0)
+        lines.firstUndecodedLine = firstLineWith(lines.lines, QChar(QChar::ReplacementCharacter));
+    return lines;
 }
 
 // UTF-8 has no form for a lone surrogate either; it becomes U+FFFD, not "?".
@@ -165,6 +167,26 @@ QString withoutLoneSurrogates(QString text)
 }
 
 } // namespace
+
+UnmarkedText decodeUnmarked(QByteArrayView bytes)
+{
+    QString narrow = decodeAnsi(bytes);
+    const qsizetype undecoded = narrow.indexOf(QChar(QChar::ReplacementCharacter));
+    // UTF-8 (as today's editors write) when it holds characters of three
+    // bytes or more, or when the code page cannot read it.
+    if (!isAscii(bytes) && (undecoded >= 0 || hasLongUtf8Sequence(bytes))) {
+        if (std::optional<QString> utf8 = decodeUtf8IfValid(bytes))
+            return {*std::move(utf8), -1};
+    }
+    return {std::move(narrow), undecoded};
+}
+
+qsizetype invalidUtf8At(QByteArrayView bytes)
+{
+    qsizetype at = -1;
+    decodeUtf8IfValid(bytes, &at);
+    return at;
+}
 
 LineListText decodeLineListText(const QByteArray &bytes)
 {
@@ -208,24 +230,23 @@ QByteArray encodeLineList(const QStringList &lines)
 
 namespace {
 
-QByteArray readAllBytes(const QString &path)
+// The file's bytes; nothing when there is no file. A stored list is never
+// opened when it is not a regular file: a FIFO would hold the start, or the
+// close, until a writer came.
+std::optional<QByteArray> readIfFile(const QString &path)
 {
-    if (QFileInfo(path).isDir())
-        throw cannotOpenFile(path, sys::folderInTheWayText());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw cannotOpenFile(path, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw cannotOpenFile(path, file.errorString());
-    return bytes;
+    FileBytes read = readRegularFile(path);
+    if (read.kind == FileKind::Missing)
+        return std::nullopt;
+    if (read.kind != FileKind::Regular)
+        throw Failure(texts::notRegularFile(nativePath(path), read.kind));
+    if (!read.error.isEmpty())
+        throw cannotOpenFile(path, read.error);
+    return std::move(read.bytes);
 }
 
-} // namespace
-
-LineListText readLineList(const QString &path)
+LineListText decodeFile(const QString &path, const QByteArray &bytes)
 {
-    const QByteArray bytes = readAllBytes(path);
     try {
         return decodeLineListText(bytes);
     } catch (const Failure &failure) {
@@ -234,11 +255,28 @@ LineListText readLineList(const QString &path)
     }
 }
 
+} // namespace
+
+LineListText readLineList(const QString &path)
+{
+    QString whyMissing;
+    const FileKind kind = sys::kindOf(path, &whyMissing);
+    if (kind == FileKind::Missing)
+        throw cannotOpenFile(path, whyMissing);
+    if (kind == FileKind::Folder)
+        throw cannotOpenFile(path, sys::folderInTheWayText());
+    std::optional<QByteArray> bytes = readIfFile(path);
+    if (!bytes)
+        throw cannotOpenFile(path, sys::noSuchFileText());
+    return decodeFile(path, *bytes);
+}
+
 QStringList readLinesIfFile(const QString &path, QList<UndecodedFile> *undecoded)
 {
-    if (!QFileInfo(path).isFile())
+    const std::optional<QByteArray> bytes = readIfFile(path);
+    if (!bytes)
         return {};
-    LineListText text = readLineList(path);
+    LineListText text = decodeFile(path, *bytes);
     if (text.firstUndecodedLine >= 0 && undecoded)
         undecoded->append({path, text.firstUndecodedLine});
     return std::move(text.lines);
@@ -278,12 +316,10 @@ bool saveLineListsIfChanged(const QList<LineListFile> &files)
     // what settling would give them.
     recoverFolder(QFileInfo(files.first().path).absolutePath());
     const auto holds = [](const LineListFile &file, const QByteArray &bytes) {
-        if (!QFileInfo(file.path).isFile())
+        const FileBytes current = readRegularFile(file.path);
+        if (!current.isRead())
             return false;
-        QFile current(file.path);
-        if (!current.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray stored = current.readAll();
+        const QByteArray &stored = current.bytes;
         if (stored == bytes)
             return true;
         try {

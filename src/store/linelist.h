@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,19 @@ struct LineListText
 // Both decoders throw pelmora::Failure for invalid UTF-8 after the mark and
 // for a UTF-16 file with exactly one byte after its mark.
 LineListText decodeLineListText(const QByteArray &bytes);
+
+// Text without a byte-order mark, read as a list file is (see above), and
+// the place (from 0) in text of the first character that stands for bytes
+// that did not decode; -1 when every byte decoded.
+struct UnmarkedText
+{
+    QString text;
+    qsizetype firstUndecoded = -1;
+};
+UnmarkedText decodeUnmarked(QByteArrayView bytes);
+// Where the first sequence starts that is not valid UTF-8 (strict, as
+// above), in bytes from 0; -1 when all of them are.
+qsizetype invalidUtf8At(QByteArrayView bytes);
 QStringList decodeLineList(const QByteArray &bytes);
 QByteArray encodeLineList(const QStringList &lines);
 

@@ -3,9 +3,9 @@
 #include "atomicfile.h"
 #include "fileerrors.h"
 #include "ini.h"
+#include "regularfile.h"
 #include "storagetexts.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace pelmora::store {
@@ -26,10 +26,12 @@ Placement readPlacement(const QString &iniPath)
 {
     recoverFolder(QFileInfo(iniPath).absolutePath());
     Placement placement;
-    QFile file(iniPath);
-    if (!QFileInfo(iniPath).isFile() || !file.open(QIODevice::ReadOnly))
+    // Only a regular file is read: nothing else holds settings, and a FIFO
+    // would hold the start until a writer came.
+    const FileBytes read = readRegularFile(iniPath);
+    if (!read.isRead())
         return placement;
-    const IniFile ini = IniFile::fromBytes(file.readAll());
+    const IniFile ini = IniFile::fromBytes(read.bytes);
     placement.left = readInt(ini, u"left", placement.left);
     placement.top = readInt(ini, u"top", placement.top);
     placement.width = readInt(ini, u"width", placement.width);
@@ -43,16 +45,14 @@ void writePlacement(const QString &iniPath, const Placement &placement)
         return Failure(texts::unableToWrite(nativePath(iniPath)));
     };
     IniFile ini;
-    const QFileInfo info(iniPath);
-    if (info.exists()) {
-        // Other sections must survive, so a file that can't be read is not replaced.
-        QFile file(iniPath);
-        if (info.isDir() || !file.open(QIODevice::ReadOnly))
+    // Other sections must survive, so a file that can't be read is not
+    // replaced; nor is anything that is not a regular file, which is never
+    // opened.
+    const FileBytes read = readRegularFile(iniPath);
+    if (read.kind != FileKind::Missing) {
+        if (!read.isRead())
             throw unableToWrite();
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw unableToWrite();
-        ini = IniFile::fromBytes(bytes);
+        ini = IniFile::fromBytes(read.bytes);
     }
     ini.setValue(section, u"left", QString::number(placement.left));
     ini.setValue(section, u"top", QString::number(placement.top));

@@ -8,6 +8,7 @@
 #include "storagetexts.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <functional>
 
@@ -77,7 +78,8 @@ StorageSession::Read StorageSession::read(const DataFolder &folder, ListId list)
         if (list == ListId::Memos)
             read.rows = EntryList::rowsOf(loadMemos(folder.memoFile(), &read.undecoded));
         else
-            read.rows = loadFavourites(folder.favouriteFiles(indexOf(list)), &read.undecoded);
+            read.rows = loadFavourites(folder.favouriteFiles(indexOf(list)), &read.undecoded,
+                                       &read.surplus);
     });
     return read;
 }
@@ -101,19 +103,21 @@ QStringList StorageSession::load()
     if (readEarly)
         early = m_reading.get();
     QStringList problems;
-    QList<UndecodedFile> undecoded;
+    QStringList kept; // lists shown, but never written over their files
     for (int i = 0; i < ListCount; ++i) {
         if (m_lockReasons[i] != texts::notRead)
             continue; // read already
         Read read = readEarly ? std::move(early[i]) : StorageSession::read(m_folder, listAt(i));
         if (!read.failure.isEmpty())
             problems << read.failure;
-        undecoded << read.undecoded;
+        for (const UndecodedFile &file : std::as_const(read.undecoded))
+            kept << texts::undecodedFile(QDir::toNativeSeparators(file.path), file.line + 1);
+        for (const SurplusLines &file : std::as_const(read.surplus))
+            kept << texts::surplusLinesFile(QDir::toNativeSeparators(file.path), file.lines,
+                                            QFileInfo(file.titlePath).fileName(), file.titleLines);
         take(listAt(i), std::move(read));
     }
-    for (const UndecodedFile &file : std::as_const(undecoded))
-        problems << texts::undecodedFile(QDir::toNativeSeparators(file.path), file.line + 1);
-    return problems;
+    return problems + kept;
 }
 
 void StorageSession::take(ListId list, Read read)
@@ -126,8 +130,14 @@ void StorageSession::take(ListId list, Read read)
     m_loaded[i] = entries->rows();
     if (list != ListId::Memos)
         m_saved->setRead(list, m_loaded[i]);
-    // Shown as read, but never written back over the bytes that did not decode.
-    m_lockReasons[i] = read.undecoded.isEmpty() ? QString() : texts::undecoded;
+    // Shown as read, but never written back over the bytes that did not
+    // decode, nor over lines that the list does not show.
+    if (!read.undecoded.isEmpty())
+        m_lockReasons[i] = texts::undecoded;
+    else if (!read.surplus.isEmpty())
+        m_lockReasons[i] = texts::surplusLines;
+    else
+        m_lockReasons[i].clear();
     if (m_lockReasons[i].isEmpty())
         m_autoSave->track(i, [this, list] { return saveOf(list); });
 }

@@ -72,6 +72,7 @@ private:
     {
         QList<Favourite> rows;
         QList<UndecodedFile> undecoded;
+        QList<SurplusLines> surplus;
         QString failure;
     };
     static Read read(const DataFolder &folder, ListId list);

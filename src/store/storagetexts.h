@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filekind.h"
+
 #include <QString>
 
 // What the storage session says about the lists it keeps, in the program's
@@ -10,6 +12,7 @@ namespace pelmora::store::texts {
 inline const QString notRead = QStringLiteral("起動時に読み込めなかったため");
 inline const QString undecoded = QStringLiteral("起動時に読み取れない文字があったため");
 inline const QString readOnly = QStringLiteral("フォルダーに書き込めないため");
+inline const QString surplusLines = QStringLiteral("起動時にファイルの行数が合わなかったため");
 
 // Named in the start-up box: the list shows what could be read.
 inline QString undecodedFile(const QString &path, qsizetype line)
@@ -48,5 +51,44 @@ inline QString unableToWrite(const QString &path)
 // A text with a character the legacy code page has no byte for.
 inline const QString noMapping = QStringLiteral(
     "No mapping for the Unicode character exists in the target multi-byte code page");
+
+// Named in the start-up box: a flag or URL file longer than the title file.
+inline QString surplusLinesFile(const QString &path, qsizetype lines, const QString &titleFile,
+                                qsizetype titleLines)
+{
+    return QStringLiteral("ファイル \"%1\" は %2 行ありますが、題名のファイル \"%3\" は "
+                          "%4 行です。読み取れた内容を表示しますが、保存すると %4 行目より後が"
+                          "失われるため、このリストは変更できず、ファイルはそのまま残ります。")
+        .arg(path, QString::number(lines), titleFile, QString::number(titleLines));
+}
+
+// What stands where a file was expected.
+inline QString fileKindName(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Folder:
+        return QStringLiteral("フォルダー");
+    case FileKind::Fifo:
+        return QStringLiteral("名前付きパイプ");
+    case FileKind::Socket:
+        return QStringLiteral("ソケット");
+    case FileKind::Device:
+        return QStringLiteral("デバイス");
+    default:
+        return QStringLiteral("特殊なファイル");
+    }
+}
+// Why such a file is neither read nor replaced, after a message naming it.
+inline QString notRegular(FileKind kind)
+{
+    return QStringLiteral("通常のファイルではありません（%1）").arg(fileKindName(kind));
+}
+// Named in the start-up box: nothing of the list was read.
+inline QString notRegularFile(const QString &path, FileKind kind)
+{
+    return QStringLiteral("\"%1\" は通常のファイルではない（%2）ため、開いていません。"
+                          "このリストは変更できず、そこにあるものはそのまま残ります。")
+        .arg(path, fileKindName(kind));
+}
 
 } // namespace pelmora::store::texts

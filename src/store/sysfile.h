@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filekind.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -12,6 +14,26 @@ namespace pelmora::store::sys {
 QString folderInTheWayText();
 // The system's wording for a file held by another process.
 QString fileBusyText();
+
+// The system's wording for a file that is not there.
+QString noSuchFileText();
+
+// What stands at path, links followed: a link that leads nowhere (or in a
+// circle) is Missing, and whyMissing, where given, is then the system's text
+// for it. A path that can't be looked at (a folder without access on the
+// way) counts as Regular, so that opening it says why.
+FileKind kindOf(const QString &path, QString *whyMissing = nullptr);
+
+// Opens path for reading in file when it is a regular file, and never opens
+// anything else: a FIFO, a device, a socket or a folder is only looked at,
+// never opened, so nothing waits on it. Returns what stands there; error is
+// the system's text when a regular file could not be opened, else empty.
+FileKind openRegularFile(QFile &file, const QString &path, QString &error);
+// Whether the regular file at path may be replaced (not read-only,
+// immutable or held by another program), found without writing a byte and
+// without opening anything that is not a regular file. Returns what stands
+// there (Missing: nothing to check); error as for openRegularFile.
+FileKind checkReplaceable(const QString &path, QString &error);
 
 // Creates the file, which must not exist yet, and opens it in file for
 // writing. Empty on success, else the system's text; clash tells that the

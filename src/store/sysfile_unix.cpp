@@ -25,6 +25,110 @@ QString fileBusyText()
     return qt_error_string(EWOULDBLOCK);
 }
 
+QString noSuchFileText()
+{
+    return qt_error_string(ENOENT);
+}
+
+namespace {
+
+FileKind kindOfMode(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return FileKind::Regular;
+    if (S_ISDIR(mode))
+        return FileKind::Folder;
+    if (S_ISFIFO(mode))
+        return FileKind::Fifo;
+    if (S_ISSOCK(mode))
+        return FileKind::Socket;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return FileKind::Device;
+    return FileKind::Other;
+}
+
+// What stands at name; error is set when the path can't be looked at, and
+// whyMissing, where given, when nothing stands there.
+FileKind lookAt(const QByteArray &name, QString &error, QString *whyMissing = nullptr)
+{
+    struct stat info = {};
+    if (::stat(name.constData(), &info) == 0)
+        return kindOfMode(info.st_mode);
+    if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) {
+        if (whyMissing)
+            *whyMissing = qt_error_string(errno);
+        return FileKind::Missing;
+    }
+    error = qt_error_string(errno);
+    return FileKind::Regular;
+}
+
+// Opens name with flags when it is a regular file. Looked at first, so that
+// a device is never opened (opening some has effects of its own), and
+// opened without waiting (a FIFO put in its place meanwhile would block an
+// ordinary open until a writer came), then looked at again through the open
+// descriptor. The descriptor, or -1.
+int openIfRegular(const QByteArray &name, int flags, FileKind &kind, QString &error)
+{
+    kind = lookAt(name, error);
+    if (kind != FileKind::Regular || !error.isEmpty())
+        return -1;
+    const int fd = ::open(name.constData(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        // A FIFO without a reader refuses a write open that does not wait.
+        if (errno == ENXIO)
+            kind = FileKind::Fifo;
+        else
+            error = qt_error_string(errno);
+        return -1;
+    }
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0) {
+        error = qt_error_string(errno);
+        ::close(fd);
+        return -1;
+    }
+    kind = kindOfMode(info.st_mode);
+    if (kind != FileKind::Regular) {
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace
+
+FileKind kindOf(const QString &path, QString *whyMissing)
+{
+    QString error;
+    return lookAt(QFile::encodeName(path), error, whyMissing);
+}
+
+FileKind openRegularFile(QFile &file, const QString &path, QString &error)
+{
+    error.clear();
+    FileKind kind = FileKind::Missing;
+    const int fd = openIfRegular(QFile::encodeName(path), O_RDONLY, kind, error);
+    if (fd < 0)
+        return kind;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        error = file.errorString();
+        ::close(fd);
+    }
+    return kind;
+}
+
+FileKind checkReplaceable(const QString &path, QString &error)
+{
+    error.clear();
+    FileKind kind = FileKind::Missing;
+    const int fd = openIfRegular(QFile::encodeName(path), O_WRONLY | O_APPEND, kind, error);
+    if (fd >= 0)
+        ::close(fd);
+    return kind;
+}
+
 QString createNewFile(QFile &file, const QString &path, bool &clash)
 {
     file.setFileName(path);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // File-system fixtures for the storage tests: small files, the immutable
 // flag and a tiny file system that runs full.
@@ -26,6 +27,16 @@ template <typename F> QString failureOf(F &&f)
     }
     return QStringLiteral("<no failure>");
 }
+
+// Puts something that is not a regular file at path: "fifo", "socket",
+// "device" (a link to /dev/zero) or "folder". False where it can't be made.
+bool makeOddFile(const QString &path, const QString &kind);
+
+// Runs f on a thread of its own and waits for it at most ms milliseconds.
+// When it has not returned by then (an open of a FIFO waits for the other
+// end), whoever waits in an open of one of fifos is let go, so that the test
+// still ends; false then. What f throws is dropped.
+bool returnsWithin(int ms, const std::function<void()> &f, const QStringList &fifos);
 
 // Sets the immutable flag (chattr +i) on a file or folder and clears it again
 // on destruction. set() fails where the file system or the rights don't allow it.

@@ -50,12 +50,11 @@ QList<Favourite> numbered(const QString &tag, int count)
     return list;
 }
 
-// A file's place in a table: nothing there, these bytes, or a folder.
+// A file's place in a table: nothing there, or these bytes.
 struct Content
 {
     bool present = false;
     QByteArray bytes;
-    bool folder = false;
 };
 Content absent()
 {
@@ -64,10 +63,6 @@ Content absent()
 Content file(const QByteArray &bytes)
 {
     return {true, bytes};
-}
-Content folder()
-{
-    return {false, {}, true};
 }
 
 } // namespace
@@ -85,6 +80,8 @@ private slots:
     void lineBreaksInEntries();
     void load_data();
     void load();
+    void loadNotRegular_data();
+    void loadNotRegular();
     void loadFailure_data();
     void loadFailure();
     void saveFailureKeepsAllOld_data();
@@ -143,35 +140,53 @@ void TestFavourites::lineBreaksInEntries()
              (QStringList{"1|two lines|u 1", "1|b c|u2"}));
 }
 
+// Files edited by hand, or left by another program: the title file gives the
+// number of entries; a file with lines past the last title is told of
+// ("okini2.txt 5/3": five lines beside three titles), as a save would drop them.
 void TestFavourites::load_data()
 {
     QTest::addColumn<Content>("flags");
     QTest::addColumn<Content>("titles");
     QTest::addColumn<Content>("urls");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("surplus");
 
-    QTest::newRow("no files") << absent() << absent() << absent() << QStringList();
+    QTest::newRow("no files") << absent() << absent() << absent() << QStringList() << QStringList();
     QTest::newRow("flag texts") << file("0\r\ntrue\r\n 1\r\n\r\n1\r\n")
                                 << file("a\r\nb\r\nc\r\nd\r\ne\r\n")
                                 << file("1\r\n2\r\n3\r\n4\r\n5\r\n")
-                                << QStringList{"0|a|1", "0|b|2", "0|c|3", "0|d|4", "1|e|5"};
+                                << QStringList{"0|a|1", "0|b|2", "0|c|3", "0|d|4", "1|e|5"}
+                                << QStringList();
     QTest::newRow("no flag file") << absent() << file("a\r\nb\r\n") << file("1\r\n2\r\n")
-                                  << QStringList{"1|a|1", "1|b|2"};
+                                  << QStringList{"1|a|1", "1|b|2"} << QStringList();
     QTest::newRow("flag file shorter") << file("0\r\n") << file("a\r\nb\r\n") << file("1\r\n2\r\n")
-                                       << QStringList{"0|a|1", "1|b|2"};
-    QTest::newRow("flag file longer")
-        << file("0\r\n0\r\n0\r\n") << file("a\r\n") << file("1\r\n") << QStringList{"0|a|1"};
-    QTest::newRow("URL file shorter")
-        << absent() << file("a\r\nb\r\n") << file("1\r\n") << QStringList{"1|a|1", "1|b|"};
+                                       << QStringList{"0|a|1", "1|b|2"} << QStringList();
+    QTest::newRow("URL file shorter") << absent() << file("a\r\nb\r\n") << file("1\r\n")
+                                      << QStringList{"1|a|1", "1|b|"} << QStringList();
     QTest::newRow("URL file missing")
-        << absent() << file("a\r\n") << absent() << QStringList{"1|a|"};
-    QTest::newRow("URL file longer")
-        << absent() << file("a\r\n") << file("1\r\n2\r\n3\r\n") << QStringList{"1|a|1"};
-    QTest::newRow("no title file") << file("1\r\n") << absent() << file("1\r\n") << QStringList();
-    QTest::newRow("folders count as missing")
-        << folder() << file("a\r\n") << folder() << QStringList{"1|a|"};
-    QTest::newRow("mixed encodings") << file("1\r\n") << file("\xEF\xBB\xBF\xF0\x9F\x98\x80\r\n")
-                                     << file("\x82\xA0\r\n") << QStringList{"1|😀|あ"};
+        << absent() << file("a\r\n") << absent() << QStringList{"1|a|"} << QStringList();
+    QTest::newRow("flag file longer") << file("0\r\n0\r\n0\r\n") << file("a\r\n") << file("1\r\n")
+                                      << QStringList{"0|a|1"} << QStringList{"okini0.txt 3/1"};
+    QTest::newRow("URL file longer") << absent() << file("a\r\n") << file("1\r\n2\r\n3\r\n")
+                                     << QStringList{"1|a|1"} << QStringList{"okini2.txt 3/1"};
+    // Three titles, five addresses, one flag: the case a user met.
+    QTest::newRow("both shorter and longer")
+        << file("0\r\n") << file("t1\r\nt2\r\nt3\r\n") << file("u1\r\nu2\r\nu3\r\nu4\r\nu5\r\n")
+        << QStringList{"0|t1|u1", "1|t2|u2", "1|t3|u3"} << QStringList{"okini2.txt 5/3"};
+    QTest::newRow("both longer") << file("1\r\n1\r\n") << file("a\r\n") << file("1\r\n2\r\n")
+                                 << QStringList{"1|a|1"}
+                                 << QStringList{"okini0.txt 2/1", "okini2.txt 2/1"};
+    QTest::newRow("no title file") << file("1\r\n") << absent() << file("1\r\n") << QStringList()
+                                   << QStringList{"okini0.txt 1/0", "okini2.txt 1/0"};
+    QTest::newRow("empty lines past the last title drop nothing")
+        << file("1\r\n\r\n\r\n") << file("a\r\n") << file("1\r\n\r\n") << QStringList{"1|a|1"}
+        << QStringList();
+    QTest::newRow("an address after empty lines")
+        << absent() << file("a\r\n") << file("1\r\n\r\n\r\nlast\r\n") << QStringList{"1|a|1"}
+        << QStringList{"okini2.txt 4/1"};
+    QTest::newRow("mixed encodings")
+        << file("1\r\n") << file("\xEF\xBB\xBF\xF0\x9F\x98\x80\r\n") << file("\x82\xA0\r\n")
+        << QStringList{"1|😀|あ"} << QStringList();
 }
 
 void TestFavourites::load()
@@ -180,15 +195,65 @@ void TestFavourites::load()
     QFETCH(Content, titles);
     QFETCH(Content, urls);
     QFETCH(QStringList, expected);
+    QFETCH(QStringList, surplus);
     QTemporaryDir dir;
     const QList<Content> contents{flags, titles, urls};
     for (int i = 0; i < 3; ++i) {
         if (contents[i].present)
             fixtures::writeBytes(dir.filePath(fileNames[i]), contents[i].bytes);
-        if (contents[i].folder)
-            QVERIFY(QDir(dir.path()).mkdir(fileNames[i]));
     }
-    QCOMPARE(rows(loadFavourites(filesIn(dir.path()))), expected);
+    const FavouriteFiles files = filesIn(dir.path());
+    QList<SurplusLines> found;
+    QCOMPARE(rows(loadFavourites(files, nullptr, &found)), expected);
+    QStringList told;
+    for (const SurplusLines &file : found) {
+        QCOMPARE(file.titlePath, files.titlePath);
+        told << QString("%1 %2/%3")
+                    .arg(QFileInfo(file.path).fileName())
+                    .arg(file.lines)
+                    .arg(file.titleLines);
+    }
+    QCOMPARE(told, surplus);
+}
+
+void TestFavourites::loadNotRegular_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name"); // as the message names it
+
+    for (int index = 0; index < 3; ++index) {
+        QTest::addRow("FIFO at %s", qPrintable(fileNames[index]))
+            << index << "fifo" << QStringLiteral("名前付きパイプ");
+        QTest::addRow("folder at %s", qPrintable(fileNames[index]))
+            << index << "folder" << QStringLiteral("フォルダー");
+    }
+    QTest::newRow("socket at okini1.txt") << 1 << "socket" << QStringLiteral("ソケット");
+    QTest::newRow("link to /dev/zero at okini2.txt") << 2 << "device" << QStringLiteral("デバイス");
+}
+
+// A list whose file is not a regular file is not read at all, nothing waits
+// on it, and the message names it.
+void TestFavourites::loadNotRegular()
+{
+    QFETCH(int, index);
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const FavouriteFiles files = filesIn(dir.path());
+    saveFavourites(files, {entry("a", "u")});
+    const QString path = dir.filePath(fileNames[index]);
+    QVERIFY(QFile::remove(path));
+    if (!fixtures::makeOddFile(path, kind))
+        QSKIP("cannot make one here");
+    QString message;
+    QVERIFY2(
+        fixtures::returnsWithin(
+            10000, [&] { message = fixtures::failureOf([&] { loadFavourites(files); }); }, {path}),
+        "the load waited on the file");
+    QCOMPARE(message, QStringLiteral("\"%1\" は通常のファイルではない（%2）ため、開いていません。"
+                                     "このリストは変更できず、そこにあるものはそのまま残ります。")
+                          .arg(QDir::toNativeSeparators(path), name));
 }
 
 void TestFavourites::loadFailure_data()
@@ -230,42 +295,66 @@ void TestFavourites::loadFailure()
 void TestFavourites::saveFailureKeepsAllOld_data()
 {
     QTest::addColumn<int>("index");
-    QTest::addColumn<bool>("immutable");
+    QTest::addColumn<QString>("obstacle"); // "immutable", or what stands at the file's place
+    QTest::addColumn<QString>("reason");   // the message's end; empty: the system's
 
     for (int index = 0; index < 3; ++index) {
-        QTest::addRow("folder at %s", qPrintable(fileNames[index])) << index << false;
-        QTest::addRow("immutable %s", qPrintable(fileNames[index])) << index << true;
+        QTest::addRow("folder at %s", qPrintable(fileNames[index])) << index << "folder"
+                                                                    << "";
+        QTest::addRow("immutable %s", qPrintable(fileNames[index])) << index << "immutable"
+                                                                    << "";
     }
+    // Found without opening it: an open for writing would wait for a reader.
+    QTest::newRow("FIFO at okini1.txt")
+        << 1 << "fifo" << QStringLiteral("通常のファイルではありません（名前付きパイプ）");
+    QTest::newRow("link to /dev/zero at okini2.txt")
+        << 2 << "device" << QStringLiteral("通常のファイルではありません（デバイス）");
 }
 
 void TestFavourites::saveFailureKeepsAllOld()
 {
     QFETCH(int, index);
-    QFETCH(bool, immutable);
+    QFETCH(QString, obstacle);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     const FavouriteFiles files = filesIn(dir.path());
     const QList<Favourite> old = numbered("old", 3);
     saveFavourites(files, old);
     const QString blocked = dir.filePath(fileNames[index]);
     fixtures::Immutable flag;
-    if (immutable) {
+    if (obstacle == "immutable") {
         if (!flag.set(blocked))
             QSKIP(
                 "cannot set the immutable flag here (needs CAP_LINUX_IMMUTABLE and ext4 or alike)");
     } else {
         QVERIFY(QFile::remove(blocked));
-        QVERIFY(QDir(dir.path()).mkdir(fileNames[index]));
+        if (!fixtures::makeOddFile(blocked, obstacle))
+            QSKIP("cannot make one here");
     }
     QList<QByteArray> before;
-    for (const QString &name : fileNames)
-        before.append(fixtures::readBytes(dir.filePath(name)));
+    for (int i = 0; i < 3; ++i)
+        before.append(i == index ? QByteArray() : fixtures::readBytes(dir.filePath(fileNames[i])));
+    if (obstacle == "immutable")
+        before[index] = fixtures::readBytes(blocked);
 
-    const QString message = fixtures::failureOf([&] { saveFavourites(files, numbered("new", 5)); });
+    QString message;
+    QVERIFY2(fixtures::returnsWithin(10000,
+                                     [&] {
+                                         message = fixtures::failureOf(
+                                             [&] { saveFavourites(files, numbered("new", 5)); });
+                                     },
+                                     {blocked}),
+             "the save waited on the file");
     QVERIFY2(message.startsWith(
                  QString("Cannot create file \"%1\". ").arg(QDir::toNativeSeparators(blocked))),
              qPrintable(message));
+    if (!reason.isEmpty())
+        QVERIFY2(message.endsWith(reason), qPrintable(message));
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(fixtures::readBytes(dir.filePath(fileNames[i])), before[i]);
+        if (i != index || obstacle == "immutable")
+            QCOMPARE(fixtures::readBytes(dir.filePath(fileNames[i])), before[i]);
+    if (obstacle != "immutable")
+        QVERIFY(QFileInfo(blocked).exists() && !QFileInfo(blocked).isFile()); // still there
     QCOMPARE(fixtures::entries(dir.path()), fileNames);
 }
 

@@ -22,9 +22,13 @@ void TestMemos::missingFileIsEmpty()
 {
     QTemporaryDir dir;
     QCOMPARE(loadMemos(dir.filePath("oboegaki.txt")), QStringList());
-    // A folder is not a memo file either.
+    // A folder is no memo file, and no missing one either: it is never
+    // opened, and never replaced.
     QVERIFY(QDir(dir.path()).mkdir("oboegaki.txt"));
-    QCOMPARE(loadMemos(dir.filePath("oboegaki.txt")), QStringList());
+    QVERIFY2(fixtures::failureOf([&] {
+                 loadMemos(dir.filePath("oboegaki.txt"));
+             }).contains(QStringLiteral("通常のファイルではない（フォルダー）")),
+             "a folder read as a memo file");
 }
 
 void TestMemos::saveThenLoad_data()

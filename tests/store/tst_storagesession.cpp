@@ -9,6 +9,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +18,8 @@
 #include <vector>
 
 using namespace pelmora::store;
+
+Q_DECLARE_METATYPE(pelmora::store::ListId)
 
 // The lists as the program holds them while it runs, without any window: the
 // list model, find over it, and the session that loads, locks and saves them.
@@ -35,6 +39,9 @@ private slots:
     void savesOnlyWhatMayBeSaved();
     void savesSoonAfterAChange();
     void unwritableFolderLocks();
+    void surplusLinesLock();
+    void oddFilesLock_data();
+    void oddFilesLock();
 };
 
 namespace {
@@ -96,6 +103,9 @@ void TestStorageSession::filter_data()
     QTest::newRow("every word, anywhere") << "経費 keihi" << QList<int>{1};
     QTest::newRow("one word missing") << "経費 pelmora" << QList<int>{};
     QTest::newRow("not across title and address") << "システムhttps" << QList<int>{};
+    // An imported title names its folders after it.
+    QTest::newRow("a folder's word") << "経理" << QList<int>{1};
+    QTest::newRow("a folder's path") << "仕事/経理" << QList<int>{1};
 }
 
 void TestStorageSession::filter()
@@ -105,7 +115,7 @@ void TestStorageSession::filter()
     EmptySession lists;
     lists.editor()->append({{ListId::A,
                              {{"Pelmora News", "https://news.test/", true},
-                              {"経費精算システム", "https://keihi.test/", true},
+                              {"経費精算システム ‹仕事/経理›", "https://keihi.test/", true},
                               {"ガイド", "https://guide.test/", true},
                               {"Other", "https://www.example.jp/", true},
                               {"Space", "https://s.test/?q=a%20b", true}}}});
@@ -285,6 +295,105 @@ void TestStorageSession::unwritableFolderLocks()
     // Nothing changed: the close writes nothing and fails on nothing.
     QVERIFY(session.saveAll().isEmpty());
     QCOMPARE(loadFavourites(a), Five);
+}
+
+// Lines a save would drop (five addresses beside three titles): the list is
+// shown as far as the titles go, locked, and its files are never written.
+void TestStorageSession::surplusLinesLock()
+{
+    QTemporaryDir dir;
+    writeList(dir.path(), 0, Five);
+    const FavouriteFiles b = writeList(dir.path(), 1, {});
+    fixtures::writeBytes(b.flagPath, "0\r\n");
+    fixtures::writeBytes(b.titlePath, "t1\r\nt2\r\nt3\r\n");
+    fixtures::writeBytes(b.urlPath, "u1\r\nu2\r\nu3\r\nu4\r\nu5\r\n");
+    const QByteArray bBefore = bytesOf(b);
+
+    StorageSession session{DataFolder(dir.path())};
+    const QStringList problems = session.load();
+
+    QCOMPARE(problems, QStringList{texts::surplusLinesFile(QDir::toNativeSeparators(b.urlPath), 5,
+                                                           "okini1.txt", 3)});
+    QVERIFY2(problems[0].contains(QStringLiteral("\" は 5 行ありますが、題名のファイル "
+                                                 "\"okini1.txt\" は 3 行です。")),
+             qPrintable(problems[0]));
+    QCOMPARE(session.list(ListId::B)->rows(),
+             (QList<Favourite>{{"t1", "u1", false}, {"t2", "u2", true}, {"t3", "u3", true}}));
+    QCOMPARE(session.lockReason(ListId::B), texts::surplusLines);
+    QVERIFY(!session.isLocked(ListId::A));
+    session.lockUnwritable();
+    QVERIFY(session.list(ListId::B)->isLocked());
+    QVERIFY(session.editor()->add(ListId::B, {"lost", "https://lost.test/", true}).refused());
+    QVERIFY(session.editor()->remove(ListId::A, 0).done());
+    QCOMPARE(session.saveAll(), QStringList());
+    QCOMPARE(bytesOf(b), bBefore);
+    QCOMPARE(titles(loadFavourites(DataFolder(dir.path()).favouriteFiles(0))),
+             QStringLiteral("bcde"));
+}
+
+void TestStorageSession::oddFilesLock_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<ListId>("list");
+
+    const QString title = QStringLiteral("okiniiri2/okini1.txt");
+    QTest::newRow("FIFO for a title file") << title << "fifo" << ListId::B;
+    QTest::newRow("FIFO for a flag file") << "okiniiri3/okini0.txt"
+                                          << "fifo" << ListId::C;
+    QTest::newRow("socket for a title file") << title << "socket" << ListId::B;
+    QTest::newRow("link to /dev/zero for a URL file") << "okiniiri5/okini2.txt"
+                                                      << "device" << ListId::E;
+    QTest::newRow("folder for a title file") << title << "folder" << ListId::B;
+    QTest::newRow("FIFO for the memo file") << "oboegaki.txt"
+                                            << "fifo" << ListId::Memos;
+    QTest::newRow("link to /dev/zero for the memo file") << "oboegaki.txt"
+                                                         << "device" << ListId::Memos;
+}
+
+// A list file that is not a regular file (a shared folder is open to
+// anyone): the start and the close never wait on it, the list is locked with
+// a message naming the file, and nothing replaces what stands there.
+void TestStorageSession::oddFilesLock()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(ListId, list);
+    QTemporaryDir dir;
+    for (int i = 0; i < FavouriteListCount; ++i)
+        writeList(dir.path(), i, Five.mid(0, i + 1));
+    fixtures::writeBytes(dir.filePath("oboegaki.txt"), "memo\r\n");
+    const QString path = dir.filePath(file);
+    QVERIFY(QFile::remove(path));
+    if (!fixtures::makeOddFile(path, kind))
+        QSKIP("cannot make one here");
+
+    StorageSession session{DataFolder(dir.path())};
+    QStringList problems;
+    QVERIFY2(
+        fixtures::returnsWithin(10000,
+                                [&] {
+                                    session.startReading(); // as at start, on a thread of its own
+                                    problems = session.load();
+                                },
+                                {path}),
+        "the start waited on the file");
+    QCOMPARE(problems.size(), 1);
+    QVERIFY2(problems[0].startsWith('"' + QDir::toNativeSeparators(path) + '"'),
+             qPrintable(problems[0]));
+    QCOMPARE(session.lockReason(list), texts::notRead);
+    for (int i = 0; i < FavouriteListCount; ++i) {
+        if (favouriteList(i) != list)
+            QCOMPARE(session.list(favouriteList(i))->count(), i + 1);
+    }
+    session.lockUnwritable();
+    QVERIFY(session.list(list)->isLocked());
+    QVERIFY(session.editor()->add(list, {"lost", "https://lost.test/", true}).refused());
+    QStringList failures;
+    QVERIFY2(fixtures::returnsWithin(10000, [&] { failures = session.saveAll(); }, {path}),
+             "the close waited on the file");
+    QCOMPARE(failures, QStringList());
+    QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile());
 }
 
 QTEST_GUILESS_MAIN(TestStorageSession)

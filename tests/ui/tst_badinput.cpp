@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 using fixtures::utf16le;
 using pelmora::ui::MainWindow;
@@ -70,6 +71,8 @@ QByteArray stored(const QString &path)
         return "<link to " + info.symLinkTarget().toUtf8() + ">";
     if (info.isDir())
         return "<folder>";
+    if (info.exists() && !info.isFile())
+        return "<fifo>"; // never opened: that would wait for a writer
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
@@ -169,7 +172,7 @@ void TestBadInput::initTestCase()
 void TestBadInput::damagedFile_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("damage"); // "bytes", "folder" or "dangling link"
+    QTest::addColumn<QString>("damage"); // "bytes", "folder", "fifo" or "dangling link"
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("showBox");  // the box the show sequence brings, or empty
     QTest::addColumn<QString>("closeBox"); // the box the close brings, or empty
@@ -206,8 +209,18 @@ void TestBadInput::damagedFile_data()
     bytes("title file: UTF-16 mark and one byte", title, "\xFF\xFE\x41", noMapping);
     bytes("title file: UTF-16 with an odd last byte", title, utf16le("one\r\ntwo\r\n") + "\x41",
           {});
-    bytes("title file: UTF-16 big-endian lone surrogate", title,
-          raw("\xFE\xFF\xD8\x00\x00\x61\x00\r\x00\n"), {});
+    // One title now, beside two flags and two addresses: a save would drop
+    // the second of each.
+    const auto surplusIn = [](const QString &file, int lines, int titles) {
+        return "ファイル \"%1/" + file + "\" は " + QString::number(lines) +
+               " 行ありますが、題名のファイル \"okini1.txt\" は " + QString::number(titles) +
+               " 行です。読み取れた内容を表示しますが、保存すると " + QString::number(titles) +
+               " 行目より後が失われるため、このリストは変更できず、ファイルはそのまま残ります。";
+    };
+    bytes("title file: UTF-16 big-endian lone surrogate, one line", title,
+          raw("\xFE\xFF\xD8\x00\x00\x61\x00\r\x00\n"),
+          surplusIn("okiniiri2/okini0.txt", 2, 1) + "\n\n" +
+              surplusIn("okiniiri2/okini2.txt", 2, 1));
     bytes("title file: code-page lead byte at the end", title, "ok\r\n\x82",
           undecodedIn(title, "2"));
     bytes("title file: NUL bytes", title, raw("a\0b\r\n\0\r\n"), {});
@@ -234,19 +247,29 @@ void TestBadInput::damagedFile_data()
           utf16le("[other]\r\nk=v\r\n") + "\x41", {},
           utf16le("[other]\r\nk=v\r\n" + QString::fromLatin1(kDefaultForm)) + "\x41");
 
-    const auto obstacle = [](const char *name, const QString &file, const QString &damage,
-                             const QString &closeBox, const QByteArray &ini = {}) {
-        QTest::newRow(name) << file << damage << QByteArray() << QString() << closeBox << ini;
+    // What is not a regular file is never opened: its list shows nothing,
+    // is locked, and the box names the file.
+    const auto notRegular = [](const QString &file, const QString &kind) {
+        return "\"%1/" + file + "\" は通常のファイルではない（" + kind +
+               "）ため、開いていません。このリストは変更できず、そこにあるものはそのまま残ります。";
     };
-    obstacle("title file: a folder", title, "folder",
-             "Cannot create file \"%1/okiniiri2/okini1.txt\". Is a directory.");
-    obstacle("title file: a dangling link", title, "dangling link", {});
-    obstacle("memo file: a folder", "oboegaki.txt", "folder",
-             "Cannot create file \"%1/oboegaki.txt\". Is a directory.");
-    obstacle("memo file: a dangling link", "oboegaki.txt", "dangling link", {});
-    obstacle("data.ini: a folder", "data.ini", "folder", "Unable to write to %1/data.ini.",
-             "<folder>");
-    obstacle("data.ini: a dangling link", "data.ini", "dangling link", {}, kDefaultForm);
+    const auto odd = [](const char *name, const QString &file, const QString &damage,
+                        const QString &showBox, const QString &closeBox = {},
+                        const QByteArray &ini = {}) {
+        QTest::newRow(name) << file << damage << QByteArray() << showBox << closeBox << ini;
+    };
+    odd("title file: a folder", title, "folder", notRegular(title, "フォルダー"));
+    odd("title file: a FIFO", title, "fifo", notRegular(title, "名前付きパイプ"));
+    // With no title file, the other two hold lines a save would drop.
+    odd("title file: a dangling link", title, "dangling link",
+        surplusIn("okiniiri2/okini0.txt", 2, 0) + "\n\n" + surplusIn("okiniiri2/okini2.txt", 2, 0));
+    odd("memo file: a folder", "oboegaki.txt", "folder", notRegular("oboegaki.txt", "フォルダー"));
+    odd("memo file: a FIFO", "oboegaki.txt", "fifo", notRegular("oboegaki.txt", "名前付きパイプ"));
+    odd("memo file: a dangling link", "oboegaki.txt", "dangling link", {});
+    odd("data.ini: a folder", "data.ini", "folder", {}, "Unable to write to %1/data.ini.",
+        "<folder>");
+    odd("data.ini: a FIFO", "data.ini", "fifo", {}, "Unable to write to %1/data.ini.", "<fifo>");
+    odd("data.ini: a dangling link", "data.ini", "dangling link", {}, {}, kDefaultForm);
 }
 
 void TestBadInput::damagedFile()
@@ -281,6 +304,8 @@ void TestBadInput::damagedFile()
         QVERIFY(QFile::remove(path));
         if (damage == "folder")
             QVERIFY(dir.mkdir(file));
+        else if (damage == "fifo")
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
         else
             QVERIFY(QFile::link(dir.filePath("nowhere/at/all"), path));
     }
