@@ -1,6 +1,7 @@
 // How long the main window takes to read a bookmarks file of 5,000 entries
-// into a favourites list through its menu command, and how much of that is
-// the list view taking the rows (appendFavourites alone). The main window
+// into a favourites list through its menu command (read on a thread of its
+// own, until the rows have been drawn), and how much of that is the list
+// view taking the rows (the list editor's append alone). The main window
 // runs offscreen over a stand-in web view; each round starts from an empty
 // list, and once more from a list that holds 20,000 entries already.
 //
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTabWidget>
@@ -40,6 +42,16 @@ QList<pelmora::store::Favourite> entries(int count, const QString &host)
     return out;
 }
 
+// The file is read on a thread of its own: the rows arrive through the
+// event loop, and are drawn once more events have been handled.
+void untilImported(const pelmora::ui::ListView *list, int rows)
+{
+    QDeadlineTimer deadline(60000);
+    while (countOf(list) < rows && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents();
+}
+
 double msSince(const QElapsedTimer &clock)
 {
     return clock.nsecsElapsed() / 1e6;
@@ -58,9 +70,13 @@ int main(int argc, char *argv[])
     data.ensureFolders();
     const QString file = dir.filePath(QStringLiteral("bookmarks.html"));
     {
-        QList<QList<pelmora::store::Favourite>> lists(5);
+        // Another browser's file: without the marks of the program's own
+        // export, it goes into the list shown.
+        QList<QList<pelmora::store::Favourite>> lists(1);
         lists[0] = entries(count, QStringLiteral("www.example.com"));
-        pelmora::store::writeBookmarkFile(file, lists);
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(pelmora::store::encodeBookmarks(lists).replace(" PELMORA_LIST=\"A\"", ""));
     }
 
     pelmora::ui::MainWindow form(data, [](QWidget *parent) { return new StandInView(parent); });
@@ -79,7 +95,7 @@ int main(int argc, char *argv[])
         QElapsedTimer clock;
         clock.start();
         control<QAction>(form, "pmnOkiniImport")->trigger();
-        QCoreApplication::processEvents();
+        untilImported(a, count);
         menu << msSince(clock);
 
         // Into a list of 20,000 other entries.
@@ -90,7 +106,7 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents();
         clock.restart();
         control<QAction>(form, "pmnOkiniImport")->trigger();
-        QCoreApplication::processEvents();
+        untilImported(b, 20000 + count);
         menuFull << msSince(clock);
 
         // The list view alone, shown, taking the rows in one insertion.
@@ -105,12 +121,12 @@ int main(int argc, char *argv[])
         append << msSince(clock);
 
         std::printf("round %d: menu import into an empty list %.1f ms, into a list of 20,000 "
-                    "%.1f ms; appendFavourites alone %.1f ms (%d, %d rows)\n",
+                    "%.1f ms; append alone %.1f ms (%d, %d rows)\n",
                     round + 1, menu.last(), menuFull.last(), append.last(), countOf(a), countOf(b));
         std::fflush(stdout);
     }
     std::printf("median of %d rounds: menu import %.1f ms (into 20,000: %.1f ms), "
-                "appendFavourites of %d rows %.1f ms\n",
+                "append of %d rows %.1f ms\n",
                 rounds, median(menu), median(menuFull), count, median(append));
     form.close();
     return 0;

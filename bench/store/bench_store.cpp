@@ -258,11 +258,13 @@ void importBookmarks(benchmark::State &state)
     for (int i = 0; i < 1000; ++i)
         rows.append({QString("Have %1").arg(i),
                      QString("https://example.com/list?id=%1&lang=ja").arg(i * 10), true});
+    std::array<QList<Favourite>, pelmora::store::FavouriteListCount> lists;
+    lists[0] = rows;
     qsizetype added = 0;
     for (auto _ : state) {
-        BookmarkMerge merge = mergeBookmarks(rows, readBookmarkFile(path));
-        added = merge.added.size();
-        benchmark::DoNotOptimize(merge);
+        BookmarkImport plan = planBookmarkImport(lists, 0, readBookmarkFile(path));
+        added = plan.added[0].size();
+        benchmark::DoNotOptimize(plan);
     }
     if (added != bookmarkEntries - 500)
         state.SkipWithError("unexpected merge");

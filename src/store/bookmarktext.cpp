@@ -1,5 +1,7 @@
 #include "bookmarktext.h"
 
+#include "entrytext.h"
+
 #include <QStringDecoder>
 
 namespace pelmora::store::bookmarktext {
@@ -50,14 +52,18 @@ std::optional<char32_t> namedEntity(QStringView name)
 
 } // namespace
 
-QString asEntryText(QString text)
+QString withSpacedControls(QString text)
 {
     for (QChar &c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F || u == 0x85 || u == 0x2028 || u == 0x2029)
+        if (isEntryControl(c.unicode()))
             c = QLatin1Char(' ');
     }
-    return text.trimmed();
+    return text;
+}
+
+QString asEntryText(QString text)
+{
+    return withSpacedControls(std::move(text)).trimmed();
 }
 
 QString unescaped(QStringView text)
@@ -93,17 +99,18 @@ QString unescaped(QStringView text)
     return out;
 }
 
-bool isTakenAddress(QStringView url)
+QString schemeOf(QStringView url)
 {
+    // A letter, then letters, digits, "+", "-" and ".", up to the colon.
     const qsizetype colon = url.indexOf(u':');
-    if (colon <= 0)
-        return false;
-    const QStringView scheme = url.first(colon);
-    for (const char *taken : {"http", "https", "ftp", "file"}) {
-        if (scheme.compare(QLatin1StringView(taken), Qt::CaseInsensitive) == 0)
-            return true;
+    if (colon <= 0 || !isAsciiLetter(url[0].unicode()))
+        return {};
+    for (QChar c : url.first(colon)) {
+        const char16_t u = c.unicode();
+        if (!isAsciiLetter(u) && !(u >= u'0' && u <= u'9') && u != u'+' && u != u'-' && u != u'.')
+            return {};
     }
-    return false;
+    return url.first(colon).toString().toLower();
 }
 
 // ---- character set ------------------------------------------------------------------------

@@ -88,13 +88,15 @@ template <typename View> qsizetype afterDeclaration(View text)
 // ---- texts ----------------------------------------------------------------------------------
 
 // One line of a list file: every control character and line break becomes a
-// space, and the ends are trimmed.
+// space (isEntryControl).
+QString withSpacedControls(QString text);
+// As withSpacedControls, and the ends are trimmed.
 QString asEntryText(QString text);
 // Entities the file's writer escaped; one not known stays as it stands.
 QString unescaped(QStringView text);
-// A favourite opens with one click: only web and file addresses are taken,
-// never one that runs script or shows inline content.
-bool isTakenAddress(QStringView url);
+// The scheme of an address ("https" of "HTTPS://x"), lower case; empty when
+// it has none (a relative address, or no address at all).
+QString schemeOf(QStringView url);
 
 // ---- character set --------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "filekind.h"
 
 #include <QString>
+#include <QStringList>
 
 // What the storage session says about the lists it keeps, in the program's
 // own Japanese.
@@ -23,6 +24,35 @@ inline QString undecodedFile(const QString &path, qsizetype line)
         .arg(path)
         .arg(line);
 }
+
+// Not shown: what browsers call their own root folders in the files they
+// export (Chromium, Firefox, Falkon and others, in the languages they write
+// them in). The titles read from such a file leave them out.
+inline const QStringList browserRootFolders = {
+    // English
+    QStringLiteral("Bookmarks bar"), QStringLiteral("Bookmarks Toolbar"),
+    QStringLiteral("Bookmarks Menu"), QStringLiteral("Other bookmarks"),
+    QStringLiteral("Mobile bookmarks"), QStringLiteral("Unsorted Bookmarks"),
+    QStringLiteral("Favorites bar"), QStringLiteral("Other favorites"),
+    QStringLiteral("Mobile favorites"),
+    // Japanese
+    QStringLiteral("ブックマーク バー"), QStringLiteral("ブックマーク ツールバー"),
+    QStringLiteral("ブックマーク メニュー"), QStringLiteral("その他のブックマーク"),
+    QStringLiteral("他のブックマーク"), QStringLiteral("モバイルのブックマーク"),
+    QStringLiteral("モバイル ブックマーク"), QStringLiteral("未整理のブックマーク"),
+    QStringLiteral("お気に入りバー"), QStringLiteral("その他のお気に入り"),
+    QStringLiteral("モバイルのお気に入り"),
+    // German, French, Spanish, Chinese, Korean
+    QStringLiteral("Lesezeichenleiste"), QStringLiteral("Lesezeichen-Symbolleiste"),
+    QStringLiteral("Lesezeichen-Menü"), QStringLiteral("Weitere Lesezeichen"),
+    QStringLiteral("Mobile Lesezeichen"), QStringLiteral("Barre de favoris"),
+    QStringLiteral("Autres favoris"), QStringLiteral("Favoris sur mobile"),
+    QStringLiteral("Barre personnelle"), QStringLiteral("Menu des marque-pages"),
+    QStringLiteral("Autres marque-pages"), QStringLiteral("Barra de marcadores"),
+    QStringLiteral("Otros marcadores"), QStringLiteral("Marcadores del móvil"),
+    QStringLiteral("书签栏"), QStringLiteral("其他书签"), QStringLiteral("移动设备书签"),
+    QStringLiteral("书签工具栏"), QStringLiteral("书签菜单"), QStringLiteral("북마크바"),
+    QStringLiteral("기타 북마크"), QStringLiteral("모바일 북마크")};
 
 // The folder of a list in an exported bookmarks file.
 inline QString exportedList(QChar letter)

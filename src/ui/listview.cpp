@@ -99,6 +99,8 @@ ListView::ListView(const QString &name, store::EntryList *entries, const QList<C
     header()->setStretchLastSection(false);
     for (int i = 0; i < columns.size(); ++i)
         setColumnWidth(i, columns[i].width);
+    if (columns.size() > 1)
+        m_firstColumnWidth = columns.first().width;
     QPalette p = palette();
     p.setColor(QPalette::Base, background);
     setPalette(p);
@@ -334,6 +336,22 @@ bool ListView::viewportEvent(QEvent *event)
         break;
     }
     return QTreeView::viewportEvent(event);
+}
+
+void ListView::resizeEvent(QResizeEvent *event)
+{
+    QTreeView::resizeEvent(event);
+    fitFirstColumn();
+}
+
+void ListView::fitFirstColumn()
+{
+    if (m_firstColumnWidth <= 0)
+        return;
+    int others = 0;
+    for (int i = 1; i < header()->count(); ++i)
+        others += columnWidth(i);
+    setColumnWidth(0, std::max(m_firstColumnWidth, viewport()->width() - others));
 }
 
 void ListView::mousePressEvent(QMouseEvent *event)

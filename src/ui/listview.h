@@ -94,6 +94,7 @@ signals:
 
 protected:
     bool viewportEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -106,11 +107,15 @@ protected:
 private:
     store::EntryFilter *finder();
     int rowAt(const QPoint &pos) const;
+    // With more than one column, the first fills what the others leave of
+    // the list's width, and is never narrower than it was made.
+    void fitFirstColumn();
 
     store::EntryList *m_entries;
     // Made when find is first used: most lists are never searched.
     store::EntryFilter *m_finder = nullptr;
     Renaming m_renaming;
+    int m_firstColumnWidth = 0; // 0: the first column keeps its width
     bool m_leftPressed = false;
     int m_draggedRow = -1;
     QString m_hovered;

@@ -22,6 +22,10 @@ class QSplitter;
 class QStatusBar;
 class QTabWidget;
 
+namespace pelmora::store {
+struct BookmarkRead;
+}
+
 namespace pelmora::ui {
 
 class FindFavourites;
@@ -182,6 +186,8 @@ private:
     enum class CloseChoice { Retry, WithoutSaving, KeepOpen };
     CloseChoice askAfterFailedClose(const QStringList &failures);
     QString chooseFile(FileUse use, const QString &caption, const QString &proposed);
+    // Puts what a bookmarks file read from path adds into the lists, or says why not.
+    void takeBookmarks(const QString &path, const store::BookmarkRead &read);
     bool favouritesInMain() const;
     bool newWindowsInMain() const;
 

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -81,6 +82,10 @@ QString refusalReason(const store::BookmarkRead &read)
     case store::BookmarkProblem::None:
     case store::BookmarkProblem::Unreadable:
         return read.detail;
+    case store::BookmarkProblem::NotRegular:
+        return texts::notRegularFile(read.kind);
+    case store::BookmarkProblem::TooLarge:
+        return texts::tooLarge(store::BookmarkFileLimit);
     case store::BookmarkProblem::NotBookmarks:
         return texts::noBookmarkDeclaration;
     case store::BookmarkProblem::NoBookmarkList:
@@ -88,7 +93,9 @@ QString refusalReason(const store::BookmarkRead &read)
     case store::BookmarkProblem::UnknownCharset:
         return texts::unknownCharset(read.detail);
     case store::BookmarkProblem::Undecodable:
-        return texts::undecodableBytes;
+        return texts::undecodableBytes(read.line);
+    case store::BookmarkProblem::UndecodableUndeclared:
+        return texts::undeclaredUndecodable(read.line);
     }
     return read.detail;
 }
@@ -473,30 +480,57 @@ QString MainWindow::chooseFile(FileUse use, const QString &caption, const QStrin
 
 void MainWindow::importFavourites()
 {
-    ListView *list = activeList();
-    if (!list || refusedAsLocked(list))
-        return;
     const QString path = chooseFile(FileUse::Open, texts::importCaption, QDir::homePath());
     if (path.isEmpty())
         return;
-    // Read whole before anything is added: a file is taken whole or not at all.
-    const store::BookmarkRead read = store::readBookmarkFile(path);
+    showStatusMessage(texts::importing(store::nativePath(path)));
+    // Read and parsed on a thread of its own: the window goes on meanwhile,
+    // also with a file of many megabytes or on a slow disk. What was read is
+    // taken through the event loop, however soon it is ready.
+    auto *reading = new QFutureWatcher<store::BookmarkRead>(this);
+    connect(reading, &QFutureWatcherBase::finished, this, [this, reading, path] {
+        reading->deleteLater();
+        runHandler([&] { takeBookmarks(path, reading->result()); });
+    });
+    reading->setFuture(store::readBookmarkFileLater(path));
+}
+
+void MainWindow::takeBookmarks(const QString &path, const store::BookmarkRead &read)
+{
     if (read.problem != store::BookmarkProblem::None) {
+        showStatusMessage(QString());
         warn(this, "BookmarkImportRefused", texts::importCaption,
              texts::notImported(store::nativePath(path), refusalReason(read)));
         return;
     }
-    const store::ListId id = listId(list);
-    const store::BookmarkMerge merge = store::mergeBookmarks(list->entries()->rows(), read);
-    // One change, taken back by one undo, saved soon as any other.
-    const store::EditOutcome imported = editor()->append({{id, merge.added}});
+    // The program's own export fills each list it marked; any other file
+    // goes into the list shown. A file is taken whole or not at all: one
+    // change, taken back by one undo, saved soon as any other.
+    std::array<QList<store::Favourite>, store::FavouriteListCount> rows;
+    for (int i = 0; i < store::FavouriteListCount; ++i)
+        rows[i] = m_lists[i]->entries()->rows();
+    const int shown = m_listTabs->currentIndex();
+    const store::BookmarkImport plan = store::planBookmarkImport(rows, shown, read);
+    QList<store::ListEditor::Rows> lists;
+    QList<std::pair<store::ListId, qsizetype>> added;
+    for (int i = 0; i < store::FavouriteListCount; ++i) {
+        if (plan.added[i].isEmpty())
+            continue;
+        lists.append({store::favouriteList(i), plan.added[i]});
+        added.append({store::favouriteList(i), plan.added[i].size()});
+    }
+    const store::EditOutcome imported = editor()->append(lists);
     if (imported.refused()) {
         followed(imported);
         return;
     }
-    if (imported.done())
-        list->scrollTo(list->model()->index(imported.spot.row, 0));
-    showStatusMessage(texts::imported(id, merge.added.size(), merge.skipped));
+    if (shown >= 0 && !plan.added[shown].isEmpty()) {
+        ListView *list = m_lists[shown];
+        list->scrollTo(list->model()->index(rows[shown].size(), 0));
+    }
+    if (added.isEmpty() && shown >= 0)
+        added.append({store::favouriteList(shown), 0});
+    showStatusMessage(texts::imported(added, plan.skipped));
 }
 
 void MainWindow::exportFavourites()

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "store/bookmarkfile.h"
 #include "store/listid.h"
 #include "store/storagetexts.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <utility>
 
 // Every text the windows show, in one place. The program speaks Japanese
 // only and has no translation catalogue, so the texts are plain literals,
@@ -145,11 +149,52 @@ inline const QString importCaption = QStringLiteral("お気に入りの読み込
 inline const QString exportCaption = QStringLiteral("お気に入りの書き出し");
 inline const QString htmlFilter = QStringLiteral("HTML ファイル (*.html *.htm)");
 inline const QString allFilesFilter = QStringLiteral("すべてのファイル (*)");
-inline QString imported(store::ListId list, qsizetype added, qsizetype skipped)
+inline QString importing(const QString &path)
 {
-    QString text = QStringLiteral("%1 に %2 件を読み込みました").arg(listName(list)).arg(added);
-    if (skipped > 0)
-        text += QStringLiteral("（%1 件は登録済みなどのため飛ばしました）").arg(skipped);
+    return QStringLiteral("%1 を読み込んでいます…").arg(path);
+}
+// Why an entry of a bookmarks file was left out.
+inline QString skipKindName(store::BookmarkSkip kind)
+{
+    switch (kind) {
+    case store::BookmarkSkip::Known:
+        return QStringLiteral("登録済み");
+    case store::BookmarkSkip::Bookmarklet:
+        return QStringLiteral("ブックマークレット");
+    case store::BookmarkSkip::Ftp:
+        return QStringLiteral("FTP のアドレス");
+    case store::BookmarkSkip::PlaceQuery:
+        return QStringLiteral("place: の検索");
+    case store::BookmarkSkip::BrowserPage:
+        return QStringLiteral("ブラウザーの内部ページ");
+    case store::BookmarkSkip::Mail:
+        return QStringLiteral("メールアドレス");
+    case store::BookmarkSkip::Inline:
+        return QStringLiteral("data: のアドレス");
+    case store::BookmarkSkip::Other:
+        break;
+    }
+    return QStringLiteral("その他のアドレス");
+}
+// What an import added to which list, and what it left out, in one line:
+// "お気に入り A に 3 件、C に 2 件を読み込みました（飛ばしたもの: 登録済み 1 件）".
+inline QString imported(const QList<std::pair<store::ListId, qsizetype>> &added,
+                        const store::BookmarkSkips &skipped)
+{
+    QStringList where;
+    for (const auto &[list, count] : added)
+        where << QStringLiteral("%1 に %2 件")
+                     .arg(where.isEmpty() ? listName(list) : listLetter(list))
+                     .arg(count);
+    QString text = where.join(QStringLiteral("、")) + QStringLiteral("を読み込みました");
+    QStringList left;
+    for (int kind = 0; kind < store::BookmarkSkipKinds; ++kind) {
+        const auto skip = static_cast<store::BookmarkSkip>(kind);
+        if (skipped[skip] > 0)
+            left << QStringLiteral("%1 %2 件").arg(skipKindName(skip)).arg(skipped[skip]);
+    }
+    if (!left.isEmpty())
+        text += QStringLiteral("（飛ばしたもの: %1）").arg(left.join(QStringLiteral("、")));
     return text;
 }
 inline QString notImported(const QString &path, const QString &reason)
@@ -163,6 +208,16 @@ inline QString notImported(const QString &path, const QString &reason)
     return text;
 }
 // Why a file was not read as bookmarks.
+inline QString notRegularFile(store::FileKind kind)
+{
+    return store::texts::notRegular(kind) + QStringLiteral("。");
+}
+inline QString tooLarge(qint64 limit)
+{
+    return QStringLiteral(
+               "%1 MB を超えるファイルは、お気に入りの HTML ファイルとして読み込みません。")
+        .arg(limit / (1024 * 1024));
+}
 inline const QString noBookmarkDeclaration = QStringLiteral(
     "お気に入りの HTML ファイルの宣言（<!DOCTYPE NETSCAPE-Bookmark-file-1>）で始まっていません。");
 inline const QString noBookmarkList = QStringLiteral("お気に入りの一覧（<DL>）がありません。");
@@ -170,8 +225,19 @@ inline QString unknownCharset(const QString &name)
 {
     return QStringLiteral("文字コード「%1」には対応していません。").arg(name);
 }
-inline const QString undecodableBytes =
-    QStringLiteral("ファイルの文字コードでは読み取れないバイトがあります。");
+inline QString undecodableBytes(qsizetype line)
+{
+    if (line <= 0)
+        return QStringLiteral("ファイルの文字コードでは読み取れないバイトがあります。");
+    return QStringLiteral("%1 行目に、ファイルの文字コードでは読み取れないバイトがあります。")
+        .arg(line);
+}
+inline QString undeclaredUndecodable(qsizetype line)
+{
+    return QStringLiteral("文字コードの宣言がなく、%1 行目に UTF-8 としても Shift_JIS "
+                          "としても読み取れないバイトがあります。")
+        .arg(line);
+}
 inline QString exported(const QString &path)
 {
     return QStringLiteral("お気に入りを %1 に書き出しました").arg(path);

@@ -27,6 +27,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -37,6 +38,7 @@
 #include <QWindow>
 #include <QtTest>
 #include <functional>
+#include <sys/stat.h>
 
 using pelmora::ui::AboutBox;
 using pelmora::ui::ListView;
@@ -177,6 +179,7 @@ const QString htmlFilters = QStringLiteral("HTML ファイル (*.html *.htm);;�
 } // namespace
 
 Q_DECLARE_METATYPE(ClipboardContent)
+Q_DECLARE_METATYPE(QList<QList<pelmora::store::Favourite>>)
 
 class TestHandlers : public QObject
 {
@@ -238,8 +241,12 @@ private slots:
     void importIntoActiveList();
     void importRefused_data();
     void importRefused();
+    void importNotRegular_data();
+    void importNotRegular();
+    void importIntoLockedList_data();
     void importIntoLockedList();
-    void exportThenImport();
+    void exportImportRoundTrip_data();
+    void exportImportRoundTrip();
     void exportFails();
     void cancelledChoiceDoesNothing();
 
@@ -1082,18 +1089,24 @@ void TestHandlers::importIntoActiveList_data()
                      "<DT><H3>フォルダ</H3><DL><p>\n"
                      "<DT><A HREF=\"https://one.test/\">一つ目</A>\n"
                      "<DT><A HREF=\"javascript:alert(1)\">Script</A>\n"
+                     "<DT><A HREF=\"ftp://files.test/\">Files</A>\n"
                      "</DL><p>\n"
                      "<DT><A HREF=\"https://two.test/\">Two</A>\n"
                      "<DT><A HREF=\"https://one.test/\">One again</A>\n")
-        << QStringList{"Have", "フォルダ / 一つ目", "Two"}
-        << QStringLiteral(
-               "お気に入り A に 2 件を読み込みました（3 件は登録済みなどのため飛ばしました）");
+        << QStringList{"Have", "一つ目 ‹フォルダ›", "Two"}
+        << QStringLiteral("お気に入り A に 2 件を読み込みました（飛ばしたもの: 登録済み 2 件、"
+                          "ブックマークレット 1 件、FTP のアドレス 1 件）");
     QTest::newRow("nothing skipped")
         << bookmarks("<DT><A HREF=\"https://one.test/\">One</A>\n") << QStringList{"Have", "One"}
         << QStringLiteral("お気に入り A に 1 件を読み込みました");
+    QTest::newRow("nothing new")
+        << bookmarks("<DT><A HREF=\"https://have.test/\">Have</A>\n") << QStringList{"Have"}
+        << QStringLiteral("お気に入り A に 0 件を読み込みました（飛ばしたもの: 登録済み 1 件）");
 }
 
-// Read into the list on the shown tab, in file order, and saved soon after.
+// Another browser's file goes into the list on the shown tab, in file order,
+// and is saved soon after. It is read on a thread of its own: the window
+// goes on meanwhile.
 void TestHandlers::importIntoActiveList()
 {
     QFETCH(QByteArray, file);
@@ -1110,16 +1123,21 @@ void TestHandlers::importIntoActiveList()
     choices.answer(w.mainWindow);
     QSignalSpy inserted(a->model(), &QAbstractItemModel::rowsInserted);
     AnsweredBoxes boxes;
+    QStatusBar *statusBar = control<QStatusBar>(w.mainWindow, "StatusBar1");
 
     control<QAction>(w.mainWindow, "pmnOkiniImport")->trigger();
 
     QCOMPARE(choices.asked,
              QStringList{"Open|お気に入りの読み込み|" + QDir::homePath() + '|' + htmlFilters});
+    // Under way, not yet in the list.
+    QCOMPARE(statusBar->currentMessage(),
+             QDir::toNativeSeparators(choices.path) + QStringLiteral(" を読み込んでいます…"));
+    QCOMPARE(countOf(a), 1);
+    QTRY_COMPARE(statusBar->currentMessage(), status);
     QCOMPARE(::titles(a), titles);
-    QCOMPARE(inserted.size(), 1); // one insertion, however many
+    QCOMPARE(inserted.size(), titles.size() > 1 ? 1 : 0); // one insertion, however many
     for (int row = 1; row < countOf(a); ++row)
         QVERIFY(checkedAt(a, row));
-    QCOMPARE(control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage(), status);
     QVERIFY(boxes.seen.isEmpty());
     for (ListView *other : {control<pelmora::ui::ListView>(w.mainWindow, "ListView2"),
                             control<pelmora::ui::ListView>(w.mainWindow, "ListView3"),
@@ -1144,9 +1162,14 @@ void TestHandlers::importRefused_data()
         << pelmora::ui::texts::noBookmarkDeclaration;
     QTest::newRow("empty file") << QByteArray("") << pelmora::ui::texts::noBookmarkDeclaration;
     QTest::newRow("bytes that do not decode")
-        << bookmarks("<DT><A HREF=\"https://x.test/\">\xFF\xFE</A>\n"
-                     "<DT><A HREF=\"https://y.test/\">y</A>\n")
-        << pelmora::ui::texts::undecodableBytes;
+        << bookmarks("<DT><A HREF=\"https://y.test/\">y</A>\n"
+                     "<DT><A HREF=\"https://x.test/\">\xFF\xFE</A>\n")
+        << QStringLiteral("5 行目に、ファイルの文字コードでは読み取れないバイトがあります。");
+    QTest::newRow("no charset, neither UTF-8 nor Shift_JIS")
+        << QByteArray("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+                      "<DT><A HREF=\"https://x.test/\">\x82\xa8\x82\x20</A>\n</DL><p>\n")
+        << QStringLiteral("文字コードの宣言がなく、3 行目に UTF-8 としても Shift_JIS "
+                          "としても読み取れないバイトがあります。");
     QTest::newRow("no such file") << QByteArray() << QString();
 }
 
@@ -1169,7 +1192,7 @@ void TestHandlers::importRefused()
 
     control<QAction>(w.mainWindow, "pmnOkiniImport")->trigger();
 
-    QCOMPARE(boxes.seen.size(), 1);
+    QTRY_COMPARE(boxes.seen.size(), 1);
     const AnsweredBoxes::Seen &box = boxes.seen.first();
     QCOMPARE(box.caption, QStringLiteral("お気に入りの読み込み"));
     QCOMPARE(box.icon, QMessageBox::Warning);
@@ -1186,8 +1209,79 @@ void TestHandlers::importRefused()
     QVERIFY(control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage().isEmpty());
 }
 
+void TestHandlers::importNotRegular_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a FIFO") << "fifo"
+                            << QStringLiteral("通常のファイルではありません（名前付きパイプ）。");
+    QTest::newRow("/dev/zero") << "device"
+                               << QStringLiteral("通常のファイルではありません（デバイス）。");
+    QTest::newRow("a sparse file of 1 GB")
+        << "sparse"
+        << QStringLiteral(
+               "64 MB を超えるファイルは、お気に入りの HTML ファイルとして読み込みません。");
+}
+
+// What is not a regular file, and what is larger than any bookmarks file,
+// is refused unread: the window never waits on it, and says why.
+void TestHandlers::importNotRegular()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    Windows &w = *m_windows;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FileChoices choices{dir.filePath("bookmarks.html"), {}};
+    if (kind == "fifo") {
+        QVERIFY(::mkfifo(QFile::encodeName(choices.path).constData(), 0600) == 0);
+    } else if (kind == "device") {
+        choices.path = QStringLiteral("/dev/zero");
+    } else {
+        QFile sparse(choices.path);
+        QVERIFY(sparse.open(QIODevice::WriteOnly));
+        QVERIFY(sparse.write(bookmarks("<DT><A HREF=\"https://big.test/\">big</A>\n")) > 0);
+        QVERIFY(sparse.resize(qint64(1) << 30));
+    }
+    choices.answer(w.mainWindow);
+    AnsweredBoxes boxes;
+
+    control<QAction>(w.mainWindow, "pmnOkiniImport")->trigger();
+
+    QTRY_COMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen.first().text.split('\n').value(1), reason);
+    QCOMPARE(countOf(control<pelmora::ui::ListView>(w.mainWindow, "ListView1")), 0);
+    if (kind == "fifo") // left as it was
+        QVERIFY(QFileInfo(choices.path).exists() && !QFileInfo(choices.path).isFile());
+}
+
+void TestHandlers::importIntoLockedList_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("listB"); // the titles of list B after
+
+    QTest::newRow("another browser's file, for the locked list shown")
+        << bookmarks("<DT><A HREF=\"https://one.test/\">One</A>\n")
+        << pelmora::ui::texts::lockedList(pelmora::store::ListId::A, pelmora::ui::texts::undecoded)
+        << QStringList{};
+    QTest::newRow("the program's own, for the locked list among others")
+        << pelmora::store::encodeBookmarks(
+               {{{"One", "https://one.test/", true}}, {{"Two", "https://two.test/", true}}})
+        << pelmora::ui::texts::lockedList(pelmora::store::ListId::A, pelmora::ui::texts::undecoded)
+        << QStringList{};
+    QTest::newRow("the program's own, for other lists only")
+        << pelmora::store::encodeBookmarks({{}, {{"Two", "https://two.test/", true}}})
+        << QStringLiteral("お気に入り B に 1 件を読み込みました") << QStringList{"Two"};
+}
+
+// A file that would change a locked list is not taken at all; one that
+// leaves it alone is, whichever list is shown.
 void TestHandlers::importIntoLockedList()
 {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, status);
+    QFETCH(QStringList, listB);
     m_windows.reset(); // this one starts from files of its own
     Windows w;
     // list A's title file has a byte that does not decode: shown, but locked
@@ -1204,78 +1298,123 @@ void TestHandlers::importIntoLockedList()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     FileChoices choices{dir.filePath("bookmarks.html"), {}};
-    QVERIFY(writeFile(choices.path, bookmarks("<DT><A HREF=\"https://one.test/\">One</A>\n")));
+    QVERIFY(writeFile(choices.path, file));
     choices.answer(w.mainWindow);
+    AnsweredBoxes boxes;
 
     control<QAction>(w.mainWindow, "pmnOkiniImport")->trigger();
 
-    QVERIFY(choices.asked.isEmpty()); // refused before any file is asked for
+    QTRY_COMPARE(control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage(), status);
     QCOMPARE(::titles(a), before);
-    QCOMPARE(
-        control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage(),
-        pelmora::ui::texts::lockedList(pelmora::store::ListId::A, pelmora::ui::texts::undecoded));
+    QCOMPARE(::titles(control<pelmora::ui::ListView>(w.mainWindow, "ListView2")), listB);
+    QVERIFY(boxes.seen.isEmpty());
 }
 
-// All five lists go out as one file; read back, they give the same titles
-// and addresses.
-void TestHandlers::exportThenImport()
+void TestHandlers::exportImportRoundTrip_data()
 {
-    Windows &w = *m_windows;
-    const QList<QList<pelmora::store::Favourite>> lists{
-        {{"「天気 / 予報」", "https://tenki.test/", true},
-         {"a & b <c> \"d\"", "https://q.test/?a=1&b=2", false}},
+    using Lists = QList<QList<pelmora::store::Favourite>>;
+    QTest::addColumn<Lists>("copy"); // what the copy's lists hold before
+
+    QTest::newRow("into an empty copy") << Lists(5);
+    QTest::newRow("into a filled copy") << Lists{
+        {{"Own A", "https://own.test/a", true}, {"天気 (copy)", "https://tenki.test/", false}},
         {},
-        {{"日本語の題名", "https://nihongo.test/", true}},
-        {{"Four", "ftp://four.test/", true}},
-        {{"Five", "https://five.test/", true}},
+        {{"Own C", "https://own.test/c", true}},
+        {{"😀 한국어", "https://emoji.test/", true}},
+        {{"", "", false}}};
+}
+
+// Five filled lists are exported through the menu and read back, through the
+// menu, by the program over another folder. Every list file there then holds
+// byte for byte what a program that never exported would hold: the lists as
+// they went out (repeats, cleared flags, empty texts and all), appended to
+// what the copy held, less the addresses each of its lists held already.
+void TestHandlers::exportImportRoundTrip()
+{
+    using pelmora::store::Favourite;
+    QFETCH(QList<QList<Favourite>>, copy);
+    const QList<QList<Favourite>> lists{
+        {{"「天気 / 予報」", "https://tenki.test/", true},
+         {"a & b <c> \"d\"", "https://q.test/?a=1&b=2", false},
+         {"", "", true},
+         {"Twice", "https://twice.test/", true},
+         {"Twice", "https://twice.test/", false}},
+        {{"日本語の題名 ～①", "https://nihongo.test/パス", true},
+         {" spaced ", "https://spaced.test/", true},
+         {"&amp; as typed", "file:///tmp/a%20b.html", false}},
+        {{"In A and C", "https://tenki.test/", true}},
+        {{"😀 한국어", "https://emoji.test/", true}},
+        {{"Five", "https://five.test/", false}, {"Google", "https://www.google.co.jp/", true}},
     };
-    const auto shown = w.mainWindow.favouriteLists();
+    Windows &w = *m_windows;
     for (int i = 0; i < 5; ++i)
-        addEntries(shown[i], lists[i]);
+        addEntries(w.mainWindow.favouriteLists()[i], lists[i]);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     FileChoices choices{dir.filePath("exported"), {}}; // no suffix typed
     choices.answer(w.mainWindow);
     AnsweredBoxes boxes;
-
     control<QAction>(w.mainWindow, "pmnOkiniExport")->trigger();
-
-    const QString written = dir.filePath("exported.html");
+    const QString exported = dir.filePath("exported.html");
     QCOMPARE(choices.asked,
              QStringList{"Save|お気に入りの書き出し|" + QDir::home().filePath("bookmarks.html") +
                          '|' + htmlFilters});
-    QVERIFY(boxes.seen.isEmpty());
     QCOMPARE(control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage(),
-             "お気に入りを " + QDir::toNativeSeparators(written) + " に書き出しました");
-    QVERIFY(!QFileInfo::exists(choices.path));
-    const pelmora::store::BookmarkRead read = pelmora::store::readBookmarkFile(written);
-    QCOMPARE(read.problem, pelmora::store::BookmarkProblem::None);
-    QStringList expected;
-    for (const auto &list : lists)
-        for (const pelmora::store::Favourite &entry : list)
-            expected << entry.title;
-    QStringList readTitles;
-    for (const pelmora::store::Favourite &entry : read.entries)
-        readTitles << entry.title;
-    QCOMPARE(readTitles, expected);
+             "お気に入りを " + QDir::toNativeSeparators(exported) + " に書き出しました");
 
-    // Read back into list B, which was empty, and into list E, which has its own.
-    choices.path = written;
-    control<QTabWidget>(w.mainWindow, "PageControl1")->setCurrentIndex(1);
-    control<QAction>(w.mainWindow, "pmnOkiniImport")->trigger();
-    QCOMPARE(::titles(control<pelmora::ui::ListView>(w.mainWindow, "ListView2")), expected);
-    QCOMPARE(urlAt(control<pelmora::ui::ListView>(w.mainWindow, "ListView2"), 1),
-             QStringLiteral("https://q.test/?a=1&b=2"));
-    QCOMPARE(control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage(),
-             QStringLiteral("お気に入り B に 5 件を読み込みました"));
-    control<QTabWidget>(w.mainWindow, "PageControl1")->setCurrentIndex(4);
-    control<QAction>(w.mainWindow, "pmnOkiniImport")->trigger();
-    QCOMPARE(::titles(control<pelmora::ui::ListView>(w.mainWindow, "ListView5")),
-             expected.mid(4) + expected.mid(0, 4));
-    QCOMPARE(control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage(),
-             QStringLiteral(
-                 "お気に入り E に 4 件を読み込みました（1 件は登録済みなどのため飛ばしました）"));
+    // What a program that never exported would hold, saved as it saves.
+    QList<QList<Favourite>> expected = copy;
+    QList<std::pair<pelmora::store::ListId, qsizetype>> added;
+    int known = 0;
+    for (int i = 0; i < 5; ++i) {
+        QSet<QString> held;
+        for (const Favourite &entry : copy[i])
+            held.insert(entry.url);
+        for (const Favourite &entry : lists[i]) {
+            if (held.contains(entry.url))
+                ++known;
+            else
+                expected[i].append(entry);
+        }
+        if (expected[i].size() > copy[i].size())
+            added.append({pelmora::store::favouriteList(i), expected[i].size() - copy[i].size()});
+    }
+    QTemporaryDir never;
+    QVERIFY(never.isValid());
+    const pelmora::store::DataFolder neverFolder(never.path());
+    neverFolder.ensureFolders();
+    for (int i = 0; i < 5; ++i)
+        pelmora::store::saveFavourites(neverFolder.favouriteFiles(i), expected[i]);
+
+    Windows other;
+    const pelmora::store::DataFolder otherFolder(other.folder.path());
+    otherFolder.ensureFolders();
+    for (int i = 0; i < 5; ++i)
+        pelmora::store::saveFavourites(otherFolder.favouriteFiles(i), copy[i]);
+    QVERIFY(other.showMain());
+    control<QTabWidget>(other.mainWindow, "PageControl1")->setCurrentIndex(2);
+    FileChoices importChoice{exported, {}};
+    importChoice.answer(other.mainWindow);
+    control<QAction>(other.mainWindow, "pmnOkiniImport")->trigger();
+    pelmora::store::BookmarkSkips skipped;
+    skipped[pelmora::store::BookmarkSkip::Known] = known;
+    QTRY_COMPARE(control<QStatusBar>(other.mainWindow, "StatusBar1")->currentMessage(),
+                 pelmora::ui::texts::imported(added, skipped));
+    QVERIFY(other.mainWindow.close());
     QVERIFY(boxes.seen.isEmpty());
+
+    for (int i = 0; i < 5; ++i) {
+        const pelmora::store::FavouriteFiles got = otherFolder.favouriteFiles(i);
+        const pelmora::store::FavouriteFiles want = neverFolder.favouriteFiles(i);
+        for (const auto &[gotPath, wantPath] :
+             {std::pair{got.flagPath, want.flagPath}, std::pair{got.titlePath, want.titlePath},
+              std::pair{got.urlPath, want.urlPath}}) {
+            QFile gotFile(gotPath);
+            QFile wantFile(wantPath);
+            QVERIFY(gotFile.open(QIODevice::ReadOnly) && wantFile.open(QIODevice::ReadOnly));
+            QVERIFY2(gotFile.readAll() == wantFile.readAll(), qPrintable(gotPath));
+        }
+    }
 }
 
 void TestHandlers::exportFails()

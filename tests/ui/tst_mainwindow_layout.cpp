@@ -111,6 +111,7 @@ private slots:
 
     void lists_data();
     void lists();
+    void titleColumnFollowsTheList();
     void inPlaceEditing_data();
     void inPlaceEditing();
 
@@ -937,6 +938,29 @@ void TestMainWindowLayout::splitterEscapeCancels()
     // The next drag works as usual.
     dragHandle(h, positionFor(80));
     QCOMPARE(column->width(), 80);
+}
+
+// Wider favourites column, wider titles: the title column takes what the
+// address column leaves of the list, and never less than its own 120 pixels.
+void TestMainWindowLayout::titleColumnFollowsTheList()
+{
+    QVERIFY(showAtDesignSize());
+    auto *list = qobject_cast<ListView *>(widget(QStringLiteral("ListView1")));
+    QVERIFY(list);
+    QCOMPARE(list->columnWidth(0), 120);
+    for (const int width : {300, 200, 145}) {
+        dragHandle(widget(QStringLiteral("Splitter1")), width);
+        QCOMPARE(control<QFrame>(*m_form, "Panel1")->width(), width);
+        QTRY_COMPARE(list->columnWidth(0), std::max(120, list->viewport()->width() - 50));
+        QCOMPARE(list->columnWidth(1), 50);
+    }
+    QCOMPARE(list->columnWidth(0), 120); // back at the design size
+    // The other lists too, shown when their tab is.
+    control<QTabWidget>(*m_form, "PageControl1")->setCurrentIndex(3);
+    dragHandle(widget(QStringLiteral("Splitter1")), 300);
+    auto *d = qobject_cast<ListView *>(widget(QStringLiteral("ListView4")));
+    QTRY_COMPARE(d->columnWidth(0), d->viewport()->width() - 50);
+    QVERIFY(d->columnWidth(0) > 200);
 }
 
 void TestMainWindowLayout::columnWidthsAreNotStored()
