@@ -999,7 +999,11 @@ void TestFaults::blockedSave()
 
     // What blocks a whole folder comes once the lists have been read: one
     // there at start locks the folder's lists, which are then never saved.
+    // So does a folder in place of a list's or the memos' file: one there at
+    // start is never opened, and locks its list.
     const bool wholeFolder = kind == "file" || (kind == "immutable" && QFileInfo(path).isDir());
+    const bool listFile = kind == "folder" && target != "data.ini";
+    const bool afterShown = wholeFolder || listFile;
     std::function<bool()> block;
     std::function<bool()> clear;
     if (kind == "immutable") {
@@ -1022,7 +1026,7 @@ void TestFaults::blockedSave()
         SKIP_CASE("cannot set the immutable flag here (needs CAP_LINUX_IMMUTABLE and a file "
                   "system that has the flag, such as ext4): " +
                   QString::fromLocal8Bit(std::strerror(errno)));
-    if (wholeFolder) {
+    if (afterShown) {
         if (kind == "immutable") // set again once the window is shown
             QVERIFY(fixtures::setImmutable(path, false));
     } else {
@@ -1031,7 +1035,7 @@ void TestFaults::blockedSave()
     }
     Snapshot before = take(folder);
     std::function<void()> atShown;
-    if (wholeFolder)
+    if (afterShown)
         atShown = [&] {
             blocked = block();
             before = take(folder);
@@ -1050,8 +1054,17 @@ void TestFaults::blockedSave()
         if (!blocked)
             found << "could not block " + target;
         // A start while a whole folder is blocked locks its lists, and says so.
-        if (!wholeFolder)
+        if (!afterShown) {
             found << startProblems(folder);
+        } else if (listFile) {
+            // A folder where a list's file should be: the start names it.
+            const Outcome start = runStart(folder);
+            const QString box = "\"" + nativeFile(folder, target) +
+                                QStringLiteral("\" は通常のファイルではない（フォルダー）ため、");
+            if (start.crashed || start.exitCode != 0 || start.boxes().size() != 1 ||
+                !start.boxes().first().startsWith(box))
+                found << "the start while the folder stands: " + start.describe();
+        }
         const Snapshot now = take(folder);
         for (qsizetype u = 0; u < saveUnits.size(); ++u)
             for (const QString &name : saveUnits[u]) {
