@@ -6,6 +6,7 @@
 #include "listview.h"
 #include "mainwindow.h"
 #include "pictures.h"
+#include "screenfit.h"
 #include "services.h"
 #include "store/failure.h"
 #include "store/placement.h"
@@ -141,7 +142,10 @@ void MainWindow::applyPlacement()
 {
     const store::Placement p = store::readPlacement(m_storage->folder().placementFile());
     m_placedDevice = QRect(p.left, p.top, p.width, p.height);
-    m_placedLogical = logicalFromDevice(m_placedDevice);
+    // Bounds that do not fit the screen they are on (or are on none) are
+    // fitted into its work area for this run; the stored values stay
+    // unless the user moves or resizes the window.
+    m_placedLogical = fittedToScreen(logicalFromDevice(m_placedDevice));
     m_frame->setOuterBounds(m_placedLogical);
 }
 

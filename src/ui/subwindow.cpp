@@ -95,11 +95,11 @@ void SubWindow::setVisible(bool visible)
 
 void SubWindow::placeOnFirstShow()
 {
-    // Centred on its monitor's work area with the size it has now, but never
-    // with its top-left corner outside that area.
+    // Centred on its monitor's work area with the size it has now, made no
+    // larger than that area, and never with its top-left corner outside it.
     QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen->availableGeometry();
-    const QSize outer = outerBounds().size();
+    const QSize outer = outerBounds().size().boundedTo(area.size());
     const int x = qMax(area.left(), area.left() + (area.width() - outer.width()) / 2);
     const int y = qMax(area.top(), area.top() + (area.height() - outer.height()) / 2);
     m_frame->setOuterBounds(QRect(QPoint(x, y), outer));

@@ -289,7 +289,9 @@ void TestRouting::throughHandlers()
     control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(linkHontai);
     // Before its first showing the sub window's frame is only an estimate.
     const QSize subSizeBefore = w.subWindow.outerBounds().size();
-    const QSize subSizeAtStart(901, 697);
+    // Its size at start, no larger than the work area (offscreen, 800 wide).
+    const QSize subSizeAtStart =
+        QSize(901, 697).boundedTo(w.mainWindow.screen()->availableGeometry().size());
     const QSize mainViewSize = control<pelmora::web::WebView>(w.mainWindow, "EdgeBrowser1")->size();
     QVERIFY2(mainViewSize != subSizeBefore && mainViewSize != subSizeAtStart,
              "the sizes must differ to see the resize");
@@ -554,18 +556,14 @@ void TestRouting::firstShowCentres()
     w.subWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.subWindow));
 
+    // No larger than the work area, and centred on it.
     const QRect bounds = w.subWindow.outerBounds();
-    QCOMPARE(bounds.size(), outer);
-    if (widthShare <= 1)
-        QVERIFY2(qAbs(bounds.center().x() - area.center().x()) <= 1,
-                 qPrintable(QStringLiteral("x %1 in %2 wide").arg(bounds.x()).arg(area.width())));
-    else
-        QCOMPARE(bounds.left(), area.left());
-    if (heightShare <= 1)
-        QVERIFY2(qAbs(bounds.center().y() - area.center().y()) <= 1,
-                 qPrintable(QStringLiteral("y %1 in %2 high").arg(bounds.y()).arg(area.height())));
-    else
-        QCOMPARE(bounds.top(), area.top());
+    QCOMPARE(bounds.size(), outer.boundedTo(area.size()));
+    QVERIFY(area.contains(bounds));
+    QVERIFY2(qAbs(bounds.center().x() - area.center().x()) <= 1,
+             qPrintable(QStringLiteral("x %1 in %2 wide").arg(bounds.x()).arg(area.width())));
+    QVERIFY2(qAbs(bounds.center().y() - area.center().y()) <= 1,
+             qPrintable(QStringLiteral("y %1 in %2 high").arg(bounds.y()).arg(area.height())));
 }
 
 void TestRouting::laterShowKeepsPosition()

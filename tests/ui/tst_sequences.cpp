@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -315,8 +316,10 @@ void TestSequences::firstStartInEmptyFolder()
 
     for (const QString &name : kFolders)
         QVERIFY2(QFileInfo(dir.filePath(name)).isDir(), qPrintable(name));
-    // Outer bounds, frame included (offscreen windows have a thin frame too).
-    QCOMPARE(forms.mainWindow->frameGeometry(), QRect(10, 10, 1200, 800));
+    // Outer bounds, frame included (offscreen windows have a thin frame too):
+    // the defaults, 1200 x 800 at 10, 10, fitted into the screen of 800 x 800.
+    QCOMPARE(forms.mainWindow->screen()->availableGeometry(), QRect(0, 0, 800, 800));
+    QCOMPARE(forms.mainWindow->frameGeometry(), QRect(0, 0, 800, 800));
     for (ListView *list : forms.mainWindow->favouriteLists())
         QCOMPARE(countOf(list), 0);
     QCOMPARE(countOf(control<pelmora::ui::ListView>(*forms.mainWindow, "ListViewMojiretu")), 0);
@@ -328,6 +331,7 @@ void TestSequences::firstStartInEmptyFolder()
              control<pelmora::ui::ListView>(*forms.mainWindow, "ListView1"));
     QVERIFY(!forms.subWindow->isVisible());
 
+    // Left where it was placed, it stores the defaults, not the fitted bounds.
     QVERIFY(forms.mainWindow->close());
     QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
     QCOMPARE(readFile(dir.filePath("data.ini")),

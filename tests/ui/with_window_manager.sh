@@ -13,4 +13,5 @@ QT_QPA_PLATFORM=xcb "$@"
 status=$?
 kill %1 2>/dev/null
 exit $status'
-exec xvfb-run -a -s "-screen 0 3200x2000x24 -noreset" bash -c "$inner" bash "$@"
+# PELMORA_TEST_SCREEN chooses the screen (WIDTHxHEIGHTxDEPTH).
+exec xvfb-run -a -s "-screen 0 ${PELMORA_TEST_SCREEN:-3200x2000x24} -noreset" bash -c "$inner" bash "$@"
