@@ -3,6 +3,7 @@
 #include "listcells.h"
 #include "store/entryfilter.h"
 #include "store/entrylist.h"
+#include "web/readableaddress.h"
 #include "web/showntext.h"
 
 #include <QDrag>
@@ -312,7 +313,8 @@ bool ListView::viewportEvent(QEvent *event)
         if (row < 0 || !favourites)
             break;
         const store::Favourite &entry = m_entries->entry(row);
-        QToolTip::showText(help->globalPos(), web::plainHoverText({entry.title, entry.url}),
+        QToolTip::showText(help->globalPos(),
+                           web::plainHoverText({entry.title, web::readableAddress(entry.url)}),
                            viewport(), rowRect(row));
         return true;
     }

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "addressline.h"
 #include "failuredialog.h"
 #include "findfavourites.h"
 #include "formcontrols.h"
@@ -177,11 +178,17 @@ QList<QWidget *> MainWindow::buildCentreColumn(const web::WebViewFactory &makeWe
     auto *boxLayout = tightLayout<QVBoxLayout>(boxFrame);
     m_addressBox = new QComboBox(boxFrame);
     m_addressBox->setObjectName(QStringLiteral("ComboBox1"));
-    m_addressBox->setEditable(true);
+    m_addressLine = new AddressLine(m_addressBox);
+    m_addressBox->setLineEdit(m_addressLine);
     // The history is filled by completed navigations only, never by Enter.
     m_addressBox->setInsertPolicy(QComboBox::NoInsert);
     m_addressBox->setFixedHeight(21);
-    m_addressBox->setEditText(texts::addressPlaceholder);
+    m_addressLine->showText(texts::addressPlaceholder);
+    // A history entry chosen is its page's address, exact as it was shown.
+    connect(m_addressBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            m_addressLine->showAddress(m_addressBox->itemData(index).toString());
+    });
     m_addressBox->setAccessibleName(texts::addressBox);
     m_addressBox->lineEdit()->setAccessibleName(texts::addressBox);
     m_addressBox->installEventFilter(this);

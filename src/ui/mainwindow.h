@@ -28,6 +28,7 @@ struct BookmarkRead;
 
 namespace pelmora::ui {
 
+class AddressLine;
 class FindFavourites;
 class ListView;
 class PagePane;
@@ -213,6 +214,7 @@ private:
     FindFavourites *m_find = nullptr;
     ListView *m_memoList = nullptr;
     QComboBox *m_addressBox = nullptr;
+    AddressLine *m_addressLine = nullptr; // the box's line, with the address it shows
     QPushButton *m_searchButton = nullptr;
     PagePane *m_page = nullptr;
     web::WebView *m_view = nullptr;

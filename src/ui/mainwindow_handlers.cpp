@@ -3,6 +3,7 @@
 
 #include "aboutbox.h"
 #include "address.h"
+#include "addressline.h"
 #include "failuredialog.h"
 #include "listview.h"
 #include "mainwindow.h"
@@ -142,7 +143,12 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::openTypedAddress()
 {
     // An address opens; other text (words, one word without a dot) is
-    // searched for on the web, as every browser's address box does.
+    // searched for on the web, as every browser's address box does. The
+    // address shown, untouched, opens exactly as it was stored.
+    if (const QString shown = m_addressLine->shownAddress(); !shown.isEmpty()) {
+        m_view->load(web::addressFromText(shown));
+        return;
+    }
     const QString text = m_addressBox->currentText();
     const TypedAddress typed = typedAddress(text);
     if (!typed.url.isEmpty())
@@ -164,9 +170,9 @@ void MainWindow::goForward()
 
 void MainWindow::showAddress(const QString &address)
 {
-    m_addressBox->setEditText(address);
-    m_addressBox->addItem(address);
-    m_addressBox->setEditText(address);
+    // Shown as people read it; the item keeps the address itself.
+    m_addressBox->addItem(AddressLine::shownText(address), address);
+    m_addressLine->showAddress(address);
 }
 
 // ---- link routing ------------------------------------------------------------------------
@@ -231,7 +237,8 @@ void MainWindow::openTypedAddressElsewhere()
     // A host name typed without a scheme opens here as in the address box;
     // any other text goes on as it stands.
     const QString text = m_addressBox->currentText();
-    const QString url = typedAddress(text).url;
+    const QString shown = m_addressLine->shownAddress();
+    const QString url = shown.isEmpty() ? typedAddress(text).url : shown;
     open(routeFor(Request::LinkViewButton, favouritesInMain(), newWindowsInMain()),
          web::addressFromText(url.isEmpty() ? text : url));
 }

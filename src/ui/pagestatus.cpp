@@ -1,5 +1,6 @@
 #include "pagestatus.h"
 
+#include "addressline.h"
 #include "texts.h"
 #include "web/showntext.h"
 #include "web/webview.h"
@@ -38,9 +39,11 @@ PageStatus::PageStatus(web::WebView *view, QObject *parent) : QObject(parent)
 
 void PageStatus::showHovered(const QString &url)
 {
-    if (m_link == url)
+    // As people read it, whether a page or a list gives it.
+    const QString shown = AddressLine::shownText(url);
+    if (m_link == shown)
         return;
-    m_link = url;
+    m_link = shown;
     emit changed();
 }
 

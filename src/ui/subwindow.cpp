@@ -1,5 +1,6 @@
 #include "subwindow.h"
 
+#include "addressline.h"
 #include "failuredialog.h"
 #include "formcontrols.h"
 #include "modalguard.h"
@@ -40,7 +41,8 @@ SubWindow::SubWindow(web::WebViewFactory makeWebView, QWidget *owner)
     addressPanel->setFixedHeight(25);
     layout->addWidget(addressPanel);
     auto *panelLayout = tightLayout<QVBoxLayout>(addressPanel);
-    m_address = new QLineEdit(texts::addressPlaceholder, addressPanel);
+    m_address = new AddressLine(addressPanel);
+    m_address->showText(texts::addressPlaceholder);
     m_address->setObjectName(QStringLiteral("edUrl"));
     m_address->setAccessibleName(texts::subAddress);
     panelLayout->addWidget(m_address);
@@ -127,7 +129,7 @@ void SubWindow::closeEvent(QCloseEvent *event)
 
 void SubWindow::showAddress(const QString &address)
 {
-    m_address->setText(address);
+    m_address->showAddress(address);
 }
 
 } // namespace pelmora::ui

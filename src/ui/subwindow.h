@@ -4,10 +4,9 @@
 
 #include <QWidget>
 
-class QLineEdit;
-
 namespace pelmora::ui {
 
+class AddressLine;
 class ModalGuard;
 class PagePane;
 class WindowFrame;
@@ -48,7 +47,7 @@ private:
     ModalGuard *m_modalGuard;
     PagePane *m_page;
     web::WebView *m_view;
-    QLineEdit *m_address;
+    AddressLine *m_address;
     bool m_placed = false;
 };
 

@@ -192,8 +192,9 @@ void TestBrowsing::listsAtHand()
     // Hovering a row: its address in the status line, its full texts in a tip.
     const QPoint onRow = list->rowRect(60).center();
     QTest::mouseMove(list->viewport(), onRow);
+    // Both read as people read the address (tst_e2e_addresses).
     QTRY_COMPARE(control<QStatusBar>(f, "StatusBar1")->currentMessage(),
-                 QStringLiteral("https://a.test/added?q=%E6%97%A5"));
+                 QStringLiteral("https://a.test/added?q=日"));
     QHelpEvent tip(QEvent::ToolTip, onRow, list->viewport()->mapToGlobal(onRow));
     QApplication::sendEvent(list->viewport(), &tip);
     // The tip is the texts escaped, each isolated: read as the user reads it.
@@ -202,7 +203,7 @@ void TestBrowsing::listsAtHand()
         shown.setHtml(QToolTip::text());
         return shown.toPlainText().remove(QChar(0x2068)).remove(QChar(0x2069));
     };
-    QTRY_COMPARE(tipRead(), QStringLiteral("追加したページ\nhttps://a.test/added?q=%E6%97%A5"));
+    QTRY_COMPARE(tipRead(), QStringLiteral("追加したページ\nhttps://a.test/added?q=日"));
     QToolTip::hideText();
 
     // Delete removes the selected favourite, as the menu item does.
