@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionHeader>
 #include <QToolTip>
 
@@ -299,6 +301,37 @@ void ListView::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
+}
+
+void ListView::focusInEvent(QFocusEvent *event)
+{
+    // Reached by a key, the list shows where its focus is: its current row,
+    // the first one shown if it has none, drawn as the keyboard's.
+    if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason) {
+        window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        const QModelIndex current = currentIndex();
+        if (!current.isValid() || isRowHidden(current.row(), QModelIndex()))
+            if (const int row = firstShownRow(); row >= 0)
+                selectionModel()->setCurrentIndex(m_entries->index(row, 0),
+                                                  QItemSelectionModel::NoUpdate);
+    }
+    QTreeView::focusInEvent(event);
+}
+
+void ListView::paintEvent(QPaintEvent *event)
+{
+    QTreeView::paintEvent(event);
+    // A list with no row to show its focus on shows it around its rows.
+    const QModelIndex current = currentIndex();
+    if (!hasFocus() || (current.isValid() && !isRowHidden(current.row(), QModelIndex())))
+        return;
+    QPainter painter(viewport());
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = viewport()->rect();
+    frame.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
+    frame.backgroundColor = palette().color(QPalette::Base);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
 }
 
 bool ListView::viewportEvent(QEvent *event)

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "addressline.h"
+#include "commandkeys.h"
 #include "failuredialog.h"
 #include "findfavourites.h"
 #include "formcontrols.h"
@@ -99,6 +100,7 @@ MainWindow::MainWindow(std::unique_ptr<store::StorageSession> storage,
     m_columns->setSizes({145, 802, 100});
     buildMenus();
     buildStatusBar();
+    buildKeys();
     // The tab bar, not the page control that holds the lists, starts the chain.
     QList<QWidget *> order = {m_listTabs->tabBar()};
     for (ListView *list : m_lists)
@@ -123,22 +125,25 @@ MainWindow::~MainWindow()
 
 void MainWindow::buildActions()
 {
-    m_addFavourite =
-        makeAction("acListTuika", this, ImageList::HandWriting, texts::hintAddFavourite);
-    m_favouritesInMain =
-        makeAction("acOkiniBetu", this, ImageList::FilmStrip, texts::hintFavouritesInMain);
-    m_newWindowsInMain =
-        makeAction("acLinkHontai", this, ImageList::Shapes, texts::hintNewWindowsInMain);
-    m_pasteMemo = makeAction("acClipHarituke", this, ImageList::Clipboard, texts::hintPasteMemo);
-    m_back = makeAction("acModoru", this, ImageList::ArrowLeft, texts::hintBack);
-    m_forward = makeAction("acSusumu", this, ImageList::ArrowRight, texts::hintForward);
-    m_go = makeAction("acYomu", this, ImageList::CheckMark, texts::hintGo);
-    m_openElsewhere = makeAction("acLinkView", this, ImageList::OpenBook, texts::hintOpenElsewhere);
+    // Each command's hint names its key (commandkeys.h).
+    m_addFavourite = makeAction("acListTuika", this, ImageList::HandWriting, QString());
+    setKeys(m_addFavourite, texts::hintAddFavourite, keys::addFavourite);
+    m_favouritesInMain = makeAction("acOkiniBetu", this, ImageList::FilmStrip, QString());
+    setKeys(m_favouritesInMain, texts::hintFavouritesInMain, keys::favouritesInMain);
+    m_newWindowsInMain = makeAction("acLinkHontai", this, ImageList::Shapes, QString());
+    setKeys(m_newWindowsInMain, texts::hintNewWindowsInMain, keys::newWindowsInMain);
+    m_pasteMemo = makeAction("acClipHarituke", this, ImageList::Clipboard, QString());
+    setKeys(m_pasteMemo, texts::hintPasteMemo, keys::pasteMemo);
+    m_back = makeAction("acModoru", this, ImageList::ArrowLeft, QString());
+    setKeys(m_back, texts::hintBack, keys::back);
+    m_forward = makeAction("acSusumu", this, ImageList::ArrowRight, QString());
+    setKeys(m_forward, texts::hintForward, keys::forward);
+    // Their keys are the address box's own: Enter, Shift+Enter.
+    m_go = makeAction("acYomu", this, ImageList::CheckMark, hintWithKeys(texts::hintGo, keys::go));
+    m_openElsewhere = makeAction("acLinkView", this, ImageList::OpenBook,
+                                 hintWithKeys(texts::hintOpenElsewhere, keys::openElsewhere));
     m_favouritesInMain->setCheckable(true);
     m_newWindowsInMain->setCheckable(true);
-    // As in every browser; the buttons stay the way the mouse takes.
-    m_back->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
-    m_forward->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
 
     connect(m_addFavourite, &QAction::triggered, this, handler(this, &MainWindow::addPageToList));
     connect(m_pasteMemo, &QAction::triggered, this, handler(this, &MainWindow::pasteMemo));
@@ -164,7 +169,8 @@ QList<QWidget *> MainWindow::buildCentreColumn(const web::WebViewFactory &makeWe
     buttons->setFixedSize(100, 25);
     bar->addWidget(buttons);
     m_searchButton =
-        makeBitButton("bbtnGoogle", buttons, ImageList::icon(ImageList::Globe), texts::hintSearch);
+        makeBitButton("bbtnGoogle", buttons, ImageList::icon(ImageList::Globe),
+                      hintWithKeys(texts::hintSearch, keys::searchSelection + keys::homePage));
     QList<QWidget *> order = {m_searchButton, makeBitButton("bbtnModoru", buttons, m_back),
                               makeBitButton("bbtnSusumu", buttons, m_forward),
                               makeBitButton("bbtnYomu", buttons, m_go)};
@@ -213,10 +219,6 @@ QList<QWidget *> MainWindow::buildCentreColumn(const web::WebViewFactory &makeWe
     connect(m_page, &PagePane::navigated, this, handler(this, &MainWindow::showAddress));
     connect(m_view, &web::WebView::newWindowRequested, this,
             handler(this, &MainWindow::routeNewWindow));
-    connect(m_view, &web::WebView::focusAddressRequested, this, [this] {
-        m_addressBox->setFocus(Qt::ShortcutFocusReason);
-        m_addressBox->lineEdit()->selectAll();
-    });
     return order;
 }
 
@@ -225,8 +227,11 @@ void MainWindow::buildRightColumn()
     const SideColumn column = addSideColumn(m_columns, "Panel2", "ToolBar3", 25);
     makeToolButton("tbtnClipHarituke", column.toolBar, m_pasteMemo);
     // No command of its own: its right click opens the extras menu.
-    QToolButton *extras = makeToolButton("ToolButton1", column.toolBar,
-                                         ImageList::icon(ImageList::OpenBook), texts::hintExtras);
+    QToolButton *extras =
+        makeToolButton("ToolButton1", column.toolBar, ImageList::icon(ImageList::OpenBook),
+                       hintWithKeys(texts::hintExtras, keys::extrasMenu.mid(0, 1)) +
+                           QLatin1Char('\n') + texts::extrasMenuHolds);
+    m_extrasButton = extras;
     column.bar->addStretch(1);
     extras->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(extras, &QWidget::customContextMenuRequested, this,
@@ -244,6 +249,16 @@ void MainWindow::buildRightColumn()
     connect(m_memoList, &ListView::deletePressed, this,
             handler(this, &MainWindow::deleteSelectedMemo));
     connect(m_memoList, &ListView::copyPressed, this, handler(this, &MainWindow::copyMemo));
+    // Enter searches the memo on the web, as the menu's first item; the
+    // paste key adds the clipboard's text, as the button above.
+    connect(m_memoList, &ListView::enterPressed, this,
+            [this] { runHandler([this] { searchMemo(SearchKind::Web); }); });
+    auto *pasteHere = new QAction(m_memoList);
+    pasteHere->setObjectName(QStringLiteral("acPasteOnMemos"));
+    pasteHere->setShortcuts(keys::pasteOnMemos);
+    pasteHere->setShortcutContext(Qt::WidgetShortcut);
+    m_memoList->addAction(pasteHere);
+    connect(pasteHere, &QAction::triggered, m_pasteMemo, &QAction::trigger);
     connect(m_memoList, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         m_memoMenu->popup(m_memoList->viewport()->mapToGlobal(pos));
     });
@@ -264,7 +279,9 @@ void MainWindow::buildMenus()
 
     m_favouriteMenu = new QMenu(this);
     m_favouriteMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    addCommand(m_favouriteMenu, "pmnListSakujo", texts::deleteSelected,
+    // An item that a key on the list does too shows that key at its right.
+    addCommand(m_favouriteMenu, "pmnListSakujo",
+               captionWithKey(texts::deleteSelected, keys::deleteEntry),
                &MainWindow::deleteSelectedFavourite);
     addSeparator(m_favouriteMenu, "pmnMoveSeparator");
     for (int i = 0; i < store::FavouriteListCount; ++i) {
@@ -282,12 +299,16 @@ void MainWindow::buildMenus()
 
     m_memoMenu = new QMenu(this);
     m_memoMenu->setObjectName(QStringLiteral("PopupMenu2"));
-    addSearch(m_memoMenu, "omnGoogleWeb", texts::searchWeb, SearchKind::Web);
+    addSearch(m_memoMenu, "omnGoogleWeb", captionWithKey(texts::searchWeb, keys::searchMemo),
+              SearchKind::Web);
     addSearch(m_memoMenu, "pmnGoogleGazo", texts::searchImages, SearchKind::Images);
     addSearch(m_memoMenu, "pmnGoogleTizu", texts::searchMaps, SearchKind::Maps);
     addSeparator(m_memoMenu, "N1");
-    addCommand(m_memoMenu, "pmnToClipboard", texts::copyToClipboard, &MainWindow::copyMemo);
-    addCommand(m_memoMenu, "pmnMojisakujo", texts::deleteFromList, &MainWindow::deleteSelectedMemo);
+    addCommand(m_memoMenu, "pmnToClipboard", captionWithKey(texts::copyToClipboard, keys::copyMemo),
+               &MainWindow::copyMemo);
+    addCommand(m_memoMenu, "pmnMojisakujo",
+               captionWithKey(texts::deleteFromList, keys::deleteEntry),
+               &MainWindow::deleteSelectedMemo);
 
     m_extrasMenu = new QMenu(this);
     m_extrasMenu->setObjectName(QStringLiteral("PopupMenu3"));

@@ -21,6 +21,7 @@ class QPushButton;
 class QSplitter;
 class QStatusBar;
 class QTabWidget;
+class QToolButton;
 
 namespace pelmora::store {
 struct BookmarkRead;
@@ -162,6 +163,12 @@ private:
     void buildActions();
     void buildMenus();
     void buildStatusBar();
+    // The keys that reach the window's commands from anywhere in it
+    // (mainwindow_keys.cpp), and the address box's suggestions.
+    void buildKeys();
+    void focusAddressBox();
+    void openExtrasMenu();
+    void openHomePage();
     // The show and close sequences: the stored placement and lists, then the
     // first page; and everything saved at the close.
     void firstShow();
@@ -215,6 +222,7 @@ private:
     ListView *m_memoList = nullptr;
     QComboBox *m_addressBox = nullptr;
     AddressLine *m_addressLine = nullptr; // the box's line, with the address it shows
+    QToolButton *m_extrasButton = nullptr;
     QPushButton *m_searchButton = nullptr;
     PagePane *m_page = nullptr;
     web::WebView *m_view = nullptr;

@@ -7,6 +7,7 @@
 #include "failuredialog.h"
 #include "listview.h"
 #include "mainwindow.h"
+#include "pagefocus.h"
 #include "services.h"
 #include "store/bookmarkfile.h"
 #include "store/entrylist.h"
@@ -120,8 +121,15 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == m_addressBox || watched == m_addressBox->lineEdit()) &&
         event->type() == QEvent::KeyPress) {
-        // Enter opens what was typed, and nothing else reacts to it.
-        if (static_cast<QKeyEvent *>(event)->text() == QLatin1String("\r")) {
+        // Enter opens what was typed, Shift+Enter in the sub window, and
+        // nothing else reacts to it.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->text() == QLatin1String("\r") && modifiers == Qt::ShiftModifier) {
+            runHandler([this] { openTypedAddressElsewhere(); });
+            return true;
+        }
+        if (key->text() == QLatin1String("\r")) {
             runHandler([this] { openTypedAddress(); });
             return true;
         }
@@ -145,6 +153,7 @@ void MainWindow::openTypedAddress()
     // An address opens; other text (words, one word without a dot) is
     // searched for on the web, as every browser's address box does. The
     // address shown, untouched, opens exactly as it was stored.
+    focusPageWhenLoaded(m_view);
     if (const QString shown = m_addressLine->shownAddress(); !shown.isEmpty()) {
         m_view->load(web::addressFromText(shown));
         return;
@@ -179,6 +188,7 @@ void MainWindow::showAddress(const QString &address)
 
 void MainWindow::open(Route route, const QUrl &url)
 {
+    focusPageWhenLoaded(route == Route::MainView ? m_view : m_subWindow->view());
     switch (route) {
     case Route::MainView:
         m_view->load(url);
@@ -263,8 +273,10 @@ bool MainWindow::newWindowsInMain() const
 void MainWindow::bringToFront(const QString &address)
 {
     comeForward(this);
-    if (!address.isEmpty())
+    if (!address.isEmpty()) {
+        focusPageWhenLoaded(m_view);
         m_view->load(web::addressFromText(address));
+    }
 }
 
 // ---- selected-text search ----------------------------------------------------------------
@@ -274,7 +286,7 @@ void MainWindow::searchButtonReleased(Qt::MouseButton button)
     if (button == Qt::LeftButton)
         searchSelection();
     else if (button == Qt::RightButton)
-        m_view->load(web::addressFromText(m_services.homePage));
+        openHomePage();
 }
 
 void MainWindow::searchSelection()
@@ -451,6 +463,7 @@ void MainWindow::deleteSelectedMemo()
 
 void MainWindow::openTimePage()
 {
+    focusPageWhenLoaded(m_view);
     m_view->load(web::addressFromText(m_services.timePage));
 }
 

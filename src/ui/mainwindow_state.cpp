@@ -5,6 +5,7 @@
 #include "findfavourites.h"
 #include "listview.h"
 #include "mainwindow.h"
+#include "pagefocus.h"
 #include "pictures.h"
 #include "screenfit.h"
 #include "services.h"
@@ -122,6 +123,7 @@ void MainWindow::firstShow()
     // A list that cannot be read costs that list alone: the others load, the
     // home page is requested, and one box at the end names every such file.
     const QStringList problems = m_storage->load();
+    focusPageWhenLoaded(m_view);
     m_view->load(
         web::addressFromText(m_startAddress.isEmpty() ? m_services.homePage : m_startAddress));
     if (!problems.isEmpty())

@@ -1,6 +1,7 @@
 #include "subwindow.h"
 
 #include "addressline.h"
+#include "commandkeys.h"
 #include "failuredialog.h"
 #include "formcontrols.h"
 #include "modalguard.h"
@@ -57,16 +58,29 @@ SubWindow::SubWindow(web::WebViewFactory makeWebView, QWidget *owner)
     // foot of the page so that the window keeps its sizes.
     m_page->addStatusBubble()->setObjectName(QStringLiteral("statusBubble"));
 
-    // No buttons of its own: the keys every browser has go back and forward.
-    const auto addKey = [this](const char *name, QKeyCombination keys, void (web::WebView::*go)()) {
+    // No buttons of its own: the keys every browser has go back and forward,
+    // to the address line (F6 there on to the page) and close the window.
+    const auto addKeys = [this](const char *name, const keys::Keys &keys, auto slot) {
         auto *action = new QAction(this);
         action->setObjectName(QLatin1String(name));
-        action->setShortcut(QKeySequence(keys));
-        connect(action, &QAction::triggered, m_view, go);
+        action->setShortcuts(keys);
+        connect(action, &QAction::triggered, this, slot);
         addAction(action);
     };
-    addKey("acSubModoru", Qt::ALT | Qt::Key_Left, &web::WebView::back);
-    addKey("acSubSusumu", Qt::ALT | Qt::Key_Right, &web::WebView::forward);
+    addKeys("acSubModoru", keys::back, [this] { m_view->back(); });
+    addKeys("acSubSusumu", keys::forward, [this] { m_view->forward(); });
+    const auto focusAddress = [this] {
+        m_address->setFocus(Qt::ShortcutFocusReason);
+        m_address->selectAll();
+    };
+    addKeys("acSubAddress", keys::addressBox, focusAddress);
+    addKeys("acSubAddressOrPage", keys::addressOrPage, [this, focusAddress] {
+        if (m_address->hasFocus())
+            m_view->setFocus(Qt::ShortcutFocusReason);
+        else
+            focusAddress();
+    });
+    addKeys("acSubClose", keys::closeSubWindow, [this] { close(); });
 
     setOuterSize(QSize(901, 697));
 }

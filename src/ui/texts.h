@@ -74,6 +74,14 @@ inline const QString hintBack = QStringLiteral("戻る");
 inline const QString hintForward = QStringLiteral("進む");
 inline const QString hintGo = QStringLiteral("右記URLページ表示");
 inline const QString hintOpenElsewhere = QStringLiteral("URLを別ウィンドウで開く");
+// A hint with the keys that do the same as its button.
+inline QString withKeys(const QString &hint, const QString &keys)
+{
+    return QStringLiteral("%1 (%2)").arg(hint, keys);
+}
+// What the extras menu holds besides the version box.
+inline const QString extrasMenuHolds =
+    QStringLiteral("日本標準時のページ、時刻設定、お気に入りの読み込みと書き出しもここから");
 
 // Names that screen readers give controls without a caption of their own.
 inline const QString favouriteTabs = QStringLiteral("お気に入りリスト");
@@ -132,7 +140,7 @@ inline QString addedTo(store::ListId list)
 // Moving entries between lists, and taking a change back.
 inline QString moveToList(store::ListId list)
 {
-    return QStringLiteral("リスト %1 へ移動").arg(listLetter(list));
+    return QStringLiteral("リスト %1 へ移動(&%1)").arg(listLetter(list));
 }
 inline QString movedTo(const QString &listName)
 {

@@ -115,8 +115,8 @@ void EngineWebView::finishCreation()
     reportDownloads();
     layout()->addWidget(view);
     layout()->addWidget(new StoppedPage(view, this));
-    connect(ViewFeatures::of(view), &ViewFeatures::focusAddressRequested, this,
-            &WebView::focusAddressRequested);
+    // The keyboard given to this view goes to the page.
+    setFocusProxy(view);
     view->show();
     if (!m_keptAddress.isEmpty())
         load(m_keptAddress);

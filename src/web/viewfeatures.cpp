@@ -105,7 +105,6 @@ void ViewFeatures::addShortcuts()
     updateEscape();
     add(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print(); });
     add(QKeySequence(Qt::Key_F12), [this] { openDevTools(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_L), [this] { emit focusAddressRequested(); });
 }
 
 void ViewFeatures::updateEscape()

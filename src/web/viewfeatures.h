@@ -61,10 +61,6 @@ public:
     // The zoom step after current, up (+1) or down (-1), within 25 % to 500 %.
     static qreal nextZoom(qreal current, int direction);
 
-signals:
-    // Ctrl+L: the window around the view should focus its address box.
-    void focusAddressRequested();
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

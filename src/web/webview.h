@@ -62,8 +62,6 @@ signals:
     void loadFinished(bool ok);
     // Emitted synchronously; answer on the request before returning.
     void newWindowRequested(pelmora::web::NewWindowRequest &args);
-    // The user pressed Ctrl+L in the view: the window should focus its address box.
-    void focusAddressRequested();
     // For the window's status line: how far the page has loaded (0..100, from
     // the start of each navigation until its loadFinished), the link
     // under the pointer (empty once it has left), a message of the view's own

@@ -842,10 +842,9 @@ void TestHandlers::noKeyOrDoubleClickActsOnMemo_data()
 {
     QTest::addColumn<int>("key"); // 0: a double click on the entry
     QTest::addColumn<int>("modifiers");
-    // Delete and the copy keys act as the menu items do (tst_browsing listsAtHand).
+    // Delete and the copy keys act as the menu items do (tst_browsing listsAtHand),
+    // and so does Enter, the web search (tst_keys).
     QTest::newRow("Backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier);
-    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
-    QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::NoModifier);
     QTest::newRow("double click") << 0 << int(Qt::NoModifier);
 }
 

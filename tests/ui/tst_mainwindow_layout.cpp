@@ -699,14 +699,17 @@ void TestMainWindowLayout::buttons()
     QCOMPARE(comparable(button->icon().pixmap(QSize(16, 16))),
              comparable(ImageList::pixmap(picture)));
 
-    QCOMPARE(button->toolTip(), hint);
+    // The designed hint stands as written; the key that does the same
+    // follows it (tst_keys).
+    QVERIFY2(button->toolTip().startsWith(hint + QLatin1String(" (")),
+             qPrintable(button->toolTip()));
     QCOMPARE(button->toolTipDuration(), 2500);
     // Resting the mouse on it shows the hint.
     const QPoint centre = button->rect().center();
     QHelpEvent rest(QEvent::ToolTip, centre, button->mapToGlobal(centre));
     QApplication::sendEvent(button, &rest);
     QTRY_VERIFY(QToolTip::isVisible());
-    QCOMPARE(QToolTip::text(), hint);
+    QCOMPARE(QToolTip::text(), button->toolTip());
 }
 
 void TestMainWindowLayout::noOtherControlShowsAHint()
@@ -746,13 +749,14 @@ void TestMainWindowLayout::menus_data()
 {
     QTest::addColumn<QStringList>("items"); // name=caption, "-" for a separator
 
-    QTest::newRow("PopupMenu1") << QStringList{QStringLiteral("pmnListSakujo=選択項目を削除(&X)"),
-                                               QStringLiteral("pmnMoveSeparator=-"),
-                                               QStringLiteral("pmnMoveToList1=リスト A へ移動"),
-                                               QStringLiteral("pmnMoveToList2=リスト B へ移動"),
-                                               QStringLiteral("pmnMoveToList3=リスト C へ移動"),
-                                               QStringLiteral("pmnMoveToList4=リスト D へ移動"),
-                                               QStringLiteral("pmnMoveToList5=リスト E へ移動")};
+    QTest::newRow("PopupMenu1") << QStringList{
+        QStringLiteral("pmnListSakujo=選択項目を削除(&X)"),
+        QStringLiteral("pmnMoveSeparator=-"),
+        QStringLiteral("pmnMoveToList1=リスト A へ移動(&A)"),
+        QStringLiteral("pmnMoveToList2=リスト B へ移動(&B)"),
+        QStringLiteral("pmnMoveToList3=リスト C へ移動(&C)"),
+        QStringLiteral("pmnMoveToList4=リスト D へ移動(&D)"),
+        QStringLiteral("pmnMoveToList5=リスト E へ移動(&E)")};
     QTest::newRow("PopupMenu2") << QStringList{
         QStringLiteral("omnGoogleWeb=Google[ウェブ]検索(&W)"),
         QStringLiteral("pmnGoogleGazo=Google[画像]検索(&G)"),
@@ -777,8 +781,10 @@ void TestMainWindowLayout::menus()
     QStringList actual;
     const QList<QAction *> actions = menu->actions();
     for (QAction *action : actions) {
+        // What follows a tab is the key shown at the item's right (tst_keys).
         actual << action->objectName() + QLatin1Char('=') +
-                      (action->isSeparator() ? QStringLiteral("-") : action->text());
+                      (action->isSeparator() ? QStringLiteral("-")
+                                             : action->text().section(QLatin1Char('\t'), 0, 0));
         QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
         QVERIFY(action->isVisible());
         QVERIFY(!action->isCheckable());

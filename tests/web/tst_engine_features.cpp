@@ -198,8 +198,8 @@ private slots:
     void findInPage();
     void zoomKeysAndWheel_data();
     void zoomKeysAndWheel();
-    void reloadStopAndAddressKeys_data();
-    void reloadStopAndAddressKeys();
+    void reloadAndStopKeys_data();
+    void reloadAndStopKeys();
     void devToolsOpenInTheirOwnWindow_data();
     void devToolsOpenInTheirOwnWindow();
     void contextMenuInspectOpensDevTools_data();
@@ -917,12 +917,12 @@ void TestEngineFeatures::zoomKeysAndWheel()
     view->setZoomFactor(1.0);
 }
 
-void TestEngineFeatures::reloadStopAndAddressKeys_data()
+void TestEngineFeatures::reloadAndStopKeys_data()
 {
     addHostKinds();
 }
 
-void TestEngineFeatures::reloadStopAndAddressKeys()
+void TestEngineFeatures::reloadAndStopKeys()
 {
     QFETCH(QString, kind);
     QWebEngineView *view = openView(kind, m_server.address("/a"), "Page A");
@@ -935,16 +935,6 @@ void TestEngineFeatures::reloadStopAndAddressKeys()
         QTRY_COMPARE_WITH_TIMEOUT(m_server.requests.count("/a"), before + 1, EngineTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(!view->page()->isLoading(), EngineTimeout);
     }
-
-    QSignalSpy focusAddress(ViewFeatures::of(view), &ViewFeatures::focusAddressRequested);
-    std::unique_ptr<QSignalSpy> webViewSignal;
-    if (auto *engine = qobject_cast<EngineWebView *>(m_host.data()))
-        webViewSignal =
-            std::make_unique<QSignalSpy>(engine, &pelmora::web::WebView::focusAddressRequested);
-    QTest::keyClick(view->focusProxy(), Qt::Key_L, Qt::ControlModifier);
-    QCOMPARE(focusAddress.count(), 1);
-    if (webViewSignal)
-        QCOMPARE(webViewSignal->count(), 1);
 
     // A page that never finishes loading stops on Escape.
     StallingServer stalling("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
