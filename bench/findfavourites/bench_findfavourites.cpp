@@ -34,29 +34,6 @@ using pelmora::bench::median;
 using pelmora::bench::StandInView;
 using pelmora::bench::threadCpuMs;
 
-QList<pelmora::store::Favourite> mixedEntries(int count)
-{
-    const QStringList words = {QStringLiteral("経費精算"),      QStringLiteral("会議室予約"),
-                               QStringLiteral("ﾏﾆｭｱﾙ"),         QStringLiteral("ＡＢＣ商事"),
-                               QStringLiteral("Release notes"), QStringLiteral("天気予報"),
-                               QStringLiteral("経理部"),        QStringLiteral("abc news"),
-                               QStringLiteral("ガイド"),        QStringLiteral("旅費・経費"),
-                               QStringLiteral("Wiki"),          QStringLiteral("経費abcシート"),
-                               QStringLiteral("レシピ"),        QStringLiteral("Bug tracker"),
-                               QStringLiteral("ﾆｭｰｽ速報")};
-    QList<pelmora::store::Favourite> entries;
-    entries.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const QString title = QStringLiteral("%1 %2 第%3号")
-                                  .arg(words[i % words.size()], words[(i / 7) % words.size()])
-                                  .arg(i);
-        const QString url =
-            QStringLiteral("https://www%1.example.co.jp/docs/page-%2.html").arg(i % 97).arg(i);
-        entries.append({title, url, true});
-    }
-    return entries;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -68,7 +45,7 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     const pelmora::store::DataFolder data(dir.path());
     data.ensureFolders();
-    const QList<pelmora::store::Favourite> stored = mixedEntries(entries);
+    const QList<pelmora::store::Favourite> stored = pelmora::bench::mixedFavourites(entries);
     pelmora::store::saveFavourites(data.favouriteFiles(0), stored);
     {
         QElapsedTimer clock;

@@ -116,10 +116,10 @@ void EntryFilter::prepare()
     m_keyMaker.start();
 }
 
-int EntryFilter::firstShown() const
+int EntryFilter::nextShown(int row) const
 {
-    const auto shown =
-        std::find_if(m_found.cbegin(), m_found.cend(), [](const Found &f) { return !f.hidden; });
+    const auto shown = std::find_if(m_found.cbegin() + (row + 1), m_found.cend(),
+                                    [](const Found &f) { return !f.hidden; });
     return shown == m_found.cend() ? -1 : int(shown - m_found.cbegin());
 }
 

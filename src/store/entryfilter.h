@@ -29,7 +29,9 @@ public:
     int setQuery(const QString &query, const RowChanged &changed);
     bool isHidden(int row) const { return m_found.at(row).hidden; }
     // The first row shown, or -1.
-    int firstShown() const;
+    int firstShown() const { return nextShown(-1); }
+    // The first row shown below row (-1: from the top), or -1.
+    int nextShown(int row) const;
     // Makes the comparison keys a slice at a time while the program is idle,
     // so that the first keystroke need not.
     void prepare();

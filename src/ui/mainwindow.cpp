@@ -101,6 +101,7 @@ MainWindow::MainWindow(std::unique_ptr<store::StorageSession> storage,
     buildMenus();
     buildStatusBar();
     buildKeys();
+    buildSuggestions();
     // The tab bar, not the page control that holds the lists, starts the chain.
     QList<QWidget *> order = {m_listTabs->tabBar()};
     for (ListView *list : m_lists)

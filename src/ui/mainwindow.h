@@ -30,6 +30,7 @@ struct BookmarkRead;
 namespace pelmora::ui {
 
 class AddressLine;
+class AddressSuggestions;
 class FindFavourites;
 class ListView;
 class PagePane;
@@ -166,9 +167,11 @@ private:
     // The keys that reach the window's commands from anywhere in it
     // (mainwindow_keys.cpp), and the address box's suggestions.
     void buildKeys();
+    void buildSuggestions();
     void focusAddressBox();
     void openExtrasMenu();
     void openHomePage();
+    void openChosenFavourite(const QString &url, bool elsewhere);
     // The show and close sequences: the stored placement and lists, then the
     // first page; and everything saved at the close.
     void firstShow();
@@ -222,6 +225,7 @@ private:
     ListView *m_memoList = nullptr;
     QComboBox *m_addressBox = nullptr;
     AddressLine *m_addressLine = nullptr; // the box's line, with the address it shows
+    AddressSuggestions *m_suggestions = nullptr;
     QToolButton *m_extrasButton = nullptr;
     QPushButton *m_searchButton = nullptr;
     PagePane *m_page = nullptr;

@@ -1,8 +1,10 @@
 // The main window's keys that no button or menu item carries (the address
-// box, the extras menu, the search button's two commands).
+// box, the extras menu, the search button's two commands), and the list
+// that drops down from the address box while the user types.
 
 #include "address.h"
 #include "addressline.h"
+#include "addresssuggestions.h"
 #include "commandkeys.h"
 #include "failuredialog.h"
 #include "listview.h"
@@ -12,6 +14,7 @@
 #include "services.h"
 #include "texts.h"
 #include "web/addresstext.h"
+#include "web/readableaddress.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -109,6 +112,42 @@ void MainWindow::openHomePage()
 {
     focusPageWhenLoaded(m_view);
     m_view->load(web::addressFromText(m_services.homePage));
+}
+
+void MainWindow::buildSuggestions()
+{
+    std::array<store::EntryList *, 5> lists{};
+    for (int i = 0; i < store::FavouriteListCount; ++i)
+        lists[i] = m_storage->list(store::favouriteList(i));
+    const auto typedOffer = [this](const QString &text) {
+        const QString url = typedAddress(text).url;
+        if (!url.isEmpty())
+            return AddressSuggestions::Typed{texts::suggestOpen(web::readableAddress(url)),
+                                             ImageList::icon(ImageList::CheckMark)};
+        return AddressSuggestions::Typed{texts::suggestSearch(text.trimmed()),
+                                         ImageList::icon(ImageList::Globe)};
+    };
+    m_suggestions = new AddressSuggestions(m_addressLine, lists, typedOffer, this);
+    connect(m_addressLine, &AddressLine::shown, m_suggestions, &AddressSuggestions::close);
+    connect(m_suggestions, &AddressSuggestions::typedChosen, this,
+            handler(this, &MainWindow::openTypedAddress));
+    connect(m_suggestions, &AddressSuggestions::favouriteChosen, this,
+            [this](const QString &url, bool elsewhere) {
+                runHandler([&] { openChosenFavourite(url, elsewhere); });
+            });
+}
+
+void MainWindow::openChosenFavourite(const QString &url, bool elsewhere)
+{
+    // The box shows the page's address again: what was typed is done with.
+    if (const QString shown = web::addressText(m_view->url()); !shown.isEmpty())
+        m_addressLine->showAddress(shown);
+    else
+        m_addressLine->showText(texts::addressPlaceholder);
+    if (elsewhere)
+        open(Route::SubNavigateSizeShow, web::addressFromText(url));
+    else
+        routeFavourite(url);
 }
 
 } // namespace pelmora::ui

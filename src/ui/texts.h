@@ -92,6 +92,17 @@ inline const QString mainPage = QStringLiteral("ページ");
 inline const QString subPage = QStringLiteral("サブウインドウのページ");
 inline const QString loading = QStringLiteral("読み込みの進み具合");
 
+// The list that drops down from the address box while the user types.
+inline const QString addressSuggestions = QStringLiteral("アドレスの候補");
+inline QString suggestOpen(const QString &address)
+{
+    return QStringLiteral("%1 を開く").arg(address);
+}
+inline QString suggestSearch(const QString &text)
+{
+    return QStringLiteral("「%1」をウェブで検索").arg(text);
+}
+
 // Find in the favourites lists.
 inline const QString findFavourites = QStringLiteral("お気に入りを検索");
 inline QString foundCount(int rows)

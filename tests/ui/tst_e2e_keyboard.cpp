@@ -166,6 +166,7 @@ void TestE2eKeyboard::pageTakesTheKeyboard_data()
     QTest::newRow("typed address, focus() on load") << "typed /focuscall" << false;
     QTest::newRow("favourite in the main window") << "favourite 1" << false;
     QTest::newRow("favourite in the sub window") << "favourite 1" << true;
+    QTest::newRow("favourite chosen from the suggestions") << "suggested" << false;
 }
 
 void TestE2eKeyboard::pageTakesTheKeyboard()
