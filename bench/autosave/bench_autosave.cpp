@@ -117,11 +117,10 @@ int main(int argc, char *argv[])
         QElapsedTimer clock;
         clock.start();
         for (int list = 0; list < 5; ++list) {
-            control<QTabWidget>(form, "PageControl1")->setCurrentIndex(list);
-            control<QAction>(form, "acListTuika")->trigger();
+            control<QTabWidget>(form, names::listTabs)->setCurrentIndex(list);
+            control<QAction>(form, names::addFavouriteAction)->trigger();
         }
-        addEntry(control<pelmora::ui::ListView>(form, "ListViewMojiretu"),
-                 QStringLiteral("one more"));
+        addEntry(control<pelmora::ui::ListView>(form, names::memoList), QStringLiteral("one more"));
         QCoreApplication::processEvents();
         LoopWatch watch;
         watch.start();

@@ -61,7 +61,7 @@ int main(int argc, char *argv[])
     pelmora::ui::MainWindow form(data, [](QWidget *parent) { return new StandInView(parent); });
     form.show();
     QCoreApplication::processEvents();
-    pelmora::ui::ListView *list = control<pelmora::ui::ListView>(form, "ListView1");
+    pelmora::ui::ListView *list = control<pelmora::ui::ListView>(form, names::favouriteLists[0]);
     auto *field = form.findChild<QLineEdit *>(QStringLiteral("findFavourites"));
     list->setFocus();
     list->setCurrentRow(entries / 2);

@@ -207,13 +207,13 @@ int main(int argc, char **argv)
     if (!QTest::qWaitForWindowExposed(&mainWindow))
         return 1;
     QWidget *target = &mainWindow;
-    auto *view = control<web::EngineWebView>(mainWindow, "EdgeBrowser1");
+    auto *view = control<web::EngineWebView>(mainWindow, names::mainView);
     if (window == "sub") {
         subWindow.show();
         if (!QTest::qWaitForWindowExposed(&subWindow))
             return 1;
         target = &subWindow;
-        view = control<web::EngineWebView>(subWindow, "EdgeBrowser2");
+        view = control<web::EngineWebView>(subWindow, names::subView);
     }
     if (drawing == "sw-glwindow")
         (new QOpenGLWidget(target))->hide();

@@ -88,31 +88,31 @@ int main(int argc, char *argv[])
     QList<double> menu, menuFull, append;
     for (int round = 0; round < rounds; ++round) {
         // Through the menu into an empty list, then until it has been drawn.
-        pelmora::ui::ListView *a = control<pelmora::ui::ListView>(form, "ListView1");
+        pelmora::ui::ListView *a = control<pelmora::ui::ListView>(form, names::favouriteLists[0]);
         clearEntries(a);
-        control<QTabWidget>(form, "PageControl1")->setCurrentIndex(0);
+        control<QTabWidget>(form, names::listTabs)->setCurrentIndex(0);
         QCoreApplication::processEvents();
         QElapsedTimer clock;
         clock.start();
-        control<QAction>(form, "pmnOkiniImport")->trigger();
+        control<QAction>(form, names::importItem)->trigger();
         untilImported(a, count);
         menu << msSince(clock);
 
         // Into a list of 20,000 other entries.
-        pelmora::ui::ListView *b = control<pelmora::ui::ListView>(form, "ListView2");
+        pelmora::ui::ListView *b = control<pelmora::ui::ListView>(form, names::favouriteLists[1]);
         clearEntries(b);
         addEntries(b, entries(20000, QStringLiteral("other.example.com")));
-        control<QTabWidget>(form, "PageControl1")->setCurrentIndex(1);
+        control<QTabWidget>(form, names::listTabs)->setCurrentIndex(1);
         QCoreApplication::processEvents();
         clock.restart();
-        control<QAction>(form, "pmnOkiniImport")->trigger();
+        control<QAction>(form, names::importItem)->trigger();
         untilImported(b, 20000 + count);
         menuFull << msSince(clock);
 
         // The list view alone, shown, taking the rows in one insertion.
-        pelmora::ui::ListView *c = control<pelmora::ui::ListView>(form, "ListView3");
+        pelmora::ui::ListView *c = control<pelmora::ui::ListView>(form, names::favouriteLists[2]);
         clearEntries(c);
-        control<QTabWidget>(form, "PageControl1")->setCurrentIndex(2);
+        control<QTabWidget>(form, names::listTabs)->setCurrentIndex(2);
         QCoreApplication::processEvents();
         const QList<pelmora::store::Favourite> rows = entries(count, QStringLiteral("c.example"));
         clock.restart();

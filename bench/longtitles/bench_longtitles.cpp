@@ -162,12 +162,12 @@ int main(int argc, char *argv[])
     untilAnswered();
     const double answered = msSince(clock);
     const double answeredCpu = threadCpuMs() - cpu;
-    pelmora::ui::ListView *listA = control<pelmora::ui::ListView>(form, "ListView1");
+    pelmora::ui::ListView *listA = control<pelmora::ui::ListView>(form, names::favouriteLists[0]);
     listA->viewport()->repaint();
     std::printf("start, first answer: %.2f ms (CPU %.2f); list A painted: %.2f ms (CPU %.2f)\n",
                 answered, answeredCpu, msSince(clock), threadCpuMs() - cpu);
 
-    auto *tabs = control<QTabWidget>(form, "PageControl1");
+    auto *tabs = control<QTabWidget>(form, names::listTabs);
     const auto showList = [&](Times &times, int index) {
         timed(times, [&] {
             tabs->setCurrentIndex(index);
@@ -189,8 +189,8 @@ int main(int argc, char *argv[])
     // Hovers over list B's rows: the hover text, and the address under the
     // pointer on the status line.
     showList(unused, 1);
-    auto *listB = control<pelmora::ui::ListView>(form, "ListView2");
-    auto *status = control<QStatusBar>(form, "StatusBar1");
+    auto *listB = control<pelmora::ui::ListView>(form, names::favouriteLists[1]);
+    auto *status = control<QStatusBar>(form, names::statusBar);
     const auto centreOf = [&](int row) { return listB->rowRect(row).center(); };
     const auto hoverText = [&](Times &times, int row) {
         timed(times, [&] {

@@ -56,7 +56,7 @@ struct Timing
 Timing openAndTime(HttpServer &server, ui::MainWindow &mainWindow, QWidget *window,
                    web::WebView *view, int row, const QString &title)
 {
-    ui::ListView *list = control<pelmora::ui::ListView>(mainWindow, "ListView1");
+    ui::ListView *list = control<pelmora::ui::ListView>(mainWindow, names::favouriteLists[0]);
     list->scrollTo(list->model()->index(row, 0));
     const QPoint at = list->rowRect(row).center();
     Timing timing;
@@ -139,7 +139,7 @@ int main(int argc, char **argv)
     // The home page first, so that the engine is up in both cases.
     QElapsedTimer started;
     started.start();
-    while (control<pelmora::web::WebView>(mainWindow, "EdgeBrowser1")->title() !=
+    while (control<pelmora::web::WebView>(mainWindow, names::mainView)->title() !=
                QLatin1String("Home") &&
            started.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
@@ -153,7 +153,7 @@ int main(int argc, char **argv)
             const bool sub = (round + half) % 2 == 0;
             const QString title = favourites[row].title;
             if (sub) {
-                web::WebView *subView = control<web::WebView>(subWindow, "EdgeBrowser2");
+                web::WebView *subView = control<web::WebView>(subWindow, names::subView);
                 if (subCase == "view") {
                     if (!subWindow.isVisible())
                         subWindow.show();
@@ -165,12 +165,12 @@ int main(int argc, char **argv)
                     subWindow.close(); // hidden, its view given back
                 }
                 QTest::qWait(300);
-                control<QAction>(mainWindow, "acOkiniBetu")->setChecked(false);
+                control<QAction>(mainWindow, names::favouritesInMainAction)->setChecked(false);
                 inSub = openAndTime(server, mainWindow, &subWindow, subView, row, title);
             } else {
-                control<QAction>(mainWindow, "acOkiniBetu")->setChecked(true);
+                control<QAction>(mainWindow, names::favouritesInMainAction)->setChecked(true);
                 inMain = openAndTime(server, mainWindow, &mainWindow,
-                                     control<pelmora::web::WebView>(mainWindow, "EdgeBrowser1"),
+                                     control<pelmora::web::WebView>(mainWindow, names::mainView),
                                      row, title);
             }
             ++row;

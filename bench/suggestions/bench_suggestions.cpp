@@ -64,7 +64,7 @@ int main(int argc, char *argv[])
     pelmora::ui::MainWindow form(data, [](QWidget *parent) { return new StandInView(parent); });
     form.show();
     QCoreApplication::processEvents();
-    QLineEdit *box = control<QComboBox>(form, "ComboBox1")->lineEdit();
+    QLineEdit *box = control<QComboBox>(form, names::addressBox)->lineEdit();
     auto *popup = form.findChild<QWidget *>(QStringLiteral("addressSuggestions"));
     auto *rows = form.findChild<QTreeWidget *>(QStringLiteral("addressSuggestionRows"));
 

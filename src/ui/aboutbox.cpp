@@ -1,5 +1,6 @@
 #include "aboutbox.h"
 
+#include "controlnames.h"
 #include "pictures.h"
 #include "texts.h"
 
@@ -27,7 +28,7 @@ AboutBox::AboutBox(QWidget *parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint)
 {
-    setObjectName(QStringLiteral("AboutBox"));
+    setObjectName(QLatin1String(names::aboutBox));
     setWindowTitle(texts::aboutCaption);
     setWindowIcon(programIcon());
 
@@ -47,27 +48,27 @@ AboutBox::AboutBox(QWidget *parent)
 
     // Box + Sunken with a one-pixel line is the etched edge: lowered outside, raised inside.
     m_panel1 = new QFrame(this);
-    m_panel1->setObjectName(QStringLiteral("Panel1"));
+    m_panel1->setObjectName(QLatin1String(names::aboutPanel));
     m_panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     m_panel1->setLineWidth(1);
     m_panel1->setMidLineWidth(0);
     m_panel1->setGeometry(8, 8, 178, 121);
 
     m_programIcon = new QLabel(m_panel1);
-    m_programIcon->setObjectName(QStringLiteral("ProgramIcon"));
+    m_programIcon->setObjectName(QLatin1String(names::programIcon));
     m_programIcon->setGeometry(8, 8, 34, 34);
     m_programIcon->setScaledContents(true);
     m_programIcon->setPixmap(programIcon().pixmap(QSize(32, 32), devicePixelRatio()));
 
     // These labels size themselves to their text.
-    m_productName = makeLabel(m_panel1, "ProductName", texts::productName, {59, 8});
-    m_version = makeLabel(m_panel1, "Version", texts::version, {59, 27});
-    m_copyright = makeLabel(m_panel1, "Copyright", texts::copyright, {8, 48});
+    m_productName = makeLabel(m_panel1, names::productName, texts::productName, {59, 8});
+    m_version = makeLabel(m_panel1, names::versionLabel, texts::version, {59, 27});
+    m_copyright = makeLabel(m_panel1, names::copyrightLabel, texts::copyright, {8, 48});
     for (QLabel *label : {m_productName, m_version, m_copyright}) {
         label->adjustSize();
     }
 
-    m_comments = makeLabel(m_panel1, "Comments", texts::comments, {8, 67});
+    m_comments = makeLabel(m_panel1, names::commentsLabel, texts::comments, {8, 67});
     m_comments->setWordWrap(true);
     m_comments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_comments->resize(159, m_comments->heightForWidth(159));
@@ -79,7 +80,7 @@ AboutBox::AboutBox(QWidget *parent)
     m_panel1->resize(178, 121 + grow);
 
     m_okButton = new QPushButton(texts::ok, this);
-    m_okButton->setObjectName(QStringLiteral("OKButton"));
+    m_okButton->setObjectName(QLatin1String(names::aboutOkButton));
     m_okButton->setGeometry(55, 135 + grow, 75, 25);
     m_okButton->setDefault(true);
     connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);

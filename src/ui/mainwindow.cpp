@@ -2,6 +2,7 @@
 
 #include "addressline.h"
 #include "commandkeys.h"
+#include "controlnames.h"
 #include "failuredialog.h"
 #include "findfavourites.h"
 #include "formcontrols.h"
@@ -66,7 +67,7 @@ MainWindow::MainWindow(std::unique_ptr<store::StorageSession> storage,
     : QWidget(parent), m_storage(adopted(std::move(storage), this)),
       m_services(std::move(services)), m_frame(new WindowFrame(this))
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QLatin1String(names::mainWindow));
     setWindowTitle(texts::mainCaption);
     setWindowIcon(programIcon());
     QFont font;
@@ -80,10 +81,10 @@ MainWindow::MainWindow(std::unique_ptr<store::StorageSession> storage,
 
     auto *outer = tightLayout<QVBoxLayout>(this);
     m_columns = new Splitter(this);
-    m_columns->setObjectName(QStringLiteral("columns"));
+    m_columns->setObjectName(QLatin1String(names::columns));
     outer->addWidget(m_columns, 1);
     m_statusBar = new QStatusBar(this);
-    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusBar->setObjectName(QLatin1String(names::statusBar));
     m_statusBar->setSizeGripEnabled(true);
     m_statusBar->setFixedHeight(19);
     outer->addWidget(m_statusBar);
@@ -127,21 +128,24 @@ MainWindow::~MainWindow()
 void MainWindow::buildActions()
 {
     // Each command's hint names its key (commandkeys.h).
-    m_addFavourite = makeAction("acListTuika", this, ImageList::HandWriting, QString());
+    m_addFavourite = makeAction(names::addFavouriteAction, this, ImageList::HandWriting, QString());
     setKeys(m_addFavourite, texts::hintAddFavourite, keys::addFavourite);
-    m_favouritesInMain = makeAction("acOkiniBetu", this, ImageList::FilmStrip, QString());
+    m_favouritesInMain =
+        makeAction(names::favouritesInMainAction, this, ImageList::FilmStrip, QString());
     setKeys(m_favouritesInMain, texts::hintFavouritesInMain, keys::favouritesInMain);
-    m_newWindowsInMain = makeAction("acLinkHontai", this, ImageList::Shapes, QString());
+    m_newWindowsInMain =
+        makeAction(names::newWindowsInMainAction, this, ImageList::Shapes, QString());
     setKeys(m_newWindowsInMain, texts::hintNewWindowsInMain, keys::newWindowsInMain);
-    m_pasteMemo = makeAction("acClipHarituke", this, ImageList::Clipboard, QString());
+    m_pasteMemo = makeAction(names::pasteMemoAction, this, ImageList::Clipboard, QString());
     setKeys(m_pasteMemo, texts::hintPasteMemo, keys::pasteMemo);
-    m_back = makeAction("acModoru", this, ImageList::ArrowLeft, QString());
+    m_back = makeAction(names::backAction, this, ImageList::ArrowLeft, QString());
     setKeys(m_back, texts::hintBack, keys::back);
-    m_forward = makeAction("acSusumu", this, ImageList::ArrowRight, QString());
+    m_forward = makeAction(names::forwardAction, this, ImageList::ArrowRight, QString());
     setKeys(m_forward, texts::hintForward, keys::forward);
     // Their keys are the address box's own: Enter, Shift+Enter.
-    m_go = makeAction("acYomu", this, ImageList::CheckMark, hintWithKeys(texts::hintGo, keys::go));
-    m_openElsewhere = makeAction("acLinkView", this, ImageList::OpenBook,
+    m_go = makeAction(names::goAction, this, ImageList::CheckMark,
+                      hintWithKeys(texts::hintGo, keys::go));
+    m_openElsewhere = makeAction(names::openElsewhereAction, this, ImageList::OpenBook,
                                  hintWithKeys(texts::hintOpenElsewhere, keys::openElsewhere));
     m_favouritesInMain->setCheckable(true);
     m_newWindowsInMain->setCheckable(true);
@@ -157,34 +161,34 @@ void MainWindow::buildActions()
 
 QList<QWidget *> MainWindow::buildCentreColumn(const web::WebViewFactory &makeWebView)
 {
-    QFrame *centre = makePanel("Panel3", m_columns, false);
+    QFrame *centre = makePanel(names::centreColumn, m_columns, false);
     m_columns->addWidget(centre);
     auto *layout = tightLayout<QVBoxLayout>(centre);
 
-    QFrame *addressBar = makePanel("Panel4", centre, true);
+    QFrame *addressBar = makePanel(names::addressBar, centre, true);
     addressBar->setFixedHeight(27);
     layout->addWidget(addressBar);
     auto *bar = tightLayout<QHBoxLayout>(addressBar);
 
-    QFrame *buttons = makePanel("Panel8", addressBar, true);
+    QFrame *buttons = makePanel(names::addressButtons, addressBar, true);
     buttons->setFixedSize(100, 25);
     bar->addWidget(buttons);
     m_searchButton =
-        makeBitButton("bbtnGoogle", buttons, ImageList::icon(ImageList::Globe),
+        makeBitButton(names::searchButton, buttons, ImageList::icon(ImageList::Globe),
                       hintWithKeys(texts::hintSearch, keys::searchSelection + keys::homePage));
-    QList<QWidget *> order = {m_searchButton, makeBitButton("bbtnModoru", buttons, m_back),
-                              makeBitButton("bbtnSusumu", buttons, m_forward),
-                              makeBitButton("bbtnYomu", buttons, m_go)};
+    QList<QWidget *> order = {m_searchButton, makeBitButton(names::backButton, buttons, m_back),
+                              makeBitButton(names::forwardButton, buttons, m_forward),
+                              makeBitButton(names::goButton, buttons, m_go)};
     for (int i = 0; i < order.size(); ++i)
         order[i]->setGeometry(i * 24, 0, 25, 25);
     // Only releases of the mouse reach the search button's handler.
     m_searchButton->installEventFilter(this);
 
-    QFrame *boxFrame = makePanel("Panel9", addressBar, true);
+    QFrame *boxFrame = makePanel(names::addressBoxFrame, addressBar, true);
     bar->addWidget(boxFrame, 1);
     auto *boxLayout = tightLayout<QVBoxLayout>(boxFrame);
     m_addressBox = new QComboBox(boxFrame);
-    m_addressBox->setObjectName(QStringLiteral("ComboBox1"));
+    m_addressBox->setObjectName(QLatin1String(names::addressBox));
     m_addressLine = new AddressLine(m_addressBox);
     m_addressBox->setLineEdit(m_addressLine);
     // The history is filled by completed navigations only, never by Enter.
@@ -202,20 +206,21 @@ QList<QWidget *> MainWindow::buildCentreColumn(const web::WebViewFactory &makeWe
     m_addressBox->lineEdit()->installEventFilter(this);
     boxLayout->addWidget(m_addressBox, 0, Qt::AlignTop);
 
-    QFrame *elsewhereFrame = makePanel("Panel10", addressBar, true);
+    QFrame *elsewhereFrame = makePanel(names::elsewhereFrame, addressBar, true);
     elsewhereFrame->setFixedSize(25, 25);
     bar->addWidget(elsewhereFrame);
-    QPushButton *elsewhere = makeBitButton("bbtnLinkView", elsewhereFrame, m_openElsewhere);
+    QPushButton *elsewhere =
+        makeBitButton(names::openElsewhereButton, elsewhereFrame, m_openElsewhere);
     elsewhere->setGeometry(1, 1, 23, 23);
     order << m_addressBox << elsewhere;
 
     m_page = new PagePane(makeWebView, centre);
-    m_page->setObjectName(QStringLiteral("Panel5"));
+    m_page->setObjectName(QLatin1String(names::pagePane));
     m_page->setFrameStyle(QFrame::Panel | QFrame::Raised);
     m_page->setLineWidth(1);
     layout->addWidget(m_page, 1);
     m_view = m_page->view();
-    m_view->setObjectName(QStringLiteral("EdgeBrowser1"));
+    m_view->setObjectName(QLatin1String(names::mainView));
     m_view->setAccessibleName(texts::mainPage);
     connect(m_page, &PagePane::navigated, this, handler(this, &MainWindow::showAddress));
     connect(m_view, &web::WebView::newWindowRequested, this,
@@ -225,11 +230,11 @@ QList<QWidget *> MainWindow::buildCentreColumn(const web::WebViewFactory &makeWe
 
 void MainWindow::buildRightColumn()
 {
-    const SideColumn column = addSideColumn(m_columns, "Panel2", "ToolBar3", 25);
-    makeToolButton("tbtnClipHarituke", column.toolBar, m_pasteMemo);
+    const SideColumn column = addSideColumn(m_columns, names::memoColumn, names::memoToolBar, 25);
+    makeToolButton(names::pasteMemoButton, column.toolBar, m_pasteMemo);
     // No command of its own: its right click opens the extras menu.
     QToolButton *extras =
-        makeToolButton("ToolButton1", column.toolBar, ImageList::icon(ImageList::OpenBook),
+        makeToolButton(names::extrasButton, column.toolBar, ImageList::icon(ImageList::OpenBook),
                        hintWithKeys(texts::hintExtras, keys::extrasMenu.mid(0, 1)) +
                            QLatin1Char('\n') + texts::extrasMenuHolds);
     m_extrasButton = extras;
@@ -238,12 +243,12 @@ void MainWindow::buildRightColumn()
     connect(extras, &QWidget::customContextMenuRequested, this,
             [this, extras](const QPoint &pos) { m_extrasMenu->popup(extras->mapToGlobal(pos)); });
 
-    QFrame *listFrame = makePanel("Panel6", column.panel, true);
+    QFrame *listFrame = makePanel(names::memoListFrame, column.panel, true);
     column.layout->addWidget(listFrame, 1);
     auto *listLayout = tightLayout<QVBoxLayout>(listFrame);
-    m_memoList = new ListView(QStringLiteral("ListViewMojiretu"),
-                              m_storage->list(store::ListId::Memos), {{texts::memoColumn, 90}},
-                              QColor(0xFF, 0xE6, 0xCC), ListView::Renaming::InPlace, listFrame);
+    m_memoList = new ListView(QLatin1String(names::memoList), m_storage->list(store::ListId::Memos),
+                              {{texts::memoColumn, 90}}, QColor(0xFF, 0xE6, 0xCC),
+                              ListView::Renaming::InPlace, listFrame);
     m_memoList->setAccessibleName(texts::memoList);
     listLayout->addWidget(m_memoList);
     wireList(m_memoList);
@@ -279,16 +284,15 @@ void MainWindow::buildMenus()
     };
 
     m_favouriteMenu = new QMenu(this);
-    m_favouriteMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    m_favouriteMenu->setObjectName(QLatin1String(names::favouriteMenu));
     // An item that a key on the list does too shows that key at its right.
-    addCommand(m_favouriteMenu, "pmnListSakujo",
+    addCommand(m_favouriteMenu, names::deleteFavouriteItem,
                captionWithKey(texts::deleteSelected, keys::deleteEntry),
                &MainWindow::deleteSelectedFavourite);
-    addSeparator(m_favouriteMenu, "pmnMoveSeparator");
+    addSeparator(m_favouriteMenu, names::moveToListSeparator);
     for (int i = 0; i < store::FavouriteListCount; ++i) {
-        const QByteArray name = "pmnMoveToList" + QByteArray::number(i + 1);
-        m_moveToList[i] =
-            addItem(m_favouriteMenu, name.constData(), texts::moveToList(store::favouriteList(i)));
+        m_moveToList[i] = addItem(m_favouriteMenu, names::moveToListItems[i],
+                                  texts::moveToList(store::favouriteList(i)));
         connect(m_moveToList[i], &QAction::triggered, this,
                 [this, i] { runHandler([&] { moveSelectedTo(store::favouriteList(i)); }); });
     }
@@ -299,35 +303,36 @@ void MainWindow::buildMenus()
     });
 
     m_memoMenu = new QMenu(this);
-    m_memoMenu->setObjectName(QStringLiteral("PopupMenu2"));
-    addSearch(m_memoMenu, "omnGoogleWeb", captionWithKey(texts::searchWeb, keys::searchMemo),
-              SearchKind::Web);
-    addSearch(m_memoMenu, "pmnGoogleGazo", texts::searchImages, SearchKind::Images);
-    addSearch(m_memoMenu, "pmnGoogleTizu", texts::searchMaps, SearchKind::Maps);
-    addSeparator(m_memoMenu, "N1");
-    addCommand(m_memoMenu, "pmnToClipboard", captionWithKey(texts::copyToClipboard, keys::copyMemo),
-               &MainWindow::copyMemo);
-    addCommand(m_memoMenu, "pmnMojisakujo",
+    m_memoMenu->setObjectName(QLatin1String(names::memoMenu));
+    addSearch(m_memoMenu, names::searchMemoWebItem,
+              captionWithKey(texts::searchWeb, keys::searchMemo), SearchKind::Web);
+    addSearch(m_memoMenu, names::searchMemoImagesItem, texts::searchImages, SearchKind::Images);
+    addSearch(m_memoMenu, names::searchMemoMapItem, texts::searchMaps, SearchKind::Maps);
+    addSeparator(m_memoMenu, names::memoMenuSeparator);
+    addCommand(m_memoMenu, names::copyMemoItem,
+               captionWithKey(texts::copyToClipboard, keys::copyMemo), &MainWindow::copyMemo);
+    addCommand(m_memoMenu, names::deleteMemoItem,
                captionWithKey(texts::deleteFromList, keys::deleteEntry),
                &MainWindow::deleteSelectedMemo);
 
     m_extrasMenu = new QMenu(this);
-    m_extrasMenu->setObjectName(QStringLiteral("PopupMenu3"));
-    addCommand(m_extrasMenu, "pmnnetJikok", texts::timePage, &MainWindow::openTimePage);
-    addCommand(m_extrasMenu, "pmnPasoJikok", texts::clockSettings, &MainWindow::openClockSettings);
-    addCommand(m_extrasMenu, "pmnOkiniImport", texts::importFavourites,
+    m_extrasMenu->setObjectName(QLatin1String(names::extrasMenu));
+    addCommand(m_extrasMenu, names::timePageItem, texts::timePage, &MainWindow::openTimePage);
+    addCommand(m_extrasMenu, names::clockSettingsItem, texts::clockSettings,
+               &MainWindow::openClockSettings);
+    addCommand(m_extrasMenu, names::importItem, texts::importFavourites,
                &MainWindow::importFavourites);
-    addCommand(m_extrasMenu, "pmnOkiniExport", texts::exportFavourites,
+    addCommand(m_extrasMenu, names::exportItem, texts::exportFavourites,
                &MainWindow::exportFavourites);
-    addSeparator(m_extrasMenu, "N2");
-    addCommand(m_extrasMenu, "pmVajon", texts::about, &MainWindow::showAbout);
+    addSeparator(m_extrasMenu, names::extrasMenuSeparator);
+    addCommand(m_extrasMenu, names::aboutItem, texts::about, &MainWindow::showAbout);
 }
 
 void MainWindow::buildStatusBar()
 {
     // A thin bar inside the status bar while the main view loads a page.
     m_loadProgress = new QProgressBar(m_statusBar);
-    m_loadProgress->setObjectName(QStringLiteral("loadProgress"));
+    m_loadProgress->setObjectName(QLatin1String(names::loadProgress));
     m_loadProgress->setRange(0, 100);
     m_loadProgress->setTextVisible(false);
     m_loadProgress->setFixedSize(100, 9);

@@ -1,6 +1,7 @@
 // The main window's left column: the favourites lists on their lettered
 // tabs, the tool bar above them and the find field below.
 
+#include "controlnames.h"
 #include "failuredialog.h"
 #include "findfavourites.h"
 #include "formcontrols.h"
@@ -91,14 +92,15 @@ public:
 
 void MainWindow::buildLeftColumn()
 {
-    const SideColumn column = addSideColumn(m_columns, "Panel1", "ToolBar2", 20);
-    makeToolButton("tbtnListTuika", column.toolBar, m_addFavourite);
-    makeToolButton("tbtnOkiniBetu", column.toolBar, m_favouritesInMain);
-    makeToolButton("tbtnLinkHontai", column.toolBar, m_newWindowsInMain);
+    const SideColumn column =
+        addSideColumn(m_columns, names::favouritesColumn, names::favouritesToolBar, 20);
+    makeToolButton(names::addFavouriteButton, column.toolBar, m_addFavourite);
+    makeToolButton(names::favouritesInMainButton, column.toolBar, m_favouritesInMain);
+    makeToolButton(names::newWindowsInMainButton, column.toolBar, m_newWindowsInMain);
     column.bar->addStretch(1);
 
     m_listTabs = new PageControl(column.panel);
-    m_listTabs->setObjectName(QStringLiteral("PageControl1"));
+    m_listTabs->setObjectName(QLatin1String(names::listTabs));
     m_listTabs->setAccessibleName(texts::favouriteTabs);
     m_listTabs->tabBar()->setAccessibleName(texts::favouriteTabs);
     column.layout->addWidget(m_listTabs, 1);
@@ -110,13 +112,13 @@ void MainWindow::buildLeftColumn()
         QColor(0xFF, 0xFF, 0xD9), QColor(0xD9, 0xD9, 0xFF)};
     for (int i = 0; i < store::FavouriteListCount; ++i) {
         auto *sheet = new QWidget(m_listTabs);
-        sheet->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
+        sheet->setObjectName(QLatin1String(names::listSheets[i]));
         auto *sheetLayout = tightLayout<QVBoxLayout>(sheet);
         const store::ListId id = store::favouriteList(i);
         // The titles of list A are not edited in place, those of B to E are.
         const ListView::Renaming renaming =
             id == store::ListId::A ? ListView::Renaming::Off : ListView::Renaming::InPlace;
-        auto *list = new ListView(QStringLiteral("ListView%1").arg(i + 1), m_storage->list(id),
+        auto *list = new ListView(QLatin1String(names::favouriteLists[i]), m_storage->list(id),
                                   columnsOfList, colours[i], renaming, sheet);
         list->setAccessibleName(texts::listName(store::favouriteList(i)));
         sheetLayout->addWidget(list);
@@ -142,7 +144,7 @@ void MainWindow::buildLeftColumn()
                 [this](const QString &url) { m_page->status()->showHovered(url); });
         // Ctrl+1 .. Ctrl+5 show list A .. E.
         auto *showList = new QAction(this);
-        showList->setObjectName(QStringLiteral("acShowList%1").arg(i + 1));
+        showList->setObjectName(QLatin1String(names::showListActions[i]));
         showList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)));
         connect(showList, &QAction::triggered, this, [this, i] {
             m_listTabs->setCurrentIndex(i);

@@ -6,6 +6,7 @@
 #include "addressline.h"
 #include "addresssuggestions.h"
 #include "commandkeys.h"
+#include "controlnames.h"
 #include "failuredialog.h"
 #include "listview.h"
 #include "mainwindow.h"
@@ -78,16 +79,16 @@ void MainWindow::buildKeys()
     // A screen reader names a button by its hint as designed and reads its key
     // apart, from the key itself.
     const std::pair<const char *, QString> names[] = {
-        {"tbtnListTuika", texts::hintAddFavourite},
-        {"tbtnOkiniBetu", texts::hintFavouritesInMain},
-        {"tbtnLinkHontai", texts::hintNewWindowsInMain},
-        {"tbtnClipHarituke", texts::hintPasteMemo},
-        {"ToolButton1", texts::hintExtras},
-        {"bbtnGoogle", texts::hintSearch},
-        {"bbtnModoru", texts::hintBack},
-        {"bbtnSusumu", texts::hintForward},
-        {"bbtnYomu", texts::hintGo},
-        {"bbtnLinkView", texts::hintOpenElsewhere},
+        {names::addFavouriteButton, texts::hintAddFavourite},
+        {names::favouritesInMainButton, texts::hintFavouritesInMain},
+        {names::newWindowsInMainButton, texts::hintNewWindowsInMain},
+        {names::pasteMemoButton, texts::hintPasteMemo},
+        {names::extrasButton, texts::hintExtras},
+        {names::searchButton, texts::hintSearch},
+        {names::backButton, texts::hintBack},
+        {names::forwardButton, texts::hintForward},
+        {names::goButton, texts::hintGo},
+        {names::openElsewhereButton, texts::hintOpenElsewhere},
     };
     for (const auto &[name, hint] : names)
         if (auto *button = findChild<QAbstractButton *>(QLatin1String(name)))

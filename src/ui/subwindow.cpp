@@ -2,6 +2,7 @@
 
 #include "addressline.h"
 #include "commandkeys.h"
+#include "controlnames.h"
 #include "failuredialog.h"
 #include "formcontrols.h"
 #include "modalguard.h"
@@ -26,7 +27,7 @@ SubWindow::SubWindow(web::WebViewFactory makeWebView, QWidget *owner)
     : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), m_frame(new WindowFrame(this)),
       m_modalGuard(new ModalGuard(this))
 {
-    setObjectName(QStringLiteral("Form2"));
+    setObjectName(QLatin1String(names::subWindow));
     setWindowTitle(texts::subCaption);
     setWindowIcon(programIcon());
     if (owner) {
@@ -38,20 +39,20 @@ SubWindow::SubWindow(web::WebViewFactory makeWebView, QWidget *owner)
 
     auto *layout = tightLayout<QVBoxLayout>(this);
     auto *addressPanel = new QFrame(this);
-    addressPanel->setObjectName(QStringLiteral("Panel1"));
+    addressPanel->setObjectName(QLatin1String(names::subAddressPanel));
     addressPanel->setFixedHeight(25);
     layout->addWidget(addressPanel);
     auto *panelLayout = tightLayout<QVBoxLayout>(addressPanel);
     m_address = new AddressLine(addressPanel);
     m_address->showText(texts::addressPlaceholder);
-    m_address->setObjectName(QStringLiteral("edUrl"));
+    m_address->setObjectName(QLatin1String(names::subAddress));
     m_address->setAccessibleName(texts::subAddress);
     panelLayout->addWidget(m_address);
 
     m_page = new PagePane(makeWebView, this);
     layout->addWidget(m_page, 1);
     m_view = m_page->view();
-    m_view->setObjectName(QStringLiteral("EdgeBrowser2"));
+    m_view->setObjectName(QLatin1String(names::subView));
     m_view->setAccessibleName(texts::subPage);
     connect(m_page, &PagePane::navigated, this, handler(this, &SubWindow::showAddress));
     // The page's status (hovered link, loading, messages), drawn over the
@@ -67,8 +68,8 @@ SubWindow::SubWindow(web::WebViewFactory makeWebView, QWidget *owner)
         connect(action, &QAction::triggered, this, slot);
         addAction(action);
     };
-    addKeys("acSubModoru", keys::back, [this] { m_view->back(); });
-    addKeys("acSubSusumu", keys::forward, [this] { m_view->forward(); });
+    addKeys(names::subBackAction, keys::back, [this] { m_view->back(); });
+    addKeys(names::subForwardAction, keys::forward, [this] { m_view->forward(); });
     const auto focusAddress = [this] {
         m_address->setFocus(Qt::ShortcutFocusReason);
         m_address->selectAll();

@@ -116,22 +116,22 @@ void TestReadOnlyFolder::saidOnceAndListsLocked()
     pelmora::ui::MainWindow &f = windows.mainWindow;
     QVERIFY(windows.showMain());
     QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
-    QVERIFY2(control<QStatusBar>(f, "StatusBar1")->currentMessage().contains("書き込めない"),
-             qPrintable(control<QStatusBar>(f, "StatusBar1")->currentMessage()));
+    QVERIFY2(control<QStatusBar>(f, names::statusBar)->currentMessage().contains("書き込めない"),
+             qPrintable(control<QStatusBar>(f, names::statusBar)->currentMessage()));
     for (int i = 0; i < 5; ++i) {
         QVERIFY(f.isLocked(f.favouriteLists()[i]));
         QCOMPARE(countOf(f.favouriteLists()[i]), 1); // read as stored
-        QVERIFY(control<QTabWidget>(f, "PageControl1")
+        QVERIFY(control<QTabWidget>(f, names::listTabs)
                     ->tabBar()
                     ->tabToolTip(i)
                     .contains("書き込めない"));
     }
-    QVERIFY(f.isLocked(control<pelmora::ui::ListView>(f, "ListViewMojiretu")));
+    QVERIFY(f.isLocked(control<pelmora::ui::ListView>(f, names::memoList)));
     // A change is refused in Japanese, not lost later.
     windows.main()->complete("http://page.invalid/", "Page");
-    control<QAction>(f, "acListTuika")->trigger();
-    QCOMPARE(countOf(control<pelmora::ui::ListView>(f, "ListView1")), 1);
-    QVERIFY(control<QStatusBar>(f, "StatusBar1")->currentMessage().contains("お気に入り A"));
+    control<QAction>(f, names::addFavouriteAction)->trigger();
+    QCOMPARE(countOf(control<pelmora::ui::ListView>(f, names::favouriteLists[0])), 1);
+    QVERIFY(control<QStatusBar>(f, names::statusBar)->currentMessage().contains("お気に入り A"));
     // Nothing changed: the close ends the program without a word.
     QVERIFY(f.close());
     QVERIFY(boxes.seen.isEmpty());

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "ui/controlnames.h"
+
 #include <QMenu>
 #include <QObject>
 #include <QWidget>
 #include <QtGlobal>
+
+// The controls' objectNames, as the windows set them.
+namespace names = pelmora::ui::names;
 
 // A window's control found by its objectName, as window automation finds it:
 // the tests drive the windows through their controls, not their members. The

@@ -40,11 +40,11 @@ template <typename View> struct WiredWindows
 
     View *main() const
     {
-        return static_cast<View *>(control<pelmora::web::WebView>(mainWindow, "EdgeBrowser1"));
+        return static_cast<View *>(control<pelmora::web::WebView>(mainWindow, names::mainView));
     }
     View *sub() const
     {
-        return static_cast<View *>(control<pelmora::web::WebView>(subWindow, "EdgeBrowser2"));
+        return static_cast<View *>(control<pelmora::web::WebView>(subWindow, names::subView));
     }
 
     // Shows the main window and forgets what its show sequence did.

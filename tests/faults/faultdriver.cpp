@@ -86,9 +86,9 @@ void fill(MainWindow &form, int generation)
                      (j + generation) % 2 == 0);
         }
     }
-    clearEntries(control<pelmora::ui::ListView>(form, "ListViewMojiretu"));
+    clearEntries(control<pelmora::ui::ListView>(form, names::memoList));
     for (int j = 0; j < 30; ++j)
-        addEntry(control<pelmora::ui::ListView>(form, "ListViewMojiretu"),
+        addEntry(control<pelmora::ui::ListView>(form, names::memoList),
                  QStringLiteral("G%1 memo %2 ").arg(g).arg(j) + QString(400, QLatin1Char('m')));
     const QRect outer(100 + generation, 50 + generation, 700 + generation, 500 + generation);
     form.setGeometry(outer - form.windowHandle()->frameMargins());
@@ -111,12 +111,12 @@ void waitForSaves(MainWindow &form)
 // Moves the first entry of list from to list to, as the menu does it.
 void moveFirst(MainWindow &form, int from, int to)
 {
-    control<QTabWidget>(form, "PageControl1")->setCurrentIndex(from);
+    control<QTabWidget>(form, names::listTabs)->setCurrentIndex(from);
     pelmora::ui::ListView *list = form.favouriteLists()[from];
     list->setFocus();
     list->selectRow(0);
-    emit control<QMenu>(form, "PopupMenu1")->aboutToShow();
-    control<QAction>(form, qPrintable(QStringLiteral("pmnMoveToList%1").arg(to + 1)))->trigger();
+    emit control<QMenu>(form, names::favouriteMenu)->aboutToShow();
+    control<QAction>(form, names::moveToListItems[to])->trigger();
 }
 
 // Until the saves after a change have ended.
@@ -154,18 +154,19 @@ int move(MainWindow &form, const QString &folder, const QString &which)
 int use(MainWindow &form, quint32 seed)
 {
     QRandomGenerator random(seed);
-    auto *view = static_cast<FakeWebView *>(control<pelmora::web::WebView>(form, "EdgeBrowser1"));
-    QTabBar *tabs = control<QTabWidget>(form, "PageControl1")->tabBar();
+    auto *view = static_cast<FakeWebView *>(control<pelmora::web::WebView>(form, names::mainView));
+    QTabBar *tabs = control<QTabWidget>(form, names::listTabs)->tabBar();
     for (int n = 0;; ++n) {
         const int list = random.bounded(-1, 5);
         const QString title = QStringLiteral("U%1-%2").arg(seed).arg(n);
         if (list < 0) {
             QGuiApplication::clipboard()->setText(title);
-            QTest::mouseClick(control<QToolButton>(form, "tbtnClipHarituke"), Qt::LeftButton);
+            QTest::mouseClick(control<QToolButton>(form, names::pasteMemoButton), Qt::LeftButton);
         } else {
             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(list).center());
             view->complete(QStringLiteral("http://%1.invalid/").arg(title.toLower()), title);
-            QTest::mouseClick(control<QToolButton>(form, "tbtnListTuika"), Qt::LeftButton);
+            QTest::mouseClick(control<QToolButton>(form, names::addFavouriteButton),
+                              Qt::LeftButton);
         }
         say(QStringLiteral("change %1 %2 %3")
                 .arg(list)

@@ -328,7 +328,7 @@ void TestBadInput::damagedFile()
         form.show();
         QVERIFY(form.isVisible());
         auto *view =
-            static_cast<FakeWebView *>(control<pelmora::web::WebView>(form, "EdgeBrowser1"));
+            static_cast<FakeWebView *>(control<pelmora::web::WebView>(form, names::mainView));
         // A damaged file costs its own list alone: the home page is requested.
         QCOMPARE(view->navigations(), QStringList{"load " + kHome});
         if (showBox.isEmpty()) {

@@ -158,8 +158,8 @@ void TestBrowsing::typedAddresses()
     // and what the main view is asked for
     Windows w;
     QVERIFY(w.showMain());
-    control<QComboBox>(w.mainWindow, "ComboBox1")->setEditText(typed);
-    w.mainWindow.findChild<QAction *>("acYomu")->trigger();
+    control<QComboBox>(w.mainWindow, names::addressBox)->setEditText(typed);
+    w.mainWindow.findChild<QAction *>(QLatin1String(names::goAction))->trigger();
     QStringList asked;
     if (!opened.isEmpty()) // as the address the text stands for
         asked << "load " + addressFromText(opened).toString(QUrl::FullyEncoded);
@@ -177,23 +177,23 @@ void TestBrowsing::listsAtHand()
     Windows w;
     QVERIFY(w.showMain());
     pelmora::ui::MainWindow &f = w.mainWindow;
-    ListView *list = control<pelmora::ui::ListView>(f, "ListView1");
+    ListView *list = control<pelmora::ui::ListView>(f, names::favouriteLists[0]);
     for (int i = 0; i < 60; ++i)
         addEntry(list, QStringLiteral("経費精算システム %1").arg(i),
                  QStringLiteral("https://a.test/%1").arg(i));
     w.main()->complete("https://a.test/added?q=%E6%97%A5", "追加したページ");
-    control<QAction>(f, "acListTuika")->trigger();
+    control<QAction>(f, names::addFavouriteAction)->trigger();
     QCOMPARE(countOf(list), 61);
     QCOMPARE(list->selectedRow(), 60);
     QVERIFY(list->viewport()->rect().intersects(list->rowRect(60)));
-    QCOMPARE(control<QStatusBar>(f, "StatusBar1")->currentMessage(),
+    QCOMPARE(control<QStatusBar>(f, names::statusBar)->currentMessage(),
              QStringLiteral("お気に入り A に追加しました"));
 
     // Hovering a row: its address in the status line, its full texts in a tip.
     const QPoint onRow = list->rowRect(60).center();
     QTest::mouseMove(list->viewport(), onRow);
     // Both read as people read the address (tst_e2e_addresses).
-    QTRY_COMPARE(control<QStatusBar>(f, "StatusBar1")->currentMessage(),
+    QTRY_COMPARE(control<QStatusBar>(f, names::statusBar)->currentMessage(),
                  QStringLiteral("https://a.test/added?q=日"));
     QHelpEvent tip(QEvent::ToolTip, onRow, list->viewport()->mapToGlobal(onRow));
     QApplication::sendEvent(list->viewport(), &tip);
@@ -214,7 +214,7 @@ void TestBrowsing::listsAtHand()
     QCOMPARE(titleAt(list, 0), QStringLiteral("経費精算システム 1"));
 
     // The memo list: Ctrl+C copies the selected memo, Delete removes it.
-    ListView *memos = control<pelmora::ui::ListView>(f, "ListViewMojiretu");
+    ListView *memos = control<pelmora::ui::ListView>(f, names::memoList);
     addEntry(memos, QStringLiteral("メモ"));
     memos->setFocus();
     memos->setCurrentRow(0);
@@ -225,9 +225,9 @@ void TestBrowsing::listsAtHand()
 
     // Ctrl+1 .. Ctrl+5 show the lists.
     QTest::keyClick(&f, Qt::Key_3, Qt::ControlModifier);
-    QCOMPARE(control<QTabWidget>(f, "PageControl1")->currentIndex(), 2);
+    QCOMPARE(control<QTabWidget>(f, names::listTabs)->currentIndex(), 2);
     QTest::keyClick(&f, Qt::Key_1, Qt::ControlModifier);
-    QCOMPARE(control<QTabWidget>(f, "PageControl1")->currentIndex(), 0);
+    QCOMPARE(control<QTabWidget>(f, names::listTabs)->currentIndex(), 0);
 }
 
 // Where no date and time settings program is installed, the menu item says so.
@@ -242,11 +242,11 @@ void TestBrowsing::noTimeSettingsProgramIsSaid()
     const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
     Windows w;
     QVERIFY(w.showMain());
-    control<QAction>(w.mainWindow, "pmnPasoJikok")->trigger();
-    QVERIFY2(control<QStatusBar>(w.mainWindow, "StatusBar1")
+    control<QAction>(w.mainWindow, names::clockSettingsItem)->trigger();
+    QVERIFY2(control<QStatusBar>(w.mainWindow, names::statusBar)
                  ->currentMessage()
                  .contains("見つかりません"),
-             qPrintable(control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage()));
+             qPrintable(control<QStatusBar>(w.mainWindow, names::statusBar)->currentMessage()));
 }
 
 // Text that is no address is searched for on the web, in the main view.
@@ -272,8 +272,8 @@ void TestBrowsing::textIsSearched()
     QFETCH(QString, query);
     Windows w;
     QVERIFY(w.showMain());
-    control<QComboBox>(w.mainWindow, "ComboBox1")->setEditText(typed);
-    QTest::keyClick(control<QComboBox>(w.mainWindow, "ComboBox1"), Qt::Key_Return);
+    control<QComboBox>(w.mainWindow, names::addressBox)->setEditText(typed);
+    QTest::keyClick(control<QComboBox>(w.mainWindow, names::addressBox), Qt::Key_Return);
     const QString home = Windows::testServices().homePage;
     QCOMPARE(w.main()->navigations(),
              query.isEmpty() ? QStringList() : QStringList{"load " + home + "/search?q=" + query});
@@ -284,8 +284,8 @@ void TestBrowsing::statusLine()
 {
     Windows w;
     QVERIFY(w.showMain());
-    QStatusBar *bar = control<QStatusBar>(w.mainWindow, "StatusBar1");
-    QProgressBar *progress = control<QProgressBar>(w.mainWindow, "loadProgress");
+    QStatusBar *bar = control<QStatusBar>(w.mainWindow, names::statusBar);
+    QProgressBar *progress = control<QProgressBar>(w.mainWindow, names::loadProgress);
     QVERIFY(bar->currentMessage().isEmpty());
     QVERIFY(progress->isHidden());
 
@@ -332,9 +332,9 @@ void TestBrowsing::subWindowStatusBubble()
     QCOMPARE(bubble->text(), QString("https://a.test/link"));
     // over the foot of the page, the window's sizes unchanged
     QCOMPARE(bubble->parentWidget(),
-             static_cast<QWidget *>(control<pelmora::web::WebView>(w.subWindow, "EdgeBrowser2")));
+             static_cast<QWidget *>(control<pelmora::web::WebView>(w.subWindow, names::subView)));
     QCOMPARE(bubble->geometry().bottom(),
-             control<pelmora::web::WebView>(w.subWindow, "EdgeBrowser2")->height() - 1);
+             control<pelmora::web::WebView>(w.subWindow, names::subView)->height() - 1);
     QCOMPARE(w.subWindow.size(), before);
     emit w.sub()->linkHovered(QString());
     QVERIFY(bubble->isHidden());
@@ -348,11 +348,12 @@ void TestBrowsing::backAndForwardKeys_data()
 {
     QTest::addColumn<bool>("sub");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("main window, address box") << false << "ComboBox1";
-    QTest::newRow("main window, a list") << false << "ListView1";
-    QTest::newRow("main window, the page") << false << "EdgeBrowser1";
-    QTest::newRow("sub window, address line") << true << "edUrl";
-    QTest::newRow("sub window, the page") << true << "EdgeBrowser2";
+    QTest::newRow("main window, address box") << false << QString(QLatin1String(names::addressBox));
+    QTest::newRow("main window, a list")
+        << false << QString(QLatin1String(names::favouriteLists[0]));
+    QTest::newRow("main window, the page") << false << QString(QLatin1String(names::mainView));
+    QTest::newRow("sub window, address line") << true << QString(QLatin1String(names::subAddress));
+    QTest::newRow("sub window, the page") << true << QString(QLatin1String(names::subView));
 }
 
 void TestBrowsing::backAndForwardKeys()
@@ -383,11 +384,12 @@ void TestBrowsing::backspaceGoesNowhere()
 {
     Windows w;
     QVERIFY(w.showMain());
-    addEntry(control<pelmora::ui::ListView>(w.mainWindow, "ListView1"), "t", "u");
-    control<pelmora::ui::ListView>(w.mainWindow, "ListView1")->setFocus();
-    QTest::keyClick(control<pelmora::ui::ListView>(w.mainWindow, "ListView1"), Qt::Key_Backspace);
-    control<QPushButton>(w.mainWindow, "bbtnModoru")->setFocus();
-    QTest::keyClick(control<QPushButton>(w.mainWindow, "bbtnModoru"), Qt::Key_Backspace);
+    addEntry(control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[0]), "t", "u");
+    control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[0])->setFocus();
+    QTest::keyClick(control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[0]),
+                    Qt::Key_Backspace);
+    control<QPushButton>(w.mainWindow, names::backButton)->setFocus();
+    QTest::keyClick(control<QPushButton>(w.mainWindow, names::backButton), Qt::Key_Backspace);
     QVERIFY(goCalls(w.main()).isEmpty());
 }
 
@@ -395,10 +397,11 @@ void TestBrowsing::mouseBackAndForward_data()
 {
     QTest::addColumn<bool>("sub");
     QTest::addColumn<QString>("under");
-    QTest::newRow("main window, favourites") << false << "ListView2";
-    QTest::newRow("main window, memo list") << false << "ListViewMojiretu";
-    QTest::newRow("main window, address bar") << false << "Panel4";
-    QTest::newRow("sub window, address line") << true << "edUrl";
+    QTest::newRow("main window, favourites")
+        << false << QString(QLatin1String(names::favouriteLists[1]));
+    QTest::newRow("main window, memo list") << false << QString(QLatin1String(names::memoList));
+    QTest::newRow("main window, address bar") << false << QString(QLatin1String(names::addressBar));
+    QTest::newRow("sub window, address line") << true << QString(QLatin1String(names::subAddress));
 }
 
 void TestBrowsing::mouseBackAndForward()
@@ -443,10 +446,11 @@ void TestBrowsing::everyFocusableControlHasAName()
     }
     QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join('\n')));
     // The icon-only buttons are named by their hints, as is a button without focus.
-    QCOMPARE(accessibleName(control<QPushButton>(w.mainWindow, "bbtnModoru")), QString("戻る"));
-    QCOMPARE(accessibleName(control<QToolButton>(w.mainWindow, "tbtnListTuika")),
+    QCOMPARE(accessibleName(control<QPushButton>(w.mainWindow, names::backButton)),
+             QString("戻る"));
+    QCOMPARE(accessibleName(control<QToolButton>(w.mainWindow, names::addFavouriteButton)),
              QString("現在のページをお気に入りへ追加"));
-    QCOMPARE(accessibleName(control<pelmora::ui::ListView>(w.mainWindow, "ListView3")),
+    QCOMPARE(accessibleName(control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[2])),
              QString("お気に入り C"));
 }
 
@@ -457,24 +461,27 @@ void TestBrowsing::listsWorkFromTheKeyboard()
     QVERIFY(w.showMain());
     w.mainWindow.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w.mainWindow));
-    addEntry(control<pelmora::ui::ListView>(w.mainWindow, "ListView2"), "One", "https://one.test/");
-    addEntry(control<pelmora::ui::ListView>(w.mainWindow, "ListView2"), "Two", "https://two.test/");
-    QTabBar *tabs = control<QTabWidget>(w.mainWindow, "PageControl1")->tabBar();
+    addEntry(control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[1]), "One",
+             "https://one.test/");
+    addEntry(control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[1]), "Two",
+             "https://two.test/");
+    QTabBar *tabs = control<QTabWidget>(w.mainWindow, names::listTabs)->tabBar();
     tabs->setFocus();
     QTest::keyClick(tabs, Qt::Key_Right); // to tab B
-    QCOMPARE(control<QTabWidget>(w.mainWindow, "PageControl1")->currentIndex(), 1);
+    QCOMPARE(control<QTabWidget>(w.mainWindow, names::listTabs)->currentIndex(), 1);
     QTest::keyClick(tabs, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(),
-             static_cast<QWidget *>(control<pelmora::ui::ListView>(w.mainWindow, "ListView2")));
-    QTest::keyClick(control<pelmora::ui::ListView>(w.mainWindow, "ListView2"),
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(control<pelmora::ui::ListView>(
+                                              w.mainWindow, names::favouriteLists[1])));
+    QTest::keyClick(control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[1]),
                     Qt::Key_Down); // selecting the second opens nothing
     QVERIFY(w.sub()->navigations().isEmpty());
-    QTest::keyClick(control<pelmora::ui::ListView>(w.mainWindow, "ListView2"),
+    QTest::keyClick(control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[1]),
                     Qt::Key_Return); // Enter opens it
     QCOMPARE(w.sub()->navigations(), QStringList{"load https://two.test/"});
-    QTest::keyClick(control<pelmora::ui::ListView>(w.mainWindow, "ListView2"), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(control<pelmora::ui::ListView>(
-                                              w.mainWindow, "ListViewMojiretu")));
+    QTest::keyClick(control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[1]),
+                    Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(),
+             static_cast<QWidget *>(control<pelmora::ui::ListView>(w.mainWindow, names::memoList)));
 }
 
 QTEST_MAIN(TestBrowsing)

@@ -136,8 +136,8 @@ void TestE2eAddresses::shownReadableKeptExact()
     form->show();
     QTRY_COMPARE_WITH_TIMEOUT(form->windowTitle(), QStringLiteral("/home"), EngineTimeout);
     auto *view =
-        static_cast<EngineWebView *>(control<pelmora::web::WebView>(*form, "EdgeBrowser1"));
-    QLineEdit *box = control<QComboBox>(*form, "ComboBox1")->lineEdit();
+        static_cast<EngineWebView *>(control<pelmora::web::WebView>(*form, names::mainView));
+    QLineEdit *box = control<QComboBox>(*form, names::addressBox)->lineEdit();
 
     // Typed and opened with Enter.
     m_server.requests.clear();
@@ -150,7 +150,8 @@ void TestE2eAddresses::shownReadableKeptExact()
     QCOMPARE(m_server.requests.first(), target);
     QCOMPARE(hostHeader(m_server.heads.first()), host);
     // Loaded: the box shows the page's address, and its history holds it.
-    QTRY_COMPARE_WITH_TIMEOUT(control<QComboBox>(*form, "ComboBox1")->count(), 2, EngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(control<QComboBox>(*form, names::addressBox)->count(), 2,
+                              EngineTimeout);
     QCOMPARE(pelmora::web::addressText(view->url()).toLatin1(), stored);
     QCOMPARE(box->text(), readable);
 
@@ -164,13 +165,14 @@ void TestE2eAddresses::shownReadableKeptExact()
     m_server.requests.clear();
     QTest::keyClick(box, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.contains(target), EngineTimeout);
-    QTRY_COMPARE_WITH_TIMEOUT(control<QComboBox>(*form, "ComboBox1")->count(), 3, EngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(control<QComboBox>(*form, names::addressBox)->count(), 3,
+                              EngineTimeout);
 
     // Added to a list: stored as the view gives it, shown readable on hover.
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    control<QAction>(*form, "acListTuika")->trigger();
-    auto *list = control<pelmora::ui::ListView>(*form, "ListView1");
+    control<QAction>(*form, names::addFavouriteAction)->trigger();
+    auto *list = control<pelmora::ui::ListView>(*form, names::favouriteLists[0]);
     QCOMPARE(countOf(list), 1);
     QCOMPARE(urlAt(list, 0).toLatin1(), stored);
     const QPoint row = list->rowRect(0).center();
@@ -184,7 +186,7 @@ void TestE2eAddresses::shownReadableKeptExact()
     m_server.requests.clear();
     list->setCurrentRow(0);
     QTest::keyClick(list, Qt::Key_Return);
-    auto *line = control<QLineEdit>(*sub, "edUrl");
+    auto *line = control<QLineEdit>(*sub, names::subAddress);
     QTRY_COMPARE_WITH_TIMEOUT(line->text(), readable, EngineTimeout);
     QVERIFY(m_server.requests.contains(target));
 

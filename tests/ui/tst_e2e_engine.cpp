@@ -85,12 +85,12 @@ private:
     EngineWebView *view1() const
     {
         return static_cast<EngineWebView *>(
-            control<pelmora::web::WebView>(*m_mainWindow, "EdgeBrowser1"));
+            control<pelmora::web::WebView>(*m_mainWindow, names::mainView));
     }
     EngineWebView *view2() const
     {
         return static_cast<EngineWebView *>(
-            control<pelmora::web::WebView>(*m_subWindow, "EdgeBrowser2"));
+            control<pelmora::web::WebView>(*m_subWindow, names::subView));
     }
     // Visible top-level windows other than the main and sub window.
     QStringList strayWindows() const;
@@ -190,9 +190,9 @@ QStringList TestE2eEngine::strayWindows() const
 
 void TestE2eEngine::loadInMainView(const QByteArray &path, const QString &title)
 {
-    control<QComboBox>(*m_mainWindow, "ComboBox1")
+    control<QComboBox>(*m_mainWindow, names::addressBox)
         ->setEditText(m_server.address(QString::fromLatin1(path)));
-    control<QAction>(*m_mainWindow, "acYomu")->trigger();
+    control<QAction>(*m_mainWindow, names::goAction)->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(m_mainWindow->windowTitle(), title, EngineTimeout);
 }
 
@@ -227,22 +227,23 @@ void TestE2eEngine::newWindowRequest()
     const QString openedAddress = m_server.address(QString::fromLatin1(opened));
     const QString pageTitle =
         page == "/opener" ? QStringLiteral("Opener") : QStringLiteral("Links");
-    control<QToolButton>(*m_mainWindow, "tbtnLinkHontai")->setChecked(linkHontaiDown);
-    const int historyBefore = control<QComboBox>(*m_mainWindow, "ComboBox1")->count();
+    control<QToolButton>(*m_mainWindow, names::newWindowsInMainButton)->setChecked(linkHontaiDown);
+    const int historyBefore = control<QComboBox>(*m_mainWindow, names::addressBox)->count();
 
     // The user clicks the button or the link.
-    control<QComboBox>(*m_mainWindow, "ComboBox1")
+    control<QComboBox>(*m_mainWindow, names::addressBox)
         ->setEditText(m_server.address(QString::fromLatin1(page)));
-    control<QAction>(*m_mainWindow, "acYomu")->trigger();
+    control<QAction>(*m_mainWindow, names::goAction)->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(m_mainWindow->windowTitle(), pageTitle, EngineTimeout);
     clickInPage(QPoint(50, 50));
 
     if (linkHontaiDown) {
         QTRY_COMPARE_WITH_TIMEOUT(m_mainWindow->windowTitle(), title, EngineTimeout);
         QCOMPARE(addressText(view1()->url()), openedAddress);
-        QCOMPARE(control<QComboBox>(*m_mainWindow, "ComboBox1")->currentText(), openedAddress);
-        const int count = control<QComboBox>(*m_mainWindow, "ComboBox1")->count();
-        QCOMPARE(control<QComboBox>(*m_mainWindow, "ComboBox1")->itemText(count - 1),
+        QCOMPARE(control<QComboBox>(*m_mainWindow, names::addressBox)->currentText(),
+                 openedAddress);
+        const int count = control<QComboBox>(*m_mainWindow, names::addressBox)->count();
+        QCOMPARE(control<QComboBox>(*m_mainWindow, names::addressBox)->itemText(count - 1),
                  openedAddress);
         QCOMPARE(count, historyBefore + 2);
         QVERIFY(!m_subWindow->isVisible());
@@ -251,14 +252,14 @@ void TestE2eEngine::newWindowRequest()
         QTRY_VERIFY_WITH_TIMEOUT(m_subWindow->isVisible(), EngineTimeout);
         // Sized like the main view, frame included.
         QCOMPARE(m_subWindow->frameGeometry().size(),
-                 control<pelmora::web::WebView>(*m_mainWindow, "EdgeBrowser1")->size());
-        QTRY_COMPARE_WITH_TIMEOUT(control<QLineEdit>(*m_subWindow, "edUrl")->text(), openedAddress,
-                                  EngineTimeout);
+                 control<pelmora::web::WebView>(*m_mainWindow, names::mainView)->size());
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLineEdit>(*m_subWindow, names::subAddress)->text(),
+                                  openedAddress, EngineTimeout);
         QTRY_COMPARE(m_subWindow->windowTitle(), title);
         // The main view stays on the page that asked.
         QTRY_COMPARE_WITH_TIMEOUT(m_mainWindow->windowTitle(), pageTitle, EngineTimeout);
         QCOMPARE(addressText(view1()->url()), m_server.address(QString::fromLatin1(page)));
-        QCOMPARE(control<QComboBox>(*m_mainWindow, "ComboBox1")->count(), historyBefore + 1);
+        QCOMPARE(control<QComboBox>(*m_mainWindow, names::addressBox)->count(), historyBefore + 1);
     }
     QCOMPARE(strayWindows(), QStringList());
 }
@@ -283,7 +284,7 @@ void TestE2eEngine::refusedNewWindowOpensNothing()
 {
     loadInMainView("/links", QStringLiteral("Links"));
     QStringList subAddresses;
-    connect(control<QLineEdit>(*m_subWindow, "edUrl"), &QLineEdit::textChanged, this,
+    connect(control<QLineEdit>(*m_subWindow, names::subAddress), &QLineEdit::textChanged, this,
             [&](const QString &text) { subAddresses << text; });
     QWebEngineView *engine = view1()->engineView();
     QVERIFY(waitForFirstFrame(engine->page()));
@@ -332,7 +333,7 @@ void TestE2eEngine::subWindowClosedAndShownAgain()
 
     m_mainWindow->routeFavourite(m_server.address("/a"));
     QVERIFY(m_subWindow->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(control<QLineEdit>(*m_subWindow, "edUrl")->text(),
+    QTRY_COMPARE_WITH_TIMEOUT(control<QLineEdit>(*m_subWindow, names::subAddress)->text(),
                               m_server.address("/a"), EngineTimeout);
     QTRY_COMPARE(m_subWindow->windowTitle(), QStringLiteral("Page A"));
     const QPoint lastPosition(40, 50);
@@ -343,7 +344,7 @@ void TestE2eEngine::subWindowClosedAndShownAgain()
     QCOMPARE(view2()->state(), State::Closed);
     QVERIFY(!view2()->engineView());
     // The address line and caption keep the last page meanwhile.
-    QCOMPARE(control<QLineEdit>(*m_subWindow, "edUrl")->text(), m_server.address("/a"));
+    QCOMPARE(control<QLineEdit>(*m_subWindow, names::subAddress)->text(), m_server.address("/a"));
     QCOMPARE(m_subWindow->windowTitle(), QStringLiteral("Page A"));
 
     // A page sent while closed waits for the next showing.
@@ -358,8 +359,8 @@ void TestE2eEngine::subWindowClosedAndShownAgain()
         m_mainWindow->subNavigateShow(QUrl());
     QVERIFY(m_subWindow->isVisible());
     QCOMPARE(m_subWindow->pos(), lastPosition);
-    QTRY_COMPARE_WITH_TIMEOUT(control<QLineEdit>(*m_subWindow, "edUrl")->text(), loadedAddress,
-                              EngineTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(control<QLineEdit>(*m_subWindow, names::subAddress)->text(),
+                              loadedAddress, EngineTimeout);
     QWebEngineHistory *history = view2()->engineView()->history();
     QCOMPARE(history->count(), 1);
     QCOMPARE(history->currentItem().url().toString(), loadedAddress);
@@ -370,7 +371,7 @@ void TestE2eEngine::subWindowClosedAndShownAgain()
 // navigation completes, here on a blank page with an empty address.
 void TestE2eEngine::aboutBlankTypedInAddressBox()
 {
-    QComboBox *box = control<QComboBox>(*m_mainWindow, "ComboBox1");
+    QComboBox *box = control<QComboBox>(*m_mainWindow, names::addressBox);
     const int before = box->count();
     QSignalSpy completed(view1(), &EngineWebView::loadFinished);
     box->clearEditText();
@@ -411,7 +412,7 @@ void TestE2eEngine::selectedTextSearch()
         [&selected](const QVariant &result) { selected = result.toString(); });
     QTRY_COMPARE_WITH_TIMEOUT(selected, kSelection, EngineTimeout);
 
-    control<QToolButton>(*m_mainWindow, "tbtnLinkHontai")->setChecked(linkHontaiDown);
+    control<QToolButton>(*m_mainWindow, names::newWindowsInMainButton)->setChecked(linkHontaiDown);
     QApplication::clipboard()->setText(QStringLiteral("earlier"));
     QSignalSpy mainLoads(view1()->engineView()->page(), &QWebEnginePage::loadStarted);
     m_server.requests.clear();
@@ -430,7 +431,7 @@ void TestE2eEngine::selectedTextSearch()
                                  EngineTimeout);
     });
     boxes.answer(QStringLiteral("SearchConfirmation"), ok ? QMessageBox::Ok : QMessageBox::Cancel);
-    QTest::mouseClick(control<QPushButton>(*m_mainWindow, "bbtnGoogle"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*m_mainWindow, names::searchButton), Qt::LeftButton);
 
     QCOMPARE(caption, QStringLiteral("情報"));
     QCOMPARE(text, QStringLiteral("選択文字列をGoogle検索します"));
@@ -468,11 +469,11 @@ void TestE2eEngine::selectedTextSearch()
 // Back returns to the page that asked.
 void TestE2eEngine::backAfterNewWindowInMainView()
 {
-    control<QToolButton>(*m_mainWindow, "tbtnLinkHontai")->setChecked(true);
+    control<QToolButton>(*m_mainWindow, names::newWindowsInMainButton)->setChecked(true);
     loadInMainView("/links", QStringLiteral("Links"));
     clickInPage(QPoint(50, 50));
     QTRY_COMPARE_WITH_TIMEOUT(m_mainWindow->windowTitle(), QStringLiteral("Page C"), EngineTimeout);
-    QTest::mouseClick(control<QPushButton>(*m_mainWindow, "bbtnModoru"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*m_mainWindow, names::backButton), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(m_mainWindow->windowTitle(), QStringLiteral("Links"), EngineTimeout);
     QCOMPARE(addressText(view1()->url()), m_server.address("/links"));
     QCOMPARE(strayWindows(), QStringList());
@@ -500,7 +501,7 @@ void TestE2eEngine::subWindowLivesOnAfterCancelledLogOff()
     m_mainWindow->routeFavourite(m_server.address("/b"));
     QTRY_COMPARE_WITH_TIMEOUT(m_subWindow->windowTitle(), QStringLiteral("Page B"), EngineTimeout);
     QVERIFY(m_subWindow->isVisible());
-    QCOMPARE(control<QLineEdit>(*m_subWindow, "edUrl")->text(), m_server.address("/b"));
+    QCOMPARE(control<QLineEdit>(*m_subWindow, names::subAddress)->text(), m_server.address("/b"));
 }
 
 void TestE2eEngine::encodedFavouriteOpensAfterRestart_data()
@@ -517,7 +518,7 @@ void TestE2eEngine::encodedFavouriteOpensAfterRestart()
     QFETCH(bool, inMainView);
     const QByteArray target = "/b%20c?q=x%20y";
     loadInMainView(target, QStringLiteral("/b%20c"));
-    control<QToolButton>(*m_mainWindow, "tbtnListTuika")->click();
+    control<QToolButton>(*m_mainWindow, names::addFavouriteButton)->click();
     m_mainWindow->close();
     QFile urls(m_folder->filePath(QStringLiteral("okiniiri1/okini2.txt")));
     QVERIFY(urls.open(QIODevice::ReadOnly));
@@ -525,8 +526,8 @@ void TestE2eEngine::encodedFavouriteOpensAfterRestart()
 
     m_mainWindow.reset();
     openWindows();
-    control<QToolButton>(*m_mainWindow, "tbtnOkiniBetu")->setChecked(inMainView);
-    auto *list = control<pelmora::ui::ListView>(*m_mainWindow, "ListView1");
+    control<QToolButton>(*m_mainWindow, names::favouritesInMainButton)->setChecked(inMainView);
+    auto *list = control<pelmora::ui::ListView>(*m_mainWindow, names::favouriteLists[0]);
     QCOMPARE(countOf(list), 1);
     list->setCurrentRow(0);
     QTest::keyClick(list, Qt::Key_Return);
@@ -577,9 +578,9 @@ void TestE2eEngine::ctrlFFindsWhereTheFocusIs()
     QVERIFY(pageFind->isVisible());
     QVERIFY(!favouritesFind->isVisible());
 
-    control<pelmora::ui::ListView>(*m_mainWindow, "ListView1")->setFocus();
-    QTest::keyClick(control<pelmora::ui::ListView>(*m_mainWindow, "ListView1"), Qt::Key_F,
-                    Qt::ControlModifier);
+    control<pelmora::ui::ListView>(*m_mainWindow, names::favouriteLists[0])->setFocus();
+    QTest::keyClick(control<pelmora::ui::ListView>(*m_mainWindow, names::favouriteLists[0]),
+                    Qt::Key_F, Qt::ControlModifier);
     QVERIFY(favouritesFind->isVisible());
     QCOMPARE(QApplication::focusWidget(), favouritesFind);
     QVERIFY(pageFind->isVisible()); // as the page's find was left
@@ -589,7 +590,7 @@ void TestE2eEngine::ctrlFFindsWhereTheFocusIs()
 // address; once loaded, nothing.
 void TestE2eEngine::statusLineFollowsPage()
 {
-    QStatusBar *bar = control<QStatusBar>(*m_mainWindow, "StatusBar1");
+    QStatusBar *bar = control<QStatusBar>(*m_mainWindow, names::statusBar);
     QStringList said;
     connect(bar, &QStatusBar::messageChanged, this, [&](const QString &text) { said << text; });
     // Shown at some time during the load, whenever the engine reports progress.
@@ -602,15 +603,15 @@ void TestE2eEngine::statusLineFollowsPage()
             return false;
         }
     } progress;
-    control<QProgressBar>(*m_mainWindow, "loadProgress")->installEventFilter(&progress);
+    control<QProgressBar>(*m_mainWindow, names::loadProgress)->installEventFilter(&progress);
     loadInMainView("/slow", QStringLiteral("Slow"));
     QVERIFY2(std::any_of(said.cbegin(), said.cend(),
                          [](const QString &s) { return s.startsWith("読み込み中"); }),
              qPrintable(said.join('|')));
     QVERIFY(progress.shown);
-    control<QProgressBar>(*m_mainWindow, "loadProgress")->removeEventFilter(&progress);
+    control<QProgressBar>(*m_mainWindow, names::loadProgress)->removeEventFilter(&progress);
     QTRY_VERIFY(bar->currentMessage().isEmpty());
-    QVERIFY(control<QProgressBar>(*m_mainWindow, "loadProgress")->isHidden());
+    QVERIFY(control<QProgressBar>(*m_mainWindow, names::loadProgress)->isHidden());
 
     loadInMainView("/links", QStringLiteral("Links"));
     // The link fills the page's top-left corner.

@@ -89,13 +89,16 @@ private:
     EngineWebView *mainView() const
     {
         return static_cast<EngineWebView *>(
-            control<pelmora::web::WebView>(*m_form, "EdgeBrowser1"));
+            control<pelmora::web::WebView>(*m_form, names::mainView));
     }
     EngineWebView *subView() const
     {
-        return static_cast<EngineWebView *>(control<pelmora::web::WebView>(*m_sub, "EdgeBrowser2"));
+        return static_cast<EngineWebView *>(control<pelmora::web::WebView>(*m_sub, names::subView));
     }
-    QLineEdit *addressBox() const { return control<QComboBox>(*m_form, "ComboBox1")->lineEdit(); }
+    QLineEdit *addressBox() const
+    {
+        return control<QComboBox>(*m_form, names::addressBox)->lineEdit();
+    }
     // Types into whatever has the keyboard now.
     static void typeHere(const QString &text)
     {
@@ -139,7 +142,7 @@ void TestE2eKeyboard::init()
                                                        makeView, services);
     m_sub = new pelmora::ui::SubWindow(makeView, m_form.get());
     m_form->setSubWindow(m_sub);
-    auto *list = control<pelmora::ui::ListView>(*m_form, "ListView1");
+    auto *list = control<pelmora::ui::ListView>(*m_form, names::favouriteLists[0]);
     addEntry(list, QStringLiteral("Autofocus"), m_server.address(QStringLiteral("/autofocus")));
     addEntry(list, QStringLiteral("Focus call"), m_server.address(QStringLiteral("/focuscall")));
     QSignalSpy homeLoaded(mainView(), &pelmora::web::WebView::loadFinished);
@@ -174,7 +177,7 @@ void TestE2eKeyboard::pageTakesTheKeyboard()
     QFETCH(QString, how);
     QFETCH(bool, inSubWindow);
     EngineWebView *view = inSubWindow ? subView() : mainView();
-    control<QToolButton>(*m_form, "tbtnOkiniBetu")->setChecked(!inSubWindow);
+    control<QToolButton>(*m_form, names::favouritesInMainButton)->setChecked(!inSubWindow);
     const QString title = how.endsWith(QLatin1Char('1')) || how == QLatin1String("suggested") ||
                                   how.endsWith(QLatin1String("focuscall"))
                               ? QStringLiteral("Focus call")
@@ -187,7 +190,7 @@ void TestE2eKeyboard::pageTakesTheKeyboard()
         addressBox()->setText(m_server.address(how.section(QLatin1Char(' '), 1)));
         QTest::keyClick(addressBox(), Qt::Key_Return);
     } else if (how.startsWith(QLatin1String("favourite"))) {
-        auto *list = control<pelmora::ui::ListView>(*m_form, "ListView1");
+        auto *list = control<pelmora::ui::ListView>(*m_form, names::favouriteLists[0]);
         list->setFocus();
         list->setCurrentRow(how.section(QLatin1Char(' '), 1).toInt());
         QTest::keyClick(list, Qt::Key_Return);
@@ -230,7 +233,7 @@ void TestE2eKeyboard::keyboardStaysWhereTheUserPutIt()
     // While the page is on its way, the user goes on typing.
     QWidget *typedInto = addressBox();
     if (where == QLatin1String("find")) {
-        auto *list = control<pelmora::ui::ListView>(*m_form, "ListView1");
+        auto *list = control<pelmora::ui::ListView>(*m_form, names::favouriteLists[0]);
         list->setFocus();
         QTest::keyClicks(list, QStringLiteral("fo"));
         typedInto = control<QLineEdit>(*m_form, "findFavourites");
@@ -270,13 +273,13 @@ void TestE2eKeyboard::windowKeysFromThePage()
         QVERIFY(addressBox()->hasFocus());
         QCOMPARE(addressBox()->selectedText(), addressBox()->text());
     } else if (effect == QLatin1String("added")) {
-        QCOMPARE(countOf(control<pelmora::ui::ListView>(*m_form, "ListView1")), 3);
+        QCOMPARE(countOf(control<pelmora::ui::ListView>(*m_form, names::favouriteLists[0])), 3);
     } else if (effect == QLatin1String("extras menu")) {
-        auto *menu = control<QMenu>(*m_form, "PopupMenu3");
+        auto *menu = control<QMenu>(*m_form, names::extrasMenu);
         QTRY_VERIFY(menu->isVisible());
         menu->close();
     } else {
-        QVERIFY(control<QToolButton>(*m_form, "tbtnOkiniBetu")->isChecked());
+        QVERIFY(control<QToolButton>(*m_form, names::favouritesInMainButton)->isChecked());
     }
     // The page's field took none of it.
     QCOMPARE(fieldText(mainView()), QString());

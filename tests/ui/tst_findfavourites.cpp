@@ -55,7 +55,7 @@ struct Windows : WiredWindows<FakeWebView>
         mainWindow.activateWindow();
         if (!QTest::qWaitForWindowActive(&mainWindow))
             return false;
-        control<QTabWidget>(mainWindow, "PageControl1")->setCurrentIndex(1);
+        control<QTabWidget>(mainWindow, names::listTabs)->setCurrentIndex(1);
         return true;
     }
 };
@@ -152,8 +152,8 @@ void TestFindFavourites::hiddenUntilUsed()
     QVERIFY(w.bar()->isHidden());
     QCOMPARE(w.field()->placeholderText(), QStringLiteral("お気に入りを検索"));
     // The tabs reach the foot of the column, as without find.
-    QCOMPARE(control<QTabWidget>(w.mainWindow, "PageControl1")->geometry().bottom(),
-             control<QFrame>(w.mainWindow, "Panel1")->rect().bottom());
+    QCOMPARE(control<QTabWidget>(w.mainWindow, names::listTabs)->geometry().bottom(),
+             control<QFrame>(w.mainWindow, names::favouritesColumn)->rect().bottom());
 }
 
 void TestFindFavourites::filters_data()
@@ -184,7 +184,7 @@ void TestFindFavourites::filters()
     QFETCH(QStringList, shown);
     Windows w;
     QVERIFY(w.showActive());
-    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[1]);
     fill(b);
     b->setFocus();
     QTest::keyClick(b, Qt::Key_F, Qt::ControlModifier);
@@ -226,7 +226,7 @@ void TestFindFavourites::opens()
     QFETCH(QStringList, shown);
     Windows w;
     QVERIFY(w.showActive());
-    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[1]);
     fill(b);
     b->setFocus();
     if (text.isEmpty())
@@ -265,7 +265,7 @@ void TestFindFavourites::listKeysKeepTheirMeaning()
     QFETCH(int, modifiers);
     Windows w;
     QVERIFY(w.showActive());
-    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[1]);
     fill(b);
     b->setCurrentRow(1);
     b->setFocus();
@@ -298,7 +298,7 @@ void TestFindFavourites::listKeysKeepTheirMeaning()
         break;
     }
     case Qt::Key_3:
-        QCOMPARE(control<QTabWidget>(w.mainWindow, "PageControl1")->currentIndex(), 2);
+        QCOMPARE(control<QTabWidget>(w.mainWindow, names::listTabs)->currentIndex(), 2);
         break;
     default:
         QCOMPARE(allTitles(b), titlesOf(fixture));
@@ -309,7 +309,7 @@ void TestFindFavourites::inputMethodComposesIntoField()
 {
     Windows w;
     QVERIFY(w.showActive());
-    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[1]);
     fill(b);
     b->setFocus();
     QVERIFY(b->testAttribute(Qt::WA_InputMethodEnabled));
@@ -348,9 +348,9 @@ void TestFindFavourites::enterOpensFirstMatch()
     QFETCH(int, opened);
     Windows w;
     QVERIFY(w.showActive());
-    control<QToolButton>(w.mainWindow, "tbtnOkiniBetu")
+    control<QToolButton>(w.mainWindow, names::favouritesInMainButton)
         ->setChecked(true); // favourites open in the main view
-    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[1]);
     fill(b);
     b->setCurrentRow(0);
     b->setFocus();
@@ -372,7 +372,7 @@ void TestFindFavourites::downMovesIntoList()
 {
     Windows w;
     QVERIFY(w.showActive());
-    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[1]);
     fill(b);
     b->setFocus();
     typeText(b, QStringLiteral("abc"));
@@ -399,7 +399,7 @@ void TestFindFavourites::closing()
     QFETCH(QString, how);
     Windows w;
     QVERIFY(w.showActive());
-    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[1]);
     QList<pelmora::store::Favourite> many = fixture;
     for (int i = 0; i < 300; ++i)
         many.append(
@@ -439,8 +439,8 @@ void TestFindFavourites::switchingTabsFiltersShownList()
 {
     Windows w;
     QVERIFY(w.showActive());
-    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2"),
-             *c = control<pelmora::ui::ListView>(w.mainWindow, "ListView3");
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[1]),
+             *c = control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[2]);
     fill(b);
     addEntry(c, QStringLiteral("abc in C"), QStringLiteral("https://c.test/"));
     addEntry(c, QStringLiteral("other"), QStringLiteral("https://other.test/"));
@@ -449,7 +449,7 @@ void TestFindFavourites::switchingTabsFiltersShownList()
     QCOMPARE(shownTitles(b).size(), 2);
 
     QTest::keyClick(w.field(), Qt::Key_3, Qt::ControlModifier);
-    QCOMPARE(control<QTabWidget>(w.mainWindow, "PageControl1")->currentIndex(), 2);
+    QCOMPARE(control<QTabWidget>(w.mainWindow, names::listTabs)->currentIndex(), 2);
     QCOMPARE(shownTitles(c), QStringList{QStringLiteral("abc in C")});
     QCOMPARE(shownTitles(b), titlesOf(fixture));
     QCOMPARE(w.count()->text(), QStringLiteral("1 件"));
@@ -491,7 +491,7 @@ void TestFindFavourites::followsRowChanges()
     QFETCH(QStringList, shown);
     Windows w;
     QVERIFY(w.showActive());
-    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[1]);
     fill(b);
     b->setFocus();
     // Every comparison key is made.
@@ -526,7 +526,7 @@ void TestFindFavourites::followsListEmptied()
 {
     Windows w;
     QVERIFY(w.showActive());
-    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[1]);
     fill(b);
     b->setFocus();
     typeText(b, QStringLiteral("ab"));
@@ -555,7 +555,7 @@ void TestFindFavourites::lockedListCanBeFound()
     AnsweredBoxes boxes; // the start-up box that names the file
     QVERIFY(w.showActive());
     QCOMPARE(boxes.seen.size(), 1);
-    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[1]);
     QVERIFY(b->isLocked());
     b->setFocus();
     typeText(b, QStringLiteral("ｶﾞｲﾄﾞ"));
@@ -563,7 +563,7 @@ void TestFindFavourites::lockedListCanBeFound()
     QTest::keyClick(w.field(), Qt::Key_Return);
     QCOMPARE(w.sub()->navigations(), QStringList{"load " + fixture[3].url});
     QCOMPARE(titlesOf(rowsOf(b).mid(0, fixture.size())), titlesOf(fixture));
-    QVERIFY(control<QStatusBar>(w.mainWindow, "StatusBar1")
+    QVERIFY(control<QStatusBar>(w.mainWindow, names::statusBar)
                 ->currentMessage()
                 .isEmpty()); // nothing was refused
 }
@@ -572,7 +572,7 @@ void TestFindFavourites::savingWritesEveryRow()
 {
     Windows w;
     QVERIFY(w.showActive());
-    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[1]);
     fill(b);
     b->setFocus();
     typeText(b, QStringLiteral("経費"));
@@ -603,9 +603,9 @@ void TestFindFavourites::pageKeepsItsCtrlF()
     QCOMPARE(pageFinds.size(), 1);
     QVERIFY(w.bar()->isHidden());
 
-    control<pelmora::ui::ListView>(w.mainWindow, "ListView2")->setFocus();
-    QTest::keyClick(control<pelmora::ui::ListView>(w.mainWindow, "ListView2"), Qt::Key_F,
-                    Qt::ControlModifier);
+    control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[1])->setFocus();
+    QTest::keyClick(control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[1]),
+                    Qt::Key_F, Qt::ControlModifier);
     QCOMPARE(pageFinds.size(), 1);
     QVERIFY(!w.bar()->isHidden());
     QCOMPARE(ambiguous.size(), 0);

@@ -275,12 +275,12 @@ void TestHandlers::cleanup()
 void TestHandlers::goButtonSendsTextAsItStands()
 {
     Windows &w = *m_windows;
-    control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(false);
+    control<QToolButton>(w.mainWindow, names::newWindowsInMainButton)->setChecked(false);
     // An address with a scheme goes on untouched, blanks and all: with a
     // blank before its scheme it stands for no address, and nothing opens.
-    control<QComboBox>(w.mainWindow, "ComboBox1")
+    control<QComboBox>(w.mainWindow, names::addressBox)
         ->setEditText(QStringLiteral(" https://example.com/a b "));
-    QTest::mouseClick(control<QPushButton>(w.mainWindow, "bbtnYomu"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(w.mainWindow, names::goButton), Qt::LeftButton);
     QCOMPARE(w.main()->navigations(), QStringList{QStringLiteral("load ")});
     QVERIFY(w.sub()->calls.isEmpty());
     QVERIFY(!w.subWindow.isVisible());
@@ -301,7 +301,7 @@ void TestHandlers::enterInAddressBox()
     QFETCH(int, key);
 
     Windows &w = *m_windows;
-    QComboBox *box = control<QComboBox>(w.mainWindow, "ComboBox1");
+    QComboBox *box = control<QComboBox>(w.mainWindow, names::addressBox);
     QWidget *target = toLineEdit ? static_cast<QWidget *>(box->lineEdit()) : box;
     w.main()->complete(QStringLiteral("https://seen.test/"), QStringLiteral("Seen"));
     const QStringList history = comboItems(box);
@@ -314,7 +314,7 @@ void TestHandlers::enterInAddressBox()
     QVERIFY(w.main()->navigations().isEmpty());
 
     KeyCounter parents;
-    control<QFrame>(w.mainWindow, "Panel9")->installEventFilter(&parents);
+    control<QFrame>(w.mainWindow, names::addressBoxFrame)->installEventFilter(&parents);
     w.mainWindow.installEventFilter(&parents);
     QSignalSpy returnPressed(box->lineEdit(), &QLineEdit::returnPressed);
 
@@ -332,7 +332,7 @@ void TestHandlers::enterInAddressBox()
 void TestHandlers::choosingHistoryEntryOnlyFills()
 {
     Windows &w = *m_windows;
-    QComboBox *box = control<QComboBox>(w.mainWindow, "ComboBox1");
+    QComboBox *box = control<QComboBox>(w.mainWindow, names::addressBox);
     w.main()->complete(QStringLiteral("https://first.test/"), QStringLiteral("First"));
     w.main()->complete(QStringLiteral("https://second.test/"), QStringLiteral("Second"));
     box->setEditText(QStringLiteral("half typed"));
@@ -352,9 +352,9 @@ void TestHandlers::choosingHistoryEntryOnlyFills()
 void TestHandlers::backAndForward()
 {
     Windows &w = *m_windows;
-    QTest::mouseClick(control<QPushButton>(w.mainWindow, "bbtnModoru"), Qt::LeftButton);
-    QTest::mouseClick(control<QPushButton>(w.mainWindow, "bbtnSusumu"), Qt::LeftButton);
-    QTest::mouseClick(control<QPushButton>(w.mainWindow, "bbtnModoru"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(w.mainWindow, names::backButton), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(w.mainWindow, names::forwardButton), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(w.mainWindow, names::backButton), Qt::LeftButton);
     QCOMPARE(w.main()->calls, (QStringList{QStringLiteral("back"), QStringLiteral("forward"),
                                            QStringLiteral("back")}));
     QVERIFY(w.sub()->calls.isEmpty());
@@ -363,7 +363,7 @@ void TestHandlers::backAndForward()
 void TestHandlers::navigationCompleted()
 {
     Windows &w = *m_windows;
-    QComboBox *box = control<QComboBox>(w.mainWindow, "ComboBox1");
+    QComboBox *box = control<QComboBox>(w.mainWindow, names::addressBox);
     const QString a = QStringLiteral("https://a.test/");
     const QString b = QStringLiteral("https://b.test/page");
 
@@ -416,12 +416,14 @@ void TestHandlers::addGoesToActiveList()
     // what the sub window shows plays no part
     w.sub()->location = QStringLiteral("https://other.test/");
     w.sub()->pageTitle = QStringLiteral("Other");
-    control<QTabWidget>(w.mainWindow, "PageControl1")->setCurrentIndex(2);
+    control<QTabWidget>(w.mainWindow, names::listTabs)->setCurrentIndex(2);
 
-    QTest::mouseClick(control<QToolButton>(w.mainWindow, "tbtnListTuika"), Qt::LeftButton);
-    QTest::mouseClick(control<QToolButton>(w.mainWindow, "tbtnListTuika"), Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(w.mainWindow, names::addFavouriteButton),
+                      Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(w.mainWindow, names::addFavouriteButton),
+                      Qt::LeftButton);
 
-    ListView *c = control<pelmora::ui::ListView>(w.mainWindow, "ListView3");
+    ListView *c = control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[2]);
     QCOMPARE(countOf(c), 2);
     for (int row = 0; row < 2; ++row) {
         QCOMPARE(titleAt(c, row), title);
@@ -429,10 +431,10 @@ void TestHandlers::addGoesToActiveList()
         QVERIFY(checkedAt(c, row));
     }
     QCOMPARE(c->selectedRow(), 1); // the entry added last, shown where it went
-    for (ListView *other : {control<pelmora::ui::ListView>(w.mainWindow, "ListView1"),
-                            control<pelmora::ui::ListView>(w.mainWindow, "ListView2"),
-                            control<pelmora::ui::ListView>(w.mainWindow, "ListView4"),
-                            control<pelmora::ui::ListView>(w.mainWindow, "ListView5")})
+    for (ListView *other : {control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[0]),
+                            control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[1]),
+                            control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[3]),
+                            control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[4])})
         QCOMPARE(countOf(other), 0);
     QVERIFY(w.main()->calls.isEmpty());
 }
@@ -440,13 +442,14 @@ void TestHandlers::addGoesToActiveList()
 void TestHandlers::addWithEmptyTexts()
 {
     Windows &w = *m_windows;
-    addEntry(control<pelmora::ui::ListView>(w.mainWindow, "ListView1"), QStringLiteral("Kept"),
-             QStringLiteral("https://k.test/"));
-    select(control<pelmora::ui::ListView>(w.mainWindow, "ListView1"), 0);
+    addEntry(control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[0]),
+             QStringLiteral("Kept"), QStringLiteral("https://k.test/"));
+    select(control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[0]), 0);
 
-    QTest::mouseClick(control<QToolButton>(w.mainWindow, "tbtnListTuika"), Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(w.mainWindow, names::addFavouriteButton),
+                      Qt::LeftButton);
 
-    ListView *a = control<pelmora::ui::ListView>(w.mainWindow, "ListView1");
+    ListView *a = control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[0]);
     QCOMPARE(countOf(a), 2);
     QCOMPARE(titleAt(a, 1), QString());
     QCOMPARE(urlAt(a, 1), QString());
@@ -458,22 +461,22 @@ void TestHandlers::addWithEmptyTexts()
 void TestHandlers::deleteSelectedOfActiveList()
 {
     Windows &w = *m_windows;
-    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
-    ListView *c = control<pelmora::ui::ListView>(w.mainWindow, "ListView3");
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[1]);
+    ListView *c = control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[2]);
     for (const char *name : {"one", "two", "three"}) {
         addEntry(b, QString::fromLatin1(name), QStringLiteral("https://b.test/") + name);
         addEntry(c, QString::fromLatin1(name), QStringLiteral("https://c.test/") + name, false);
     }
-    control<QTabWidget>(w.mainWindow, "PageControl1")->setCurrentIndex(2);
+    control<QTabWidget>(w.mainWindow, names::listTabs)->setCurrentIndex(2);
 
     // nothing selected in the active list: nothing happens, also to other lists
     select(b, 0);
-    control<QAction>(w.mainWindow, "pmnListSakujo")->trigger();
+    control<QAction>(w.mainWindow, names::deleteFavouriteItem)->trigger();
     QCOMPARE(titles(b), (QStringList{"one", "two", "three"}));
     QCOMPARE(titles(c), (QStringList{"one", "two", "three"}));
 
     select(c, 1);
-    control<QAction>(w.mainWindow, "pmnListSakujo")->trigger();
+    control<QAction>(w.mainWindow, names::deleteFavouriteItem)->trigger();
     QCOMPARE(titles(c), (QStringList{"one", "three"}));
     QCOMPARE(urlAt(c, 1), QStringLiteral("https://c.test/three"));
     QVERIFY(!checkedAt(c, 1));
@@ -493,9 +496,9 @@ void TestHandlers::clickOpensEntry()
     QFETCH(bool, okiniBetu);
     Windows &w = *m_windows;
     // the search toggle plays no part
-    control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(okiniBetu);
-    control<QToolButton>(w.mainWindow, "tbtnOkiniBetu")->setChecked(okiniBetu);
-    ListView *a = control<pelmora::ui::ListView>(w.mainWindow, "ListView1");
+    control<QToolButton>(w.mainWindow, names::newWindowsInMainButton)->setChecked(okiniBetu);
+    control<QToolButton>(w.mainWindow, names::favouritesInMainButton)->setChecked(okiniBetu);
+    ListView *a = control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[0]);
     addEntry(a, QStringLiteral("First"), QStringLiteral("https://first.test/"));
     addEntry(a, QStringLiteral("Second"), QStringLiteral(" not a url "));
 
@@ -516,7 +519,7 @@ void TestHandlers::clickOpensEntry()
 void TestHandlers::otherGesturesOpenNothing()
 {
     Windows &w = *m_windows;
-    ListView *a = control<pelmora::ui::ListView>(w.mainWindow, "ListView1");
+    ListView *a = control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[0]);
     for (const char *name : {"one", "two", "three"})
         addEntry(a, QString::fromLatin1(name), QStringLiteral("https://a.test/") + name);
     const QPoint below(centreOf(a, 2).x(), a->rowRect(2).bottom() + 30);
@@ -571,8 +574,8 @@ void TestHandlers::renameInPlace()
     QFETCH(QString, title);
 
     Windows &w = *m_windows;
-    control<QTabWidget>(w.mainWindow, "PageControl1")->setCurrentIndex(1);
-    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, "ListView2");
+    control<QTabWidget>(w.mainWindow, names::listTabs)->setCurrentIndex(1);
+    ListView *b = control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[1]);
     addEntry(b, QStringLiteral("Other"), QStringLiteral("https://other.test/"));
     addEntry(b, QStringLiteral("Old title"), QStringLiteral("https://old.test/"), false);
     const QModelIndex item = select(b, 1);
@@ -614,7 +617,7 @@ void TestHandlers::renameInPlace()
 void TestHandlers::listACannotBeEdited()
 {
     Windows &w = *m_windows;
-    ListView *a = control<pelmora::ui::ListView>(w.mainWindow, "ListView1");
+    ListView *a = control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[0]);
     addEntry(a, QStringLiteral("Fixed"), QStringLiteral("https://fixed.test/"));
     const QModelIndex item = select(a, 0);
     a->setFocus();
@@ -658,7 +661,7 @@ void TestHandlers::addFromClipboard()
     QFETCH(QString, entry);
 
     Windows &w = *m_windows;
-    ListView *memos = control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu");
+    ListView *memos = control<pelmora::ui::ListView>(w.mainWindow, names::memoList);
     addEntry(memos, QStringLiteral("first"));
     addEntry(memos, QStringLiteral("first"));
 
@@ -680,12 +683,12 @@ void TestHandlers::addFromClipboard()
     }
     }
 
-    QTest::mouseClick(control<QToolButton>(w.mainWindow, "tbtnClipHarituke"), Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(w.mainWindow, names::pasteMemoButton), Qt::LeftButton);
     QCOMPARE(texts(memos), (QStringList{"first", "first", entry}));
     QCOMPARE(memos->selectedRow(), -1);
 
     // the same text again gives a second equal entry
-    QTest::mouseClick(control<QToolButton>(w.mainWindow, "tbtnClipHarituke"), Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(w.mainWindow, names::pasteMemoButton), Qt::LeftButton);
     QCOMPARE(texts(memos), (QStringList{"first", "first", entry, entry}));
 }
 
@@ -697,12 +700,12 @@ void TestHandlers::memoSearch_data()
     const QString web = QStringLiteral("https://web.test/search?q=memo%20text");
     const QString image = QStringLiteral("https://img.test/images?q=memo%20text");
     const QString map = QStringLiteral("https://map.test/maps?q=memo%20text");
-    QTest::newRow("web/link up") << QByteArray("omnGoogleWeb") << false << web;
-    QTest::newRow("web/link down") << QByteArray("omnGoogleWeb") << true << web;
-    QTest::newRow("image/link up") << QByteArray("pmnGoogleGazo") << false << image;
-    QTest::newRow("image/link down") << QByteArray("pmnGoogleGazo") << true << image;
-    QTest::newRow("map/link up") << QByteArray("pmnGoogleTizu") << false << map;
-    QTest::newRow("map/link down") << QByteArray("pmnGoogleTizu") << true << map;
+    QTest::newRow("web/link up") << QByteArray(names::searchMemoWebItem) << false << web;
+    QTest::newRow("web/link down") << QByteArray(names::searchMemoWebItem) << true << web;
+    QTest::newRow("image/link up") << QByteArray(names::searchMemoImagesItem) << false << image;
+    QTest::newRow("image/link down") << QByteArray(names::searchMemoImagesItem) << true << image;
+    QTest::newRow("map/link up") << QByteArray(names::searchMemoMapItem) << false << map;
+    QTest::newRow("map/link down") << QByteArray(names::searchMemoMapItem) << true << map;
 }
 
 void TestHandlers::memoSearch()
@@ -712,10 +715,10 @@ void TestHandlers::memoSearch()
     QFETCH(QString, address);
 
     Windows &w = *m_windows;
-    control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(linkHontai);
+    control<QToolButton>(w.mainWindow, names::newWindowsInMainButton)->setChecked(linkHontai);
     // the favourites toggle plays no part
-    control<QToolButton>(w.mainWindow, "tbtnOkiniBetu")->setChecked(!linkHontai);
-    ListView *memos = control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu");
+    control<QToolButton>(w.mainWindow, names::favouritesInMainButton)->setChecked(!linkHontai);
+    ListView *memos = control<pelmora::ui::ListView>(w.mainWindow, names::memoList);
     addEntry(memos, QStringLiteral("other"));
     addEntry(memos, QStringLiteral("memo text"));
     select(memos, 1);
@@ -749,12 +752,13 @@ void TestHandlers::memoSearchDoesNothing()
     QFETCH(bool, linkHontai);
 
     Windows &w = *m_windows;
-    control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(linkHontai);
-    addEntry(control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu"), entry);
+    control<QToolButton>(w.mainWindow, names::newWindowsInMainButton)->setChecked(linkHontai);
+    addEntry(control<pelmora::ui::ListView>(w.mainWindow, names::memoList), entry);
     if (selectIt)
-        select(control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu"), 0);
+        select(control<pelmora::ui::ListView>(w.mainWindow, names::memoList), 0);
 
-    for (const char *menuItem : {"omnGoogleWeb", "pmnGoogleGazo", "pmnGoogleTizu"})
+    for (const char *menuItem :
+         {names::searchMemoWebItem, names::searchMemoImagesItem, names::searchMemoMapItem})
         control<QAction>(w.mainWindow, menuItem)->trigger();
     QVERIFY(w.nothingNavigated());
     QVERIFY(w.sub()->calls.isEmpty());
@@ -783,11 +787,11 @@ void TestHandlers::memoSearchEscapes()
     QFETCH(QString, query);
 
     Windows &w = *m_windows;
-    control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(true);
-    addEntry(control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu"), entry);
-    select(control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu"), 0);
+    control<QToolButton>(w.mainWindow, names::newWindowsInMainButton)->setChecked(true);
+    addEntry(control<pelmora::ui::ListView>(w.mainWindow, names::memoList), entry);
+    select(control<pelmora::ui::ListView>(w.mainWindow, names::memoList), 0);
 
-    control<QAction>(w.mainWindow, "omnGoogleWeb")->trigger();
+    control<QAction>(w.mainWindow, names::searchMemoWebItem)->trigger();
     QCOMPARE(w.main()->navigations(),
              QStringList{QStringLiteral("load https://web.test/search?q=") + query});
 }
@@ -811,13 +815,13 @@ void TestHandlers::copyMemo()
     QFETCH(QString, clipboard);
 
     Windows &w = *m_windows;
-    ListView *memos = control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu");
+    ListView *memos = control<pelmora::ui::ListView>(w.mainWindow, names::memoList);
     addEntry(memos, entry);
     if (selectIt)
         select(memos, 0);
     QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
 
-    control<QAction>(w.mainWindow, "pmnToClipboard")->trigger();
+    control<QAction>(w.mainWindow, names::copyMemoItem)->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
     QCOMPARE(texts(memos), QStringList{entry});
 }
@@ -825,15 +829,15 @@ void TestHandlers::copyMemo()
 void TestHandlers::deleteMemo()
 {
     Windows &w = *m_windows;
-    ListView *memos = control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu");
+    ListView *memos = control<pelmora::ui::ListView>(w.mainWindow, names::memoList);
     for (const char *text : {"one", "two", "three"})
         addEntry(memos, QString::fromLatin1(text));
 
-    control<QAction>(w.mainWindow, "pmnMojisakujo")->trigger();
+    control<QAction>(w.mainWindow, names::deleteMemoItem)->trigger();
     QCOMPARE(texts(memos), (QStringList{"one", "two", "three"}));
 
     select(memos, 1);
-    control<QAction>(w.mainWindow, "pmnMojisakujo")->trigger();
+    control<QAction>(w.mainWindow, names::deleteMemoItem)->trigger();
     QCOMPARE(texts(memos), (QStringList{"one", "three"}));
     QVERIFY(w.nothingNavigated());
 }
@@ -854,8 +858,8 @@ void TestHandlers::noKeyOrDoubleClickActsOnMemo()
     QFETCH(int, modifiers);
 
     Windows &w = *m_windows;
-    control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(true);
-    ListView *memos = control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu");
+    control<QToolButton>(w.mainWindow, names::newWindowsInMainButton)->setChecked(true);
+    ListView *memos = control<pelmora::ui::ListView>(w.mainWindow, names::memoList);
     addEntry(memos, QStringLiteral("keep me"));
     addEntry(memos, QStringLiteral("second"));
     select(memos, 0);
@@ -898,8 +902,8 @@ void TestHandlers::leftReleaseSearchesSelection()
     QFETCH(QString, address);
 
     Windows &w = *m_windows;
-    control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(linkHontai);
-    control<QToolButton>(w.mainWindow, "tbtnOkiniBetu")->setChecked(!linkHontai);
+    control<QToolButton>(w.mainWindow, names::newWindowsInMainButton)->setChecked(linkHontai);
+    control<QToolButton>(w.mainWindow, names::favouritesInMainButton)->setChecked(!linkHontai);
     QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
     if (pageCopies)
         w.main()->selection = QStringLiteral("selected words");
@@ -912,7 +916,7 @@ void TestHandlers::leftReleaseSearchesSelection()
     });
     boxes.answer(QStringLiteral("SearchConfirmation"), ok ? QMessageBox::Ok : QMessageBox::Cancel);
 
-    QTest::mouseClick(control<QPushButton>(w.mainWindow, "bbtnGoogle"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(w.mainWindow, names::searchButton), Qt::LeftButton);
 
     QCOMPARE(boxes.seen.size(), 1);
     const pelmora::web::BoxRequest &box = boxes.seen.first().request;
@@ -965,16 +969,16 @@ void TestHandlers::otherInputsOnSearchButton()
 
     Windows &w = *m_windows;
     // the home page goes to the main view also with the toggle up
-    control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(false);
+    control<QToolButton>(w.mainWindow, names::newWindowsInMainButton)->setChecked(false);
     QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
     AnsweredBoxes boxes;
 
     if (button) {
-        QTest::mouseClick(control<QPushButton>(w.mainWindow, "bbtnGoogle"),
+        QTest::mouseClick(control<QPushButton>(w.mainWindow, names::searchButton),
                           Qt::MouseButton(button));
     } else {
-        control<QPushButton>(w.mainWindow, "bbtnGoogle")->setFocus();
-        QTest::keyClick(control<QPushButton>(w.mainWindow, "bbtnGoogle"), Qt::Key(key));
+        control<QPushButton>(w.mainWindow, names::searchButton)->setFocus();
+        QTest::keyClick(control<QPushButton>(w.mainWindow, names::searchButton), Qt::Key(key));
     }
 
     QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
@@ -982,7 +986,7 @@ void TestHandlers::otherInputsOnSearchButton()
     QVERIFY(w.sub()->calls.isEmpty());
     QVERIFY(!w.subWindow.isVisible());
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("held before"));
-    QVERIFY(!control<QPushButton>(w.mainWindow, "bbtnGoogle")->isDown());
+    QVERIFY(!control<QPushButton>(w.mainWindow, names::searchButton)->isDown());
 }
 
 // ---- extras -------------------------------------------------------------------------------
@@ -1003,10 +1007,10 @@ void TestHandlers::timePageAlwaysInMainView()
     QFETCH(bool, linkHontai);
 
     Windows &w = *m_windows;
-    control<QToolButton>(w.mainWindow, "tbtnOkiniBetu")->setChecked(okiniBetu);
-    control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(linkHontai);
+    control<QToolButton>(w.mainWindow, names::favouritesInMainButton)->setChecked(okiniBetu);
+    control<QToolButton>(w.mainWindow, names::newWindowsInMainButton)->setChecked(linkHontai);
 
-    control<QAction>(w.mainWindow, "pmnnetJikok")->trigger();
+    control<QAction>(w.mainWindow, names::timePageItem)->trigger();
     QCOMPARE(w.main()->calls, QStringList{QStringLiteral("load https://time.test/JST/JST5.html")});
     QVERIFY(w.sub()->calls.isEmpty());
     QVERIFY(!w.subWindow.isVisible());
@@ -1015,11 +1019,12 @@ void TestHandlers::timePageAlwaysInMainView()
 void TestHandlers::versionBoxIsModal()
 {
     Windows &w = *m_windows;
-    control<QComboBox>(w.mainWindow, "ComboBox1")->setEditText(QStringLiteral("https://go.test/"));
+    control<QComboBox>(w.mainWindow, names::addressBox)
+        ->setEditText(QStringLiteral("https://go.test/"));
     // a click as the window system delivers it, so a modal box can block it
     QWindow *window = w.mainWindow.windowHandle();
     QVERIFY(window);
-    QPushButton *go = control<QPushButton>(w.mainWindow, "bbtnYomu");
+    QPushButton *go = control<QPushButton>(w.mainWindow, names::goButton);
     const QPoint onGo = go->mapTo(&w.mainWindow, go->rect().center());
 
     QPointer<AboutBox> shown;
@@ -1028,12 +1033,12 @@ void TestHandlers::versionBoxIsModal()
         shown = qobject_cast<AboutBox *>(modal);
         QTest::mouseClick(window, Qt::LeftButton, {}, onGo);
         mainBlocked = w.main()->navigations().isEmpty();
-        if (auto *okButton = modal->findChild<QPushButton *>(QStringLiteral("OKButton")))
+        if (auto *okButton = modal->findChild<QPushButton *>(QLatin1String(names::aboutOkButton)))
             okButton->click();
         else
             modal->close();
     });
-    control<QAction>(w.mainWindow, "pmVajon")->trigger();
+    control<QAction>(w.mainWindow, names::aboutItem)->trigger();
 
     QCOMPARE(answer.answered(), 1);
     QVERIFY(shown);
@@ -1059,7 +1064,7 @@ void TestHandlers::versionBoxIsFreshEachTime()
             boxes << qobject_cast<AboutBox *>(modal);
             modal->close(); // the close box: the same as OK
         });
-        control<QAction>(w.mainWindow, "pmVajon")->trigger();
+        control<QAction>(w.mainWindow, names::aboutItem)->trigger();
         QCOMPARE(answer.answered(), 1);
         QVERIFY(boxes.last());
         QVERIFY(!boxes.last()->isVisible());
@@ -1112,9 +1117,9 @@ void TestHandlers::importIntoActiveList()
     QFETCH(QStringList, titles);
     QFETCH(QString, status);
     Windows &w = *m_windows;
-    ListView *a = control<pelmora::ui::ListView>(w.mainWindow, "ListView1");
+    ListView *a = control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[0]);
     addEntry(a, QStringLiteral("Have"), QStringLiteral("https://have.test/"));
-    control<QTabWidget>(w.mainWindow, "PageControl1")->setCurrentIndex(0);
+    control<QTabWidget>(w.mainWindow, names::listTabs)->setCurrentIndex(0);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     FileChoices choices{dir.filePath("bookmarks.html"), {}};
@@ -1122,9 +1127,9 @@ void TestHandlers::importIntoActiveList()
     choices.answer(w.mainWindow);
     QSignalSpy inserted(a->model(), &QAbstractItemModel::rowsInserted);
     AnsweredBoxes boxes;
-    QStatusBar *statusBar = control<QStatusBar>(w.mainWindow, "StatusBar1");
+    QStatusBar *statusBar = control<QStatusBar>(w.mainWindow, names::statusBar);
 
-    control<QAction>(w.mainWindow, "pmnOkiniImport")->trigger();
+    control<QAction>(w.mainWindow, names::importItem)->trigger();
 
     QCOMPARE(choices.asked,
              QStringList{"Open|お気に入りの読み込み|" + QDir::homePath() + '|' + htmlFilters});
@@ -1138,10 +1143,10 @@ void TestHandlers::importIntoActiveList()
     for (int row = 1; row < countOf(a); ++row)
         QVERIFY(checkedAt(a, row));
     QVERIFY(boxes.seen.isEmpty());
-    for (ListView *other : {control<pelmora::ui::ListView>(w.mainWindow, "ListView2"),
-                            control<pelmora::ui::ListView>(w.mainWindow, "ListView3"),
-                            control<pelmora::ui::ListView>(w.mainWindow, "ListView4"),
-                            control<pelmora::ui::ListView>(w.mainWindow, "ListView5")})
+    for (ListView *other : {control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[1]),
+                            control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[2]),
+                            control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[3]),
+                            control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[4])})
         QCOMPARE(countOf(other), 0);
     QVERIFY(w.nothingNavigated());
 
@@ -1178,9 +1183,9 @@ void TestHandlers::importRefused()
     QFETCH(QByteArray, file);
     QFETCH(QString, reason);
     Windows &w = *m_windows;
-    ListView *c = control<pelmora::ui::ListView>(w.mainWindow, "ListView3");
+    ListView *c = control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[2]);
     addEntry(c, QStringLiteral("Have"), QStringLiteral("https://have.test/"));
-    control<QTabWidget>(w.mainWindow, "PageControl1")->setCurrentIndex(2);
+    control<QTabWidget>(w.mainWindow, names::listTabs)->setCurrentIndex(2);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     FileChoices choices{dir.filePath("page.html"), {}};
@@ -1189,7 +1194,7 @@ void TestHandlers::importRefused()
     choices.answer(w.mainWindow);
     AnsweredBoxes boxes;
 
-    control<QAction>(w.mainWindow, "pmnOkiniImport")->trigger();
+    control<QAction>(w.mainWindow, names::importItem)->trigger();
 
     QTRY_COMPARE(boxes.seen.size(), 1);
     const AnsweredBoxes::Seen &box = boxes.seen.first();
@@ -1205,7 +1210,7 @@ void TestHandlers::importRefused()
     else
         QCOMPARE(lines[1], reason);
     QCOMPARE(::titles(c), QStringList{"Have"});
-    QVERIFY(control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage().isEmpty());
+    QVERIFY(control<QStatusBar>(w.mainWindow, names::statusBar)->currentMessage().isEmpty());
 }
 
 void TestHandlers::importNotRegular_data()
@@ -1245,11 +1250,11 @@ void TestHandlers::importNotRegular()
     choices.answer(w.mainWindow);
     AnsweredBoxes boxes;
 
-    control<QAction>(w.mainWindow, "pmnOkiniImport")->trigger();
+    control<QAction>(w.mainWindow, names::importItem)->trigger();
 
     QTRY_COMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen.first().text.split('\n').value(1), reason);
-    QCOMPARE(countOf(control<pelmora::ui::ListView>(w.mainWindow, "ListView1")), 0);
+    QCOMPARE(countOf(control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[0])), 0);
     if (kind == "fifo") // left as it was
         QVERIFY(QFileInfo(choices.path).exists() && !QFileInfo(choices.path).isFile());
 }
@@ -1290,10 +1295,10 @@ void TestHandlers::importIntoLockedList()
         QVERIFY(w.showMain());
         QTRY_COMPARE(startBox.seen.size(), 1);
     }
-    ListView *a = control<pelmora::ui::ListView>(w.mainWindow, "ListView1");
+    ListView *a = control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[0]);
     QVERIFY(w.mainWindow.isLocked(a));
     const QStringList before = ::titles(a);
-    control<QTabWidget>(w.mainWindow, "PageControl1")->setCurrentIndex(0);
+    control<QTabWidget>(w.mainWindow, names::listTabs)->setCurrentIndex(0);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     FileChoices choices{dir.filePath("bookmarks.html"), {}};
@@ -1301,11 +1306,12 @@ void TestHandlers::importIntoLockedList()
     choices.answer(w.mainWindow);
     AnsweredBoxes boxes;
 
-    control<QAction>(w.mainWindow, "pmnOkiniImport")->trigger();
+    control<QAction>(w.mainWindow, names::importItem)->trigger();
 
-    QTRY_COMPARE(control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage(), status);
+    QTRY_COMPARE(control<QStatusBar>(w.mainWindow, names::statusBar)->currentMessage(), status);
     QCOMPARE(::titles(a), before);
-    QCOMPARE(::titles(control<pelmora::ui::ListView>(w.mainWindow, "ListView2")), listB);
+    QCOMPARE(::titles(control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[1])),
+             listB);
     QVERIFY(boxes.seen.isEmpty());
 }
 
@@ -1353,12 +1359,12 @@ void TestHandlers::exportImportRoundTrip()
     FileChoices choices{dir.filePath("exported"), {}}; // no suffix typed
     choices.answer(w.mainWindow);
     AnsweredBoxes boxes;
-    control<QAction>(w.mainWindow, "pmnOkiniExport")->trigger();
+    control<QAction>(w.mainWindow, names::exportItem)->trigger();
     const QString exported = dir.filePath("exported.html");
     QCOMPARE(choices.asked,
              QStringList{"Save|お気に入りの書き出し|" + QDir::home().filePath("bookmarks.html") +
                          '|' + htmlFilters});
-    QCOMPARE(control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage(),
+    QCOMPARE(control<QStatusBar>(w.mainWindow, names::statusBar)->currentMessage(),
              "お気に入りを " + QDir::toNativeSeparators(exported) + " に書き出しました");
 
     // What a program that never exported would hold, saved as it saves.
@@ -1391,13 +1397,13 @@ void TestHandlers::exportImportRoundTrip()
     for (int i = 0; i < 5; ++i)
         pelmora::store::saveFavourites(otherFolder.favouriteFiles(i), copy[i]);
     QVERIFY(other.showMain());
-    control<QTabWidget>(other.mainWindow, "PageControl1")->setCurrentIndex(2);
+    control<QTabWidget>(other.mainWindow, names::listTabs)->setCurrentIndex(2);
     FileChoices importChoice{exported, {}};
     importChoice.answer(other.mainWindow);
-    control<QAction>(other.mainWindow, "pmnOkiniImport")->trigger();
+    control<QAction>(other.mainWindow, names::importItem)->trigger();
     pelmora::store::BookmarkSkips skipped;
     skipped[pelmora::store::BookmarkSkip::Known] = known;
-    QTRY_COMPARE(control<QStatusBar>(other.mainWindow, "StatusBar1")->currentMessage(),
+    QTRY_COMPARE(control<QStatusBar>(other.mainWindow, names::statusBar)->currentMessage(),
                  pelmora::ui::texts::imported(added, skipped));
     QVERIFY(other.mainWindow.close());
     QVERIFY(boxes.seen.isEmpty());
@@ -1419,15 +1425,15 @@ void TestHandlers::exportImportRoundTrip()
 void TestHandlers::exportFails()
 {
     Windows &w = *m_windows;
-    addEntry(control<pelmora::ui::ListView>(w.mainWindow, "ListView1"), QStringLiteral("One"),
-             QStringLiteral("https://one.test/"));
+    addEntry(control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[0]),
+             QStringLiteral("One"), QStringLiteral("https://one.test/"));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     FileChoices choices{dir.filePath("missing/bookmarks.html"), {}};
     choices.answer(w.mainWindow);
     AnsweredBoxes boxes;
 
-    control<QAction>(w.mainWindow, "pmnOkiniExport")->trigger();
+    control<QAction>(w.mainWindow, names::exportItem)->trigger();
 
     QCOMPARE(boxes.seen.size(), 1);
     const AnsweredBoxes::Seen &box = boxes.seen.first();
@@ -1438,7 +1444,7 @@ void TestHandlers::exportFails()
     QCOMPARE(lines[0], "お気に入りを " + QDir::toNativeSeparators(choices.path) +
                            " に書き出せませんでした。");
     QVERIFY2(lines[1].contains(QDir::toNativeSeparators(choices.path)), qPrintable(lines[1]));
-    QVERIFY(control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage().isEmpty());
+    QVERIFY(control<QStatusBar>(w.mainWindow, names::statusBar)->currentMessage().isEmpty());
     QVERIFY(!QFileInfo::exists(dir.filePath("missing")));
 }
 
@@ -1449,12 +1455,12 @@ void TestHandlers::cancelledChoiceDoesNothing()
     choices.answer(w.mainWindow);
     AnsweredBoxes boxes;
 
-    control<QAction>(w.mainWindow, "pmnOkiniImport")->trigger();
-    control<QAction>(w.mainWindow, "pmnOkiniExport")->trigger();
+    control<QAction>(w.mainWindow, names::importItem)->trigger();
+    control<QAction>(w.mainWindow, names::exportItem)->trigger();
 
     QCOMPARE(choices.asked.size(), 2);
-    QCOMPARE(countOf(control<pelmora::ui::ListView>(w.mainWindow, "ListView1")), 0);
-    QVERIFY(control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage().isEmpty());
+    QCOMPARE(countOf(control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[0])), 0);
+    QVERIFY(control<QStatusBar>(w.mainWindow, names::statusBar)->currentMessage().isEmpty());
     QVERIFY(boxes.seen.isEmpty());
 }
 

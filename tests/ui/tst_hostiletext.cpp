@@ -217,7 +217,7 @@ void TestHostileText::everyPlace()
     QVERIFY(windows.showMain());
     windows.subWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&windows.subWindow));
-    auto *list = control<ListView>(windows.mainWindow, "ListView1");
+    auto *list = control<ListView>(windows.mainWindow, names::favouriteLists[0]);
     QCOMPARE(list->model()->rowCount(), 2);
     const qint64 memoryBefore = residentBytes();
 
@@ -238,7 +238,7 @@ void TestHostileText::everyPlace()
     QVERIFY_SHOWN(insideIsolate(hover[1]), text, "hover text, address");
 
     // The status line: the address under the pointer, and a page's link.
-    auto *status = control<QStatusBar>(windows.mainWindow, "StatusBar1");
+    auto *status = control<QStatusBar>(windows.mainWindow, names::statusBar);
     const QPoint overSecond = rowCentre(list, 1);
     QMouseEvent move(QEvent::MouseMove, overSecond, list->viewport()->mapToGlobal(overSecond),
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -327,8 +327,8 @@ void TestHostileText::untouchedEditKeepsLongTitle()
     const QString title = longText(100000, QStringLiteral("title "));
     pelmora::store::saveFavourites(folder.favouriteFiles(1), {{title, Evil, true}});
     QVERIFY(windows.showMain());
-    control<QTabWidget>(windows.mainWindow, "PageControl1")->setCurrentIndex(1);
-    auto *list = control<ListView>(windows.mainWindow, "ListView2");
+    control<QTabWidget>(windows.mainWindow, names::listTabs)->setCurrentIndex(1);
+    auto *list = control<ListView>(windows.mainWindow, names::favouriteLists[1]);
     const QModelIndex first = list->model()->index(0, 0);
     const auto editAndConfirm = [&](const QString &typed) {
         list->setCurrentIndex(first);
@@ -382,8 +382,8 @@ QString TestHostileText::showPage(const QString &title, const QByteArray &body)
     m_server->page(path, "<html><head><title>" + title.toHtmlEscaped().toUtf8() +
                              "</title></head><body style=\"margin:0\">" + body + "</body></html>");
     const QString address = m_server->address(QString::fromLatin1(path));
-    control<QComboBox>(form, "ComboBox1")->setEditText(address);
-    control<QAction>(form, "acYomu")->trigger();
+    control<QComboBox>(form, names::addressBox)->setEditText(address);
+    control<QAction>(form, names::goAction)->trigger();
     return address;
 }
 
@@ -397,8 +397,9 @@ void TestHostileText::titleFromPage()
     QTRY_VERIFY_WITH_TIMEOUT(mismatch(form.windowHandle()->title(), title).isEmpty(),
                              EngineTimeout);
 
-    control<QAction>(form, "acListTuika")->trigger(); // 「現在のページをお気に入りへ追加」
-    auto *list = control<ListView>(form, "ListView1");
+    control<QAction>(form, names::addFavouriteAction)
+        ->trigger(); // 「現在のページをお気に入りへ追加」
+    auto *list = control<ListView>(form, names::favouriteLists[0]);
     const int row = list->model()->rowCount() - 1;
     // As a title enters a list: without the controls that reorder it.
     const QString entered = pelmora::store::listTitle(title);

@@ -160,17 +160,17 @@ void TestKeys::mainWindowCommand()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     w.main()->complete(kShown, QStringLiteral("Shown page"));
     w.main()->selection = QStringLiteral("selected words");
-    ListView *listA = control<ListView>(form, "ListView1");
+    ListView *listA = control<ListView>(form, names::favouriteLists[0]);
     addEntry(listA, QStringLiteral("Favourite"), kFavourite);
     listA->setCurrentRow(0);
-    ListView *memos = control<ListView>(form, "ListViewMojiretu");
+    ListView *memos = control<ListView>(form, names::memoList);
     addEntry(memos, QStringLiteral("memo words"));
     memos->setCurrentRow(0);
     QApplication::clipboard()->setText(QStringLiteral("from the clipboard"));
-    auto *box = control<QComboBox>(form, "ComboBox1");
+    auto *box = control<QComboBox>(form, names::addressBox);
     box->lineEdit()->setText(QStringLiteral("typed.test/x"));
-    auto *favouritesInMain = control<QToolButton>(form, "tbtnOkiniBetu");
-    auto *newWindowsInMain = control<QToolButton>(form, "tbtnLinkHontai");
+    auto *favouritesInMain = control<QToolButton>(form, names::favouritesInMainButton);
+    auto *newWindowsInMain = control<QToolButton>(form, names::newWindowsInMainButton);
     auto *find = control<QLineEdit>(form, "findFavourites");
 
     switch (place) {
@@ -220,11 +220,11 @@ void TestKeys::mainWindowCommand()
         QCOMPARE(titleAt(memos, 1), QStringLiteral("from the clipboard"));
         break;
     case Effect::OpensExtrasMenu: {
-        auto *menu = control<QMenu>(form, "PopupMenu3");
+        auto *menu = control<QMenu>(form, names::extrasMenu);
         QTRY_VERIFY(menu->isVisible());
         QCOMPARE(menu->activeAction(), menu->actions().first());
         // Below its button (moved sideways as far as the screen needs).
-        const QToolButton *extras = control<QToolButton>(form, "ToolButton1");
+        const QToolButton *extras = control<QToolButton>(form, names::extrasButton);
         QCOMPARE(menu->geometry().top(), extras->mapToGlobal(QPoint(0, extras->height())).y());
         menu->close();
         break;
@@ -258,8 +258,8 @@ void TestKeys::mainWindowCommand()
         QVERIFY(w.main()->navigations().isEmpty());
         break;
     case Effect::ShowsListC:
-        QCOMPARE(control<QTabWidget>(form, "PageControl1")->currentIndex(), 2);
-        QVERIFY(control<ListView>(form, "ListView3")->hasFocus());
+        QCOMPARE(control<QTabWidget>(form, names::listTabs)->currentIndex(), 2);
+        QVERIFY(control<ListView>(form, names::favouriteLists[2])->hasFocus());
         break;
     case Effect::OpensFind:
         QVERIFY(find->isVisible());
@@ -273,8 +273,8 @@ void TestKeys::mainWindowCommand()
         break;
     case Effect::OpensListMenu:
     case Effect::OpensMemoMenu: {
-        auto *menu =
-            control<QMenu>(form, effect == Effect::OpensListMenu ? "PopupMenu1" : "PopupMenu2");
+        auto *menu = control<QMenu>(form, effect == Effect::OpensListMenu ? names::favouriteMenu
+                                                                          : names::memoMenu);
         QTRY_VERIFY(menu->isVisible());
         menu->close();
         break;
@@ -324,7 +324,7 @@ void TestKeys::subWindowCommand()
     sub.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&sub));
     w.sub()->complete(kFavourite, QStringLiteral("Favourite"));
-    auto *line = control<QLineEdit>(sub, "edUrl");
+    auto *line = control<QLineEdit>(sub, names::subAddress);
     if (fromAddressLine)
         line->setFocus();
     else
@@ -354,31 +354,32 @@ void TestKeys::hintsAndMenuItemsShowTheKeys()
     const pelmora::ui::MainWindow &form = w.mainWindow;
     // The designed hint stands as it is, followed by its key.
     const QList<QPair<const char *, QString>> hints = {
-        {"tbtnListTuika", QStringLiteral("現在のページをお気に入りへ追加 (Ctrl+D)")},
-        {"tbtnOkiniBetu", QStringLiteral("お気に入りを本体ウインドウで開くON/OFF (Ctrl+Shift+B)")},
+        {names::addFavouriteButton, QStringLiteral("現在のページをお気に入りへ追加 (Ctrl+D)")},
+        {names::favouritesInMainButton,
+         QStringLiteral("お気に入りを本体ウインドウで開くON/OFF (Ctrl+Shift+B)")},
         {"tbtnLinkHontai",
          QStringLiteral("別ウインドウで開くリンクを本体で開くON/OFF (Ctrl+Shift+N)")},
-        {"tbtnClipHarituke", QStringLiteral("クリップボードの文字列を追加 (Ctrl+Shift+M)")},
+        {names::pasteMemoButton, QStringLiteral("クリップボードの文字列を追加 (Ctrl+Shift+M)")},
         {"ToolButton1",
          QStringLiteral("右クリック：バージョン情報 (Alt+F)\n日本標準時のページ、時刻設定、"
                         "お気に入りの読み込みと書き出しもここから")},
-        {"bbtnGoogle", QStringLiteral("選択文字列をGoogle検索する／右クリックGoogleのHP "
-                                      "(Ctrl+E / Alt+Home)")},
-        {"bbtnModoru", QStringLiteral("戻る (Alt+Left)")},
-        {"bbtnSusumu", QStringLiteral("進む (Alt+Right)")},
-        {"bbtnYomu", QStringLiteral("右記URLページ表示 (Enter)")},
-        {"bbtnLinkView", QStringLiteral("URLを別ウィンドウで開く (Shift+Enter)")},
+        {names::searchButton, QStringLiteral("選択文字列をGoogle検索する／右クリックGoogleのHP "
+                                             "(Ctrl+E / Alt+Home)")},
+        {names::backButton, QStringLiteral("戻る (Alt+Left)")},
+        {names::forwardButton, QStringLiteral("進む (Alt+Right)")},
+        {names::goButton, QStringLiteral("右記URLページ表示 (Enter)")},
+        {names::openElsewhereButton, QStringLiteral("URLを別ウィンドウで開く (Shift+Enter)")},
     };
     for (const auto &[name, hint] : hints)
         QCOMPARE(control<QAbstractButton>(form, name)->toolTip(), hint);
 
     // Menu items show at their right the key that does the same on the list.
     const QList<QPair<const char *, QString>> items = {
-        {"pmnListSakujo", QStringLiteral("選択項目を削除(&X)\tDel")},
-        {"omnGoogleWeb", QStringLiteral("Google[ウェブ]検索(&W)\tEnter")},
-        {"pmnToClipboard", QStringLiteral("クリップボードにコピー(&C)\tCtrl+C")},
-        {"pmnMojisakujo", QStringLiteral("リストから削除(&X)\tDel")},
-        {"pmnMoveToList2", QStringLiteral("リスト B へ移動(&B)")},
+        {names::deleteFavouriteItem, QStringLiteral("選択項目を削除(&X)\tDel")},
+        {names::searchMemoWebItem, QStringLiteral("Google[ウェブ]検索(&W)\tEnter")},
+        {names::copyMemoItem, QStringLiteral("クリップボードにコピー(&C)\tCtrl+C")},
+        {names::deleteMemoItem, QStringLiteral("リストから削除(&X)\tDel")},
+        {names::moveToListItems[1], QStringLiteral("リスト B へ移動(&B)")},
     };
     for (const auto &[name, text] : items)
         QCOMPARE(control<QAction>(form, name)->text(), text);
@@ -389,7 +390,7 @@ void TestKeys::globeButtonIgnoresSpaceAndEnter()
     AnsweredBoxes boxes;
     WiredWindows<FakeWebView> w;
     QVERIFY(w.showMain());
-    auto *globe = control<QPushButton>(w.mainWindow, "bbtnGoogle");
+    auto *globe = control<QPushButton>(w.mainWindow, names::searchButton);
     globe->setFocus(Qt::TabFocusReason);
     for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
         QTest::keyClick(globe, key);
@@ -415,7 +416,7 @@ void TestKeys::listShowsWhereItsFocusIs()
     QVERIFY(w.showMain());
     w.mainWindow.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w.mainWindow));
-    ListView *list = control<ListView>(w.mainWindow, "ListView2");
+    ListView *list = control<ListView>(w.mainWindow, names::favouriteLists[1]);
     const auto fill = [list, rows] {
         for (int i = 0; i < rows; ++i)
             addEntry(list, QStringLiteral("Entry %1").arg(i),
@@ -428,9 +429,9 @@ void TestKeys::listShowsWhereItsFocusIs()
         w.mainWindow.setFocus();
         fill();
     }
-    control<QTabWidget>(w.mainWindow, "PageControl1")->setCurrentIndex(1);
+    control<QTabWidget>(w.mainWindow, names::listTabs)->setCurrentIndex(1);
     const QImage unfocused = list->viewport()->grab().toImage();
-    control<QTabWidget>(w.mainWindow, "PageControl1")->tabBar()->setFocus(Qt::TabFocusReason);
+    control<QTabWidget>(w.mainWindow, names::listTabs)->tabBar()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY(list->hasFocus());
     if (rows > 0) {

@@ -93,14 +93,15 @@ struct Fixture
     }
     void select(ListView *list, int row)
     {
-        control<QTabWidget>(f, "PageControl1")
-            ->setCurrentIndex(list == control<pelmora::ui::ListView>(f, "ListView1") ? 0 : 1);
+        control<QTabWidget>(f, names::listTabs)
+            ->setCurrentIndex(
+                list == control<pelmora::ui::ListView>(f, names::favouriteLists[0]) ? 0 : 1);
         list->setFocus();
         list->selectRow(row);
     }
     void trigger(QAction *action)
     {
-        emit control<QMenu>(f, "PopupMenu1")->aboutToShow();
+        emit control<QMenu>(f, names::favouriteMenu)->aboutToShow();
         QVERIFY(action->isVisible());
         action->trigger();
     }
@@ -166,13 +167,16 @@ void TestListEdits::editUndoRedo_data()
     QTest::newRow("Delete") << "Delete" << 1 << "a c"
                             << "x"
                             << "" << ctrlShiftZ;
-    QTest::newRow("menu: delete") << "pmnListSakujo" << 0 << "b c"
+    QTest::newRow("menu: delete") << QString(QLatin1String(names::deleteFavouriteItem)) << 0
+                                  << "b c"
                                   << "x"
                                   << "" << ctrlY;
-    QTest::newRow("menu: move to list B") << "pmnMoveToList2" << 1 << "a c"
-                                          << "x b"
-                                          << "お気に入り B へ移動しました" << ctrlY;
-    QTest::newRow("add the page") << "acListTuika" << 0 << "a b c page"
+    QTest::newRow("menu: move to list B")
+        << QString(QLatin1String(names::moveToListItems[1])) << 1 << "a c"
+        << "x b"
+        << "お気に入り B へ移動しました" << ctrlY;
+    QTest::newRow("add the page") << QString(QLatin1String(names::addFavouriteAction)) << 0
+                                  << "a b c page"
                                   << "x"
                                   << "お気に入り A に追加しました" << ctrlShiftZ;
 }
@@ -191,9 +195,9 @@ void TestListEdits::editUndoRedo()
     Fixture t;
     QVERIFY(t.show());
     t.w.main()->complete(QStringLiteral("https://page.test/"), QStringLiteral("page"));
-    ListView *a = control<pelmora::ui::ListView>(t.f, "ListView1");
-    ListView *b = control<pelmora::ui::ListView>(t.f, "ListView2");
-    QStatusBar *status = control<QStatusBar>(t.f, "StatusBar1");
+    ListView *a = control<pelmora::ui::ListView>(t.f, names::favouriteLists[0]);
+    ListView *b = control<pelmora::ui::ListView>(t.f, names::favouriteLists[1]);
+    QStatusBar *status = control<QStatusBar>(t.f, names::statusBar);
     t.select(a, row);
     if (edit == QLatin1String("Alt+Down"))
         QTest::keyClick(a, Qt::Key_Down, Qt::AltModifier);
@@ -218,16 +222,16 @@ void TestListEdits::editUndoRedo()
     QCOMPARE(t.stored(0), rowsOf(a));
     QTRY_COMPARE(titles(t.stored(1)), listB);
 
-    control<QTabWidget>(t.f, "PageControl1")
+    control<QTabWidget>(t.f, names::listTabs)
         ->setCurrentIndex(1); // undo works from whichever favourites list shows
     b->setFocus();
     QTest::keyClick(b, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(titles(a), QStringLiteral("a b c"));
     QCOMPARE(titles(b), QStringLiteral("x"));
     if (changed) {
-        QCOMPARE(control<QTabWidget>(t.f, "PageControl1")->currentIndex(),
+        QCOMPARE(control<QTabWidget>(t.f, names::listTabs)->currentIndex(),
                  0); // back where it came from
-        if (edit != QLatin1String("acListTuika"))
+        if (edit != QLatin1String(names::addFavouriteAction))
             QCOMPARE(a->selectedRow(), row);
         QCOMPARE(status->currentMessage(), QStringLiteral("元に戻しました"));
     }
@@ -255,10 +259,10 @@ void TestListEdits::undoTakesBackInOrder()
 {
     Fixture t;
     QVERIFY(t.show());
-    ListView *a = control<pelmora::ui::ListView>(t.f, "ListView1");
-    ListView *b = control<pelmora::ui::ListView>(t.f, "ListView2");
+    ListView *a = control<pelmora::ui::ListView>(t.f, names::favouriteLists[0]);
+    ListView *b = control<pelmora::ui::ListView>(t.f, names::favouriteLists[1]);
     t.select(a, 0);
-    t.trigger(control<QAction>(t.f, "pmnMoveToList2")); // a → B
+    t.trigger(control<QAction>(t.f, names::moveToListItems[1])); // a → B
     insertEntry(b, 0, {QStringLiteral("new"), QStringLiteral("https://new.test/"), true});
     t.select(a, 1);
     QTest::keyClick(a, Qt::Key_Delete); // c
@@ -296,12 +300,12 @@ void TestListEdits::memosHaveTheirOwnHistory()
     pelmora::store::saveMemos(pelmora::store::DataFolder(t.w.folder.path()).memoFile(),
                               {QStringLiteral("一"), QStringLiteral("二")});
     QVERIFY(t.show());
-    ListView *a = control<pelmora::ui::ListView>(t.f, "ListView1");
-    ListView *memos = control<pelmora::ui::ListView>(t.f, "ListViewMojiretu");
+    ListView *a = control<pelmora::ui::ListView>(t.f, names::favouriteLists[0]);
+    ListView *memos = control<pelmora::ui::ListView>(t.f, names::memoList);
     t.select(a, 0);
-    t.trigger(control<QAction>(t.f, "pmnMoveToList2")); // a → B
+    t.trigger(control<QAction>(t.f, names::moveToListItems[1])); // a → B
     QGuiApplication::clipboard()->setText(QStringLiteral("三"));
-    control<QAction>(t.f, "acClipHarituke")->trigger();
+    control<QAction>(t.f, names::pasteMemoAction)->trigger();
     memos->setFocus();
     memos->selectRow(0);
     QTest::keyClick(memos, Qt::Key_Delete);
@@ -334,7 +338,7 @@ void TestListEdits::reorderStepsOverHiddenRows()
 {
     Fixture t(QStringLiteral("ax b cx"));
     QVERIFY(t.show());
-    ListView *a = control<pelmora::ui::ListView>(t.f, "ListView1");
+    ListView *a = control<pelmora::ui::ListView>(t.f, names::favouriteLists[0]);
     a->setFocus();
     QTest::keyClick(a, Qt::Key_F, Qt::ControlModifier);
     auto *find = t.f.findChild<QLineEdit *>(QStringLiteral("findFavourites"));
@@ -359,20 +363,20 @@ void TestListEdits::lockedListRefusesEdits()
     AnsweredBoxes boxes; // the start-up box that names the damaged file
     QVERIFY(t.show());
     QTRY_COMPARE(boxes.seen.size(), 1);
-    ListView *a = control<pelmora::ui::ListView>(t.f, "ListView1");
-    ListView *b = control<pelmora::ui::ListView>(t.f, "ListView2");
+    ListView *a = control<pelmora::ui::ListView>(t.f, names::favouriteLists[0]);
+    ListView *b = control<pelmora::ui::ListView>(t.f, names::favouriteLists[1]);
     QVERIFY(t.f.isLocked(b));
 
     t.select(a, 0);
-    t.trigger(control<QAction>(t.f, "pmnMoveToList2")); // into the locked list: refused
+    t.trigger(control<QAction>(t.f, names::moveToListItems[1])); // into the locked list: refused
     QCOMPARE(titles(a), QStringLiteral("a b c"));
-    QVERIFY(control<QStatusBar>(t.f, "StatusBar1")
+    QVERIFY(control<QStatusBar>(t.f, names::statusBar)
                 ->currentMessage()
                 .contains(QStringLiteral("変更できません")));
 
     t.select(b, 0);
     QTest::keyClick(b, Qt::Key_Down, Qt::AltModifier);
-    t.trigger(control<QAction>(t.f, "pmnMoveToList1")); // out of it: refused
+    t.trigger(control<QAction>(t.f, names::moveToListItems[0])); // out of it: refused
     QTest::keyClick(b, Qt::Key_Delete);
     QCOMPARE(countOf(b), 1);
     QCOMPARE(titles(a), QStringLiteral("a b c"));
@@ -402,7 +406,7 @@ void TestListEdits::dragWithinList()
 
     Fixture t;
     QVERIFY(t.show());
-    ListView *a = control<pelmora::ui::ListView>(t.f, "ListView1");
+    ListView *a = control<pelmora::ui::ListView>(t.f, names::favouriteLists[0]);
     t.select(a, row);
     const QRect last = a->rowRect(2);
     QPoint at = last.bottomLeft() + QPoint(20, last.height());
@@ -445,18 +449,19 @@ void TestListEdits::dragOntoTab()
 
     Fixture t;
     QVERIFY(t.show());
-    ListView *a = control<pelmora::ui::ListView>(t.f, "ListView1");
+    ListView *a = control<pelmora::ui::ListView>(t.f, names::favouriteLists[0]);
     t.select(a, 1);
-    QTabBar *tabs = control<QTabWidget>(t.f, "PageControl1")->tabBar();
+    QTabBar *tabs = control<QTabWidget>(t.f, names::listTabs)->tabBar();
     drag(a, 1, tabs, tabs->tabRect(tab).center(), ctrl ? Qt::ControlModifier : Qt::NoModifier);
-    QTRY_COMPARE(titles(control<pelmora::ui::ListView>(t.f, "ListView2")), listB);
+    QTRY_COMPARE(titles(control<pelmora::ui::ListView>(t.f, names::favouriteLists[1])), listB);
     QCOMPARE(titles(a), listA);
     QTRY_COMPARE(titles(t.stored(0)), listA);
     QTRY_COMPARE(titles(t.stored(1)), listB);
     if (listB != QLatin1String("x")) {
         QTest::keyClick(a, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(titles(a), QStringLiteral("a b c"));
-        QCOMPARE(titles(control<pelmora::ui::ListView>(t.f, "ListView2")), QStringLiteral("x"));
+        QCOMPARE(titles(control<pelmora::ui::ListView>(t.f, names::favouriteLists[1])),
+                 QStringLiteral("x"));
     }
 }
 

@@ -345,20 +345,20 @@ void TestMainWindowLayout::favouriteListsFillTheirSheets()
 {
     QFETCH(int, tab);
     QVERIFY(showAtDesignSize());
-    control<QTabWidget>(*m_form, "PageControl1")->setCurrentIndex(tab);
+    control<QTabWidget>(*m_form, names::listTabs)->setCurrentIndex(tab);
     QWidget *sheet = widget(QStringLiteral("TabSheet%1").arg(tab + 1));
     QWidget *list = widget(QStringLiteral("ListView%1").arg(tab + 1));
     QVERIFY(sheet && list);
     QVERIFY(list->inherits("pelmora::ui::ListView"));
     QCOMPARE(list->parentWidget(), sheet);
-    QCOMPARE(control<QTabWidget>(*m_form, "PageControl1")->widget(tab), sheet);
+    QCOMPARE(control<QTabWidget>(*m_form, names::listTabs)->widget(tab), sheet);
     QTRY_VERIFY(list->isVisible());
     QCOMPARE(list->geometry(), sheet->rect());
     // The sheet takes the page control's whole width below the tabs.
     const QRect page = inForm(sheet);
     QVERIFY(page.width() > 145 - 10);
     QVERIFY(page.bottom() > 647 - 10);
-    QVERIFY(page.top() > control<QTabWidget>(*m_form, "PageControl1")->tabBar()->geometry().top());
+    QVERIFY(page.top() > control<QTabWidget>(*m_form, names::listTabs)->tabBar()->geometry().top());
 }
 
 void TestMainWindowLayout::resizingChangesOnlyTheCentre_data()
@@ -382,20 +382,21 @@ void TestMainWindowLayout::resizingChangesOnlyTheCentre()
         const int h = size.height();
         const int columns = h - 19;
         const int centre = w - 145 - 7 - 7 - 100;
-        QCOMPARE(inForm(control<QStatusBar>(f, "StatusBar1")), QRect(0, columns, w, 19));
-        QCOMPARE(inForm(control<QFrame>(f, "Panel1")), QRect(0, 0, 145, columns));
-        QCOMPARE(inForm(control<QFrame>(f, "Panel3")), QRect(152, 0, centre, columns));
-        QCOMPARE(inForm(control<QFrame>(f, "Panel2")), QRect(w - 100, 0, 100, columns));
-        QCOMPARE(control<QTabWidget>(f, "PageControl1")->size(), QSize(145, columns - 20));
-        QCOMPARE(control<QFrame>(f, "Panel6")->size(), QSize(100, columns - 25));
-        QCOMPARE(control<pelmora::ui::ListView>(f, "ListViewMojiretu")->size(),
+        QCOMPARE(inForm(control<QStatusBar>(f, names::statusBar)), QRect(0, columns, w, 19));
+        QCOMPARE(inForm(control<QFrame>(f, names::favouritesColumn)), QRect(0, 0, 145, columns));
+        QCOMPARE(inForm(control<QFrame>(f, names::centreColumn)), QRect(152, 0, centre, columns));
+        QCOMPARE(inForm(control<QFrame>(f, names::memoColumn)), QRect(w - 100, 0, 100, columns));
+        QCOMPARE(control<QTabWidget>(f, names::listTabs)->size(), QSize(145, columns - 20));
+        QCOMPARE(control<QFrame>(f, names::memoListFrame)->size(), QSize(100, columns - 25));
+        QCOMPARE(control<pelmora::ui::ListView>(f, names::memoList)->size(),
                  QSize(98, columns - 27));
-        QCOMPARE(control<QFrame>(f, "Panel4")->size(), QSize(centre, 27));
-        QCOMPARE(control<QFrame>(f, "Panel8")->size(), QSize(100, 25));
-        QCOMPARE(inForm(control<QFrame>(f, "Panel10")), QRect(152 + centre - 26, 1, 25, 25));
-        QCOMPARE(control<QFrame>(f, "Panel9")->size(), QSize(centre - 2 - 125, 25));
-        QCOMPARE(control<QComboBox>(f, "ComboBox1")->width(), centre - 2 - 125 - 2);
-        QCOMPARE(control<pelmora::web::WebView>(f, "EdgeBrowser1")->size(),
+        QCOMPARE(control<QFrame>(f, names::addressBar)->size(), QSize(centre, 27));
+        QCOMPARE(control<QFrame>(f, names::addressButtons)->size(), QSize(100, 25));
+        QCOMPARE(inForm(control<QFrame>(f, names::elsewhereFrame)),
+                 QRect(152 + centre - 26, 1, 25, 25));
+        QCOMPARE(control<QFrame>(f, names::addressBoxFrame)->size(), QSize(centre - 2 - 125, 25));
+        QCOMPARE(control<QComboBox>(f, names::addressBox)->width(), centre - 2 - 125 - 2);
+        QCOMPARE(control<pelmora::web::WebView>(f, names::mainView)->size(),
                  QSize(centre - 2, columns - 27 - 2));
     }
 }
@@ -425,14 +426,14 @@ void TestMainWindowLayout::lists()
     QFETCH(QList<int>, widths);
     QVERIFY(showAtDesignSize());
     // Favourites open in the main view, so clicks stay in this window.
-    control<QToolButton>(*m_form, "tbtnOkiniBetu")->setChecked(true);
+    control<QToolButton>(*m_form, names::favouritesInMainButton)->setChecked(true);
 
     auto *list = qobject_cast<ListView *>(widget(QString::fromLatin1(QTest::currentDataTag())));
     QVERIFY(list);
     const auto favourites = m_form->favouriteLists();
     const auto tab = std::find(favourites.begin(), favourites.end(), list) - favourites.begin();
     if (tab < 5)
-        control<QTabWidget>(*m_form, "PageControl1")->setCurrentIndex(int(tab));
+        control<QTabWidget>(*m_form, names::listTabs)->setCurrentIndex(int(tab));
     QTRY_VERIFY(list->isVisible());
 
     // Header: captions and widths.
@@ -531,18 +532,17 @@ void TestMainWindowLayout::inPlaceEditing()
     QFETCH(bool, useF2);
     QFETCH(bool, editable);
     QVERIFY(showAtDesignSize());
-    control<QToolButton>(*m_form, "tbtnOkiniBetu")->setChecked(true);
+    control<QToolButton>(*m_form, names::favouritesInMainButton)->setChecked(true);
 
     const QString name =
         QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0);
     auto *list = qobject_cast<ListView *>(widget(name));
     QVERIFY(list);
-    const bool isMemo = list == control<pelmora::ui::ListView>(*m_form, "ListViewMojiretu");
+    const bool isMemo = list == control<pelmora::ui::ListView>(*m_form, names::memoList);
     if (!isMemo) {
-        control<QTabWidget>(*m_form, "PageControl1")->setCurrentIndex(name.right(1).toInt() - 1);
+        control<QTabWidget>(*m_form, names::listTabs)->setCurrentIndex(name.right(1).toInt() - 1);
         addEntry(list, QStringLiteral("Title"), QStringLiteral("http://a.example/"));
-        addEntry(control<pelmora::ui::ListView>(*m_form, "ListViewMojiretu"),
-                 QStringLiteral("memo"));
+        addEntry(control<pelmora::ui::ListView>(*m_form, names::memoList), QStringLiteral("memo"));
     } else {
         addEntry(list, QStringLiteral("memo"));
     }
@@ -565,7 +565,7 @@ void TestMainWindowLayout::inPlaceEditing()
         if (!useF2) {
             // A slow second click opens the editor late; one on the memo list,
             // made after it, opens its own editor later still.
-            ListView *memo = control<pelmora::ui::ListView>(*m_form, "ListViewMojiretu");
+            ListView *memo = control<pelmora::ui::ListView>(*m_form, names::memoList);
             const QRect m = memo->visualRect(memo->model()->index(0, 0));
             QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, m.center());
             QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, m.center());
@@ -600,13 +600,13 @@ void TestMainWindowLayout::startState()
     MainWindow &f = *m_form;
     QCOMPARE(f.windowTitle(), QStringLiteral("Pelmora-Main"));
 
-    QTabBar *tabs = control<QTabWidget>(f, "PageControl1")->tabBar();
-    QCOMPARE(control<QTabWidget>(f, "PageControl1")->count(), 5);
+    QTabBar *tabs = control<QTabWidget>(f, names::listTabs)->tabBar();
+    QCOMPARE(control<QTabWidget>(f, names::listTabs)->count(), 5);
     for (int i = 0; i < 5; ++i) {
-        QCOMPARE(control<QTabWidget>(f, "PageControl1")->tabText(i), QString(QChar(u'A' + i)));
-        QCOMPARE(control<QTabWidget>(f, "PageControl1")->widget(i),
+        QCOMPARE(control<QTabWidget>(f, names::listTabs)->tabText(i), QString(QChar(u'A' + i)));
+        QCOMPARE(control<QTabWidget>(f, names::listTabs)->widget(i),
                  widget(QStringLiteral("TabSheet%1").arg(i + 1)));
-        QVERIFY(control<QTabWidget>(f, "PageControl1")->tabIcon(i).isNull());
+        QVERIFY(control<QTabWidget>(f, names::listTabs)->tabIcon(i).isNull());
         QCOMPARE(tabs->tabRect(i).width(), 20);
         QCOMPARE(tabs->tabRect(i).y(), tabs->tabRect(0).y()); // one row
     }
@@ -620,21 +620,21 @@ void TestMainWindowLayout::startState()
         tabs->setTabText(i, letter);
         QVERIFY2(drawn != blank, qPrintable(QStringLiteral("tab %1 shows no letter").arg(letter)));
     }
-    QCOMPARE(control<QTabWidget>(f, "PageControl1")->currentWidget(),
+    QCOMPARE(control<QTabWidget>(f, names::listTabs)->currentWidget(),
              widget(QStringLiteral("TabSheet1")));
-    QCOMPARE(f.activeList(), control<pelmora::ui::ListView>(f, "ListView1"));
+    QCOMPARE(f.activeList(), control<pelmora::ui::ListView>(f, names::favouriteLists[0]));
 
     for (ListView *list : f.favouriteLists())
         QCOMPARE(countOf(list), 0);
-    QCOMPARE(countOf(control<pelmora::ui::ListView>(f, "ListViewMojiretu")), 0);
+    QCOMPARE(countOf(control<pelmora::ui::ListView>(f, names::memoList)), 0);
 
-    QVERIFY(control<QComboBox>(f, "ComboBox1")->isEditable());
-    QCOMPARE(control<QComboBox>(f, "ComboBox1")->currentText(), QStringLiteral("URL"));
-    QCOMPARE(control<QComboBox>(f, "ComboBox1")->lineEdit()->text(), QStringLiteral("URL"));
-    QCOMPARE(control<QComboBox>(f, "ComboBox1")->count(), 0);
+    QVERIFY(control<QComboBox>(f, names::addressBox)->isEditable());
+    QCOMPARE(control<QComboBox>(f, names::addressBox)->currentText(), QStringLiteral("URL"));
+    QCOMPARE(control<QComboBox>(f, names::addressBox)->lineEdit()->text(), QStringLiteral("URL"));
+    QCOMPARE(control<QComboBox>(f, names::addressBox)->count(), 0);
 
-    for (QToolButton *check :
-         {control<QToolButton>(f, "tbtnOkiniBetu"), control<QToolButton>(f, "tbtnLinkHontai")}) {
+    for (QToolButton *check : {control<QToolButton>(f, names::favouritesInMainButton),
+                               control<QToolButton>(f, names::newWindowsInMainButton)}) {
         QVERIFY(check->isCheckable());
         QVERIFY(!check->isChecked());
         // A click puts it down, the next one up again.
@@ -644,18 +644,24 @@ void TestMainWindowLayout::startState()
         QVERIFY(!check->isChecked());
     }
     for (QAbstractButton *push : std::initializer_list<QAbstractButton *>{
-             control<QToolButton>(f, "tbtnListTuika"), control<QToolButton>(f, "tbtnClipHarituke"),
-             control<QToolButton>(f, "ToolButton1"), control<QPushButton>(f, "bbtnGoogle"),
-             control<QPushButton>(f, "bbtnModoru"), control<QPushButton>(f, "bbtnSusumu"),
-             control<QPushButton>(f, "bbtnYomu"), control<QPushButton>(f, "bbtnLinkView")})
+             control<QToolButton>(f, names::addFavouriteButton),
+             control<QToolButton>(f, names::pasteMemoButton),
+             control<QToolButton>(f, names::extrasButton),
+             control<QPushButton>(f, names::searchButton),
+             control<QPushButton>(f, names::backButton),
+             control<QPushButton>(f, names::forwardButton),
+             control<QPushButton>(f, names::goButton),
+             control<QPushButton>(f, names::openElsewhereButton)})
         QVERIFY2(!push->isCheckable(), qPrintable(push->objectName()));
 
     // The tool bars and their buttons take no focus.
     for (QWidget *w : std::initializer_list<QWidget *>{
-             control<QWidget>(f, "ToolBar2"), control<QWidget>(f, "ToolBar3"),
-             control<QToolButton>(f, "tbtnListTuika"), control<QToolButton>(f, "tbtnOkiniBetu"),
-             control<QToolButton>(f, "tbtnLinkHontai"), control<QToolButton>(f, "tbtnClipHarituke"),
-             control<QToolButton>(f, "ToolButton1")})
+             control<QWidget>(f, names::favouritesToolBar), control<QWidget>(f, names::memoToolBar),
+             control<QToolButton>(f, names::addFavouriteButton),
+             control<QToolButton>(f, names::favouritesInMainButton),
+             control<QToolButton>(f, names::newWindowsInMainButton),
+             control<QToolButton>(f, names::pasteMemoButton),
+             control<QToolButton>(f, names::extrasButton)})
         QVERIFY2(w->focusPolicy() == Qt::NoFocus, qPrintable(w->objectName()));
 }
 
@@ -718,7 +724,7 @@ void TestMainWindowLayout::noOtherControlShowsAHint()
     for (ListView *list : m_form->favouriteLists())
         addEntry(list, QStringLiteral("A long title that does not fit"),
                  QStringLiteral("http://example.invalid/a/long/address"));
-    addEntry(control<pelmora::ui::ListView>(*m_form, "ListViewMojiretu"),
+    addEntry(control<pelmora::ui::ListView>(*m_form, names::memoList),
              QStringLiteral("A long memo that does not fit"));
 
     const QList<QWidget *> all = m_form->findChildren<QWidget *>();
@@ -735,11 +741,11 @@ void TestMainWindowLayout::noOtherControlShowsAHint()
         QApplication::sendEvent(w, &rest);
         QVERIFY2(!QToolTip::isVisible(), qPrintable(what));
     }
-    for (int i = 0; i < control<QTabWidget>(*m_form, "PageControl1")->count(); ++i)
-        QVERIFY(control<QTabWidget>(*m_form, "PageControl1")->tabToolTip(i).isEmpty());
+    for (int i = 0; i < control<QTabWidget>(*m_form, names::listTabs)->count(); ++i)
+        QVERIFY(control<QTabWidget>(*m_form, names::listTabs)->tabToolTip(i).isEmpty());
     for (QMenu *menu :
-         {control<QMenu>(*m_form, "PopupMenu1"), control<QMenu>(*m_form, "PopupMenu2"),
-          control<QMenu>(*m_form, "PopupMenu3")})
+         {control<QMenu>(*m_form, names::favouriteMenu), control<QMenu>(*m_form, names::memoMenu),
+          control<QMenu>(*m_form, names::extrasMenu)})
         QVERIFY(!menu->toolTipsVisible());
 }
 
@@ -814,13 +820,13 @@ void TestMainWindowLayout::listContextMenus()
     auto *list = qobject_cast<ListView *>(widget(name));
     auto *expected = qobject_cast<QMenu *>(widget(menu));
     QVERIFY(list && expected);
-    if (list != control<pelmora::ui::ListView>(*m_form, "ListViewMojiretu"))
-        control<QTabWidget>(*m_form, "PageControl1")->setCurrentIndex(name.right(1).toInt() - 1);
+    if (list != control<pelmora::ui::ListView>(*m_form, names::memoList))
+        control<QTabWidget>(*m_form, names::listTabs)->setCurrentIndex(name.right(1).toInt() - 1);
     QTRY_VERIFY(list->isVisible());
 
     QPoint at = list->viewport()->rect().center();
     if (selected) {
-        if (list == control<pelmora::ui::ListView>(*m_form, "ListViewMojiretu"))
+        if (list == control<pelmora::ui::ListView>(*m_form, names::memoList))
             addEntry(list, QStringLiteral("memo"));
         else
             addEntry(list, QStringLiteral("Title"), QStringLiteral("http://a.example/"));
@@ -841,21 +847,21 @@ void TestMainWindowLayout::listContextMenus()
 void TestMainWindowLayout::toolButton1OpensItsMenuOnRightClickOnly()
 {
     QVERIFY(showAtDesignSize());
-    QToolButton *button = control<QToolButton>(*m_form, "ToolButton1");
+    QToolButton *button = control<QToolButton>(*m_form, names::extrasButton);
     const QPoint centre = button->rect().center();
 
     QTest::mouseClick(m_form->windowHandle(), Qt::LeftButton, {},
                       button->mapTo(m_form.get(), centre));
     QCoreApplication::processEvents();
     QVERIFY(!QApplication::activePopupWidget());
-    QVERIFY(!control<QMenu>(*m_form, "PopupMenu3")->isVisible());
+    QVERIFY(!control<QMenu>(*m_form, names::extrasMenu)->isVisible());
     QVERIFY(!QApplication::activeModalWidget());
 
     rightClick(button, centre);
-    QTRY_VERIFY(control<QMenu>(*m_form, "PopupMenu3")->isVisible());
-    QCOMPARE(QApplication::activePopupWidget(), control<QMenu>(*m_form, "PopupMenu3"));
-    control<QMenu>(*m_form, "PopupMenu3")->close();
-    QTRY_VERIFY(!control<QMenu>(*m_form, "PopupMenu3")->isVisible());
+    QTRY_VERIFY(control<QMenu>(*m_form, names::extrasMenu)->isVisible());
+    QCOMPARE(QApplication::activePopupWidget(), control<QMenu>(*m_form, names::extrasMenu));
+    control<QMenu>(*m_form, names::extrasMenu)->close();
+    QTRY_VERIFY(!control<QMenu>(*m_form, names::extrasMenu)->isVisible());
 }
 
 // ---- splitters ---------------------------------------------------------------------------
@@ -884,10 +890,12 @@ void TestMainWindowLayout::splitterDrag()
         QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(' '), 0, 0);
     QWidget *handle = widget(name);
     QVERIFY(handle);
-    QSplitter *splitter = control<QSplitter>(*m_form, "columns");
+    QSplitter *splitter = control<QSplitter>(*m_form, names::columns);
     const bool left = name == QLatin1String("Splitter1");
-    QFrame *column = left ? control<QFrame>(*m_form, "Panel1") : control<QFrame>(*m_form, "Panel2");
-    QFrame *other = left ? control<QFrame>(*m_form, "Panel2") : control<QFrame>(*m_form, "Panel1");
+    QFrame *column = left ? control<QFrame>(*m_form, names::favouritesColumn)
+                          : control<QFrame>(*m_form, names::memoColumn);
+    QFrame *other = left ? control<QFrame>(*m_form, names::memoColumn)
+                         : control<QFrame>(*m_form, names::favouritesColumn);
     const int otherWidth = left ? 100 : 145;
     const int full = splitter->width() - 7;
     const int position = qBound(0, left ? width : full - width, full);
@@ -906,8 +914,9 @@ void TestMainWindowLayout::splitterDrag()
     QTRY_VERIFY(!line || !line->isVisible());
     QCOMPARE(visibleWidth(column), expected);
     QCOMPARE(visibleWidth(other), otherWidth);
-    QCOMPARE(control<QFrame>(*m_form, "Panel3")->width(), 1061 - 14 - expected - otherWidth);
-    QCOMPARE(control<QFrame>(*m_form, "Panel3")->width() + visibleWidth(column) +
+    QCOMPARE(control<QFrame>(*m_form, names::centreColumn)->width(),
+             1061 - 14 - expected - otherWidth);
+    QCOMPARE(control<QFrame>(*m_form, names::centreColumn)->width() + visibleWidth(column) +
                  visibleWidth(other) + 14,
              1061);
 }
@@ -926,20 +935,22 @@ void TestMainWindowLayout::splitterEscapeCancels()
     QWidget *h = widget(handle);
     QVERIFY(h);
     const bool left = handle == QLatin1String("Splitter1");
-    QFrame *column = left ? control<QFrame>(*m_form, "Panel1") : control<QFrame>(*m_form, "Panel2");
+    QFrame *column = left ? control<QFrame>(*m_form, names::favouritesColumn)
+                          : control<QFrame>(*m_form, names::memoColumn);
     const int before = column->width();
-    const int full = control<QSplitter>(*m_form, "columns")->width() - 7;
+    const int full = control<QSplitter>(*m_form, names::columns)->width() - 7;
     const auto positionFor = [&](int width) { return left ? width : full - width; };
 
     dragHandle(h, positionFor(60), false);
-    QPointer<QRubberBand> line = control<QSplitter>(*m_form, "columns")->findChild<QRubberBand *>();
+    QPointer<QRubberBand> line =
+        control<QSplitter>(*m_form, names::columns)->findChild<QRubberBand *>();
     QVERIFY(line && line->isVisible());
     QTest::keyClick(m_form.get(), Qt::Key_Escape);
     QTRY_VERIFY(!line || !line->isVisible());
     QTest::mouseMove(h, QPoint(positionFor(20) - h->x() + 3, 5));
     QTest::mouseRelease(h, Qt::LeftButton, {}, QPoint(positionFor(20) - h->x() + 3, 5));
     QCOMPARE(column->width(), before);
-    QCOMPARE(control<QFrame>(*m_form, "Panel3")->width(), 802);
+    QCOMPARE(control<QFrame>(*m_form, names::centreColumn)->width(), 802);
 
     // The next drag works as usual.
     dragHandle(h, positionFor(80));
@@ -956,13 +967,13 @@ void TestMainWindowLayout::titleColumnFollowsTheList()
     QCOMPARE(list->columnWidth(0), 120);
     for (const int width : {300, 200, 145}) {
         dragHandle(widget(QStringLiteral("Splitter1")), width);
-        QCOMPARE(control<QFrame>(*m_form, "Panel1")->width(), width);
+        QCOMPARE(control<QFrame>(*m_form, names::favouritesColumn)->width(), width);
         QTRY_COMPARE(list->columnWidth(0), std::max(120, list->viewport()->width() - 50));
         QCOMPARE(list->columnWidth(1), 50);
     }
     QCOMPARE(list->columnWidth(0), 120); // back at the design size
     // The other lists too, shown when their tab is.
-    control<QTabWidget>(*m_form, "PageControl1")->setCurrentIndex(3);
+    control<QTabWidget>(*m_form, names::listTabs)->setCurrentIndex(3);
     dragHandle(widget(QStringLiteral("Splitter1")), 300);
     auto *d = qobject_cast<ListView *>(widget(QStringLiteral("ListView4")));
     QTRY_COMPARE(d->columnWidth(0), d->viewport()->width() - 50);
@@ -974,9 +985,9 @@ void TestMainWindowLayout::columnWidthsAreNotStored()
     QVERIFY(showAtDesignSize());
     dragHandle(widget(QStringLiteral("Splitter1")), 200);
     dragHandle(widget(QStringLiteral("Splitter2")),
-               control<QSplitter>(*m_form, "columns")->width() - 7 - 10);
-    QCOMPARE(control<QFrame>(*m_form, "Panel1")->width(), 200);
-    QCOMPARE(visibleWidth(control<QFrame>(*m_form, "Panel2")), 0);
+               control<QSplitter>(*m_form, names::columns)->width() - 7 - 10);
+    QCOMPARE(control<QFrame>(*m_form, names::favouritesColumn)->width(), 200);
+    QCOMPARE(visibleWidth(control<QFrame>(*m_form, names::memoColumn)), 0);
 
     QVERIFY(m_form->close());
     QVERIFY(QFile::exists(m_folder->filePath(QStringLiteral("data.ini"))));
@@ -986,9 +997,9 @@ void TestMainWindowLayout::columnWidthsAreNotStored()
     // A new window over the same folder, as at the next start.
     createForms();
     QVERIFY(showAtDesignSize());
-    QCOMPARE(control<QFrame>(*m_form, "Panel1")->width(), 145);
-    QCOMPARE(control<QFrame>(*m_form, "Panel2")->width(), 100);
-    QCOMPARE(control<QFrame>(*m_form, "Panel3")->width(), 802);
+    QCOMPARE(control<QFrame>(*m_form, names::favouritesColumn)->width(), 145);
+    QCOMPARE(control<QFrame>(*m_form, names::memoColumn)->width(), 100);
+    QCOMPARE(control<QFrame>(*m_form, names::centreColumn)->width(), 802);
 }
 
 // ---- status bar, focus order, font -------------------------------------------------------
@@ -996,7 +1007,7 @@ void TestMainWindowLayout::columnWidthsAreNotStored()
 void TestMainWindowLayout::statusBar()
 {
     QVERIFY(showAtDesignSize());
-    QStatusBar *bar = control<QStatusBar>(*m_form, "StatusBar1");
+    QStatusBar *bar = control<QStatusBar>(*m_form, names::statusBar);
     QVERIFY(bar->isSizeGripEnabled());
     auto *grip = bar->findChild<QSizeGrip *>();
     QVERIFY(grip);
@@ -1004,10 +1015,10 @@ void TestMainWindowLayout::statusBar()
     QVERIFY(grip->geometry().right() >= bar->width() - 3); // at the right
     QVERIFY(bar->currentMessage().isEmpty());
     // No panels; a thin progress bar shows only while a page loads.
-    QVERIFY(control<QProgressBar>(*m_form, "loadProgress")->isHidden());
+    QVERIFY(control<QProgressBar>(*m_form, names::loadProgress)->isHidden());
     const QList<QWidget *> children = bar->findChildren<QWidget *>();
     for (QWidget *child : children)
-        QVERIFY2(child == grip || child == control<QProgressBar>(*m_form, "loadProgress"),
+        QVERIFY2(child == grip || child == control<QProgressBar>(*m_form, names::loadProgress),
                  child->metaObject()->className());
 }
 
@@ -1029,8 +1040,8 @@ void TestMainWindowLayout::tabOrder()
     QVERIFY(showAtDesignSize());
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    control<QTabWidget>(*m_form, "PageControl1")->setCurrentIndex(tab);
-    control<QTabWidget>(*m_form, "PageControl1")->setFocus(Qt::TabFocusReason);
+    control<QTabWidget>(*m_form, names::listTabs)->setCurrentIndex(tab);
+    control<QTabWidget>(*m_form, names::listTabs)->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(focusedControl(), order.first());
 
     for (qsizetype i = 1; i <= order.size(); ++i) {

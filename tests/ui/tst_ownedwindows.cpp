@@ -165,11 +165,11 @@ void TestOwnedWindows::boxOverSubWindow()
     BoxCheck check;
     ModalAnswerer watcher([&](QWidget *) { check.run(&w.subWindow); });
     if (box == "version") {
-        control<QAction>(w.mainWindow, "pmVajon")->trigger();
+        control<QAction>(w.mainWindow, names::aboutItem)->trigger();
     } else if (box == "failure") {
         pelmora::ui::runHandler([] { throw pelmora::Failure(QStringLiteral("Disk full")); });
     } else if (box == "search") {
-        QTest::mouseClick(control<QPushButton>(w.mainWindow, "bbtnGoogle"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w.mainWindow, names::searchButton), Qt::LeftButton);
     } else if (box == "sign-in") {
         // As a page asks it (WebPage): one of its boxes.
         pelmora::web::AuthDialog dialog(QUrl("https://a.test/"), QString(), &w.mainWindow);
@@ -179,7 +179,7 @@ void TestOwnedWindows::boxOverSubWindow()
         request.origin = QUrl("https://a.test");
         request.kind = pelmora::web::PermissionRequest::Kind::Geolocation;
         pelmora::web::PermissionPrompt::handle(
-            control<pelmora::web::WebView>(w.mainWindow, "EdgeBrowser1"), request,
+            control<pelmora::web::WebView>(w.mainWindow, names::mainView), request,
             w.engine.permissionAnswers());
     }
     QTRY_VERIFY_WITH_TIMEOUT(watcher.answered() && check.answeredByKey, Wait);
@@ -218,8 +218,8 @@ void TestOwnedWindows::pageBoxOverSubWindow()
 
     BoxCheck check;
     ModalAnswerer watcher([&](QWidget *) { check.run(&w.subWindow); });
-    (inSub ? control<pelmora::web::WebView>(w.subWindow, "EdgeBrowser2")
-           : control<pelmora::web::WebView>(w.mainWindow, "EdgeBrowser1"))
+    (inSub ? control<pelmora::web::WebView>(w.subWindow, names::subView)
+           : control<pelmora::web::WebView>(w.mainWindow, names::mainView))
         ->load(addressFromText(server.address("/box")));
     QTRY_VERIFY_WITH_TIMEOUT(watcher.answered() && check.answeredByKey, 30000);
     QVERIFY2(check.aboveSub, "the page's box opened under the sub window");
@@ -244,14 +244,15 @@ void TestOwnedWindows::minimisedSubWindowComesBack()
     QTRY_COMPARE_WITH_TIMEOUT(x11state::wmState(&w.subWindow), 3, Wait);
 
     if (request == "favourite") {
-        addEntry(control<pelmora::ui::ListView>(w.mainWindow, "ListView1"), "Fav",
+        addEntry(control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[0]), "Fav",
                  "https://fav.test/");
-        control<pelmora::ui::ListView>(w.mainWindow, "ListView1")->setCurrentRow(0);
-        QTest::keyClick(control<pelmora::ui::ListView>(w.mainWindow, "ListView1"), Qt::Key_Return);
+        control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[0])->setCurrentRow(0);
+        QTest::keyClick(control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[0]),
+                        Qt::Key_Return);
     } else if (request == "memo search") {
-        addEntry(control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu"), "rice");
-        control<pelmora::ui::ListView>(w.mainWindow, "ListViewMojiretu")->setCurrentRow(0);
-        control<QAction>(w.mainWindow, "omnGoogleWeb")->trigger();
+        addEntry(control<pelmora::ui::ListView>(w.mainWindow, names::memoList), "rice");
+        control<pelmora::ui::ListView>(w.mainWindow, names::memoList)->setCurrentRow(0);
+        control<QAction>(w.mainWindow, names::searchMemoWebItem)->trigger();
     } else {
         pelmora::web::NewWindowRequest args(QUrl(QStringLiteral("https://new.test/")));
         emit w.main()->newWindowRequested(args);

@@ -170,7 +170,7 @@ private:
 // system: no modal window blocks it.
 bool addressBoxTakesTyping(Windows &w)
 {
-    QLineEdit *address = control<QComboBox>(w.mainWindow, "ComboBox1")->lineEdit();
+    QLineEdit *address = control<QComboBox>(w.mainWindow, names::addressBox)->lineEdit();
     address->clear();
     address->setFocus();
     typeInto(&w.mainWindow, QStringLiteral("typed"));
@@ -188,7 +188,7 @@ int numberIn(const QString &title, const QString &word)
 // Types address into the main window's address box and presses Enter, as a user would.
 void typeAddress(Windows &w, const QString &address)
 {
-    QLineEdit *box = control<QComboBox>(w.mainWindow, "ComboBox1")->lineEdit();
+    QLineEdit *box = control<QComboBox>(w.mainWindow, names::addressBox)->lineEdit();
     box->setFocus();
     box->setText(address);
     QTest::keyClick(w.mainWindow.windowHandle(), Qt::Key_Return);
@@ -281,8 +281,8 @@ void TestPageDialogs::boxesBlockOnlyTheirPage()
     w.mainWindow.setStartAddress(m_server.address("/quiet"));
     w.mainWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.mainWindow));
-    addEntry(control<pelmora::ui::ListView>(w.mainWindow, "ListView1"), QStringLiteral("Kept"),
-             QStringLiteral("https://k.test/"));
+    addEntry(control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[0]),
+             QStringLiteral("Kept"), QStringLiteral("https://k.test/"));
     QTRY_COMPARE_WITH_TIMEOUT(w.main()->title(), QStringLiteral("Quiet"), EngineTimeout);
 
     bool modal = true, windowWorked = false, secondOffersStop = false, firstOffersStop = true;
@@ -294,17 +294,20 @@ void TestPageDialogs::boxesBlockOnlyTheirPage()
             modal = box->isModal() || QApplication::activeModalWidget();
             firstOffersStop = box->stopBox() != nullptr;
             // The main window goes on working while the box waits.
-            QLineEdit *address = control<QComboBox>(w.mainWindow, "ComboBox1")->lineEdit();
+            QLineEdit *address = control<QComboBox>(w.mainWindow, names::addressBox)->lineEdit();
             address->clear();
             address->setFocus();
             typeInto(&w.mainWindow, QStringLiteral("typed"));
-            clickAt(control<pelmora::ui::ListView>(w.mainWindow, "ListView1")->viewport(),
-                    control<pelmora::ui::ListView>(w.mainWindow, "ListView1")->rowRect(0).center());
-            windowWorked =
-                address->text() == QLatin1String("typed") &&
-                control<pelmora::ui::ListView>(w.mainWindow, "ListView1")->currentIndex().row() ==
-                    0 &&
-                box->isVisible();
+            clickAt(
+                control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[0])->viewport(),
+                control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[0])
+                    ->rowRect(0)
+                    .center());
+            windowWorked = address->text() == QLatin1String("typed") &&
+                           control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[0])
+                                   ->currentIndex()
+                                   .row() == 0 &&
+                           box->isVisible();
             box->okButton()->click();
         } else if (index == 1) {
             // The next box at once: it offers to stop the page's boxes.
@@ -422,7 +425,7 @@ void TestPageDialogs::signInAskedAgainAtOnceIsCancelled()
     // The page loads itself again and again: no question comes back.
     QTRY_VERIFY_WITH_TIMEOUT(asked() >= cancelledAt + 5, EngineTimeout);
     QCOMPARE(driver.count(), 1);
-    const QString said = control<QStatusBar>(w.mainWindow, "StatusBar1")->currentMessage();
+    const QString said = control<QStatusBar>(w.mainWindow, names::statusBar)->currentMessage();
     QVERIFY2(said.contains(QStringLiteral("サインイン")), qPrintable(said));
 
     // The user's reload asks again.
@@ -454,7 +457,8 @@ void TestPageDialogs::signInGoesWithTheUser()
         if (how == QLatin1String("address"))
             typeAddress(w, m_server.address("/typed"));
         else
-            QTest::mouseClick(control<QPushButton>(w.mainWindow, "bbtnModoru"), Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(w.mainWindow, names::backButton),
+                              Qt::LeftButton);
     });
     w.main()->load(addressFromText(m_server.address("/locked")));
     QTRY_COMPARE_WITH_TIMEOUT(driver.count(), 1, EngineTimeout);
@@ -528,8 +532,8 @@ void TestPageDialogs::mainWindowClosesUnderBoxes()
     w.mainWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.mainWindow));
     QTRY_COMPARE_WITH_TIMEOUT(w.main()->title(), QStringLiteral("Quiet"), EngineTimeout);
-    addEntry(control<pelmora::ui::ListView>(w.mainWindow, "ListView1"), QStringLiteral("Kept"),
-             QStringLiteral("https://k.test/"));
+    addEntry(control<pelmora::ui::ListView>(w.mainWindow, names::favouriteLists[0]),
+             QStringLiteral("Kept"), QStringLiteral("https://k.test/"));
     QSignalSpy closed(&w.mainWindow, &pelmora::ui::MainWindow::closed);
     // The close comes while the page's question waits, from inside its event
     // loop where it has one.

@@ -1,3 +1,4 @@
+#include "../common/controls.h"
 #include "ui/aboutbox.h"
 #include "ui/pictures.h"
 
@@ -235,7 +236,7 @@ void TestPicturesAboutBox::window()
     QCOMPARE(box.objectName(), QStringLiteral("AboutBox"));
     QCOMPARE(box.windowTitle(), QStringLiteral("バージョン情報"));
     // The box grows by what the note needs beyond its stored place, no more.
-    const int grow = box.findChild<QFrame *>(QStringLiteral("Panel1"))->height() - 121;
+    const int grow = box.findChild<QFrame *>(QLatin1String(names::aboutPanel))->height() - 121;
     QVERIFY(grow >= 0);
     QCOMPARE(box.size(), QSize(195, 168 + grow));
     QCOMPARE(box.minimumSize(), box.size());
@@ -304,7 +305,7 @@ void TestPicturesAboutBox::controls()
     QVERIFY(widget);
     QCOMPARE(QByteArray(widget->metaObject()->className()), className);
     QCOMPARE(widget->parentWidget()->objectName(), parentName);
-    const int grow = box.findChild<QFrame *>(QStringLiteral("Panel1"))->height() - 121;
+    const int grow = box.findChild<QFrame *>(QLatin1String(names::aboutPanel))->height() - 121;
     if (name == QLatin1String("OKButton"))
         pos.ry() += grow;
     if (name == QLatin1String("Panel1"))
@@ -326,18 +327,18 @@ void TestPicturesAboutBox::controls()
 void TestPicturesAboutBox::commentsWrapToFit()
 {
     AboutBox box;
-    auto *comments = box.findChild<QLabel *>(QStringLiteral("Comments"));
+    auto *comments = box.findChild<QLabel *>(QLatin1String(names::commentsLabel));
     QVERIFY(comments);
     QVERIFY(comments->text().contains(QChar(0xFF0C)));
     QVERIFY(comments->wordWrap());
     QCOMPARE(comments->width(), 159);
     QCOMPARE(comments->height(), comments->heightForWidth(159));
     // Every line of the note shows inside the panel.
-    const auto *panel = box.findChild<QFrame *>(QStringLiteral("Panel1"));
+    const auto *panel = box.findChild<QFrame *>(QLatin1String(names::aboutPanel));
     QVERIFY(comments->geometry().bottom() < panel->contentsRect().bottom());
     QVERIFY(comments->height() > comments->fontMetrics().height());
 
-    auto *icon = box.findChild<QLabel *>(QStringLiteral("ProgramIcon"));
+    auto *icon = box.findChild<QLabel *>(QLatin1String(names::programIcon));
     QVERIFY(icon);
     QVERIFY(icon->hasScaledContents());
     QCOMPARE(icon->pixmap().deviceIndependentSize(), QSizeF(32, 32));
@@ -346,7 +347,7 @@ void TestPicturesAboutBox::commentsWrapToFit()
 void TestPicturesAboutBox::panelBevel()
 {
     AboutBox box;
-    auto *panel = box.findChild<QFrame *>(QStringLiteral("Panel1"));
+    auto *panel = box.findChild<QFrame *>(QLatin1String(names::aboutPanel));
     QVERIFY(panel);
     const QImage image = panel->grab().toImage();
     const int px = qRound(image.devicePixelRatio()); // one logical pixel
@@ -380,7 +381,7 @@ void TestPicturesAboutBox::centredWhenShown()
 void TestPicturesAboutBox::enterAccepts()
 {
     AboutBox box;
-    auto *ok = box.findChild<QPushButton *>(QStringLiteral("OKButton"));
+    auto *ok = box.findChild<QPushButton *>(QLatin1String(names::aboutOkButton));
     QVERIFY(ok);
     QVERIFY(ok->isDefault());
     box.show();

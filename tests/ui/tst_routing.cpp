@@ -111,20 +111,22 @@ NewWindowRequest deliver(Windows &w, Source source)
     NewWindowRequest args(QUrl(urlFor(source)));
     switch (source) {
     case Source::Favourite: {
-        addEntry(control<pelmora::ui::ListView>(mainWindow, "ListView2"), QStringLiteral("Fav"),
-                 urlFor(source));
-        control<pelmora::ui::ListView>(mainWindow, "ListView2")
-            ->setCurrentRow(countOf(control<pelmora::ui::ListView>(mainWindow, "ListView2")) - 1);
-        QTest::keyClick(control<pelmora::ui::ListView>(mainWindow, "ListView2"), Qt::Key_Return);
+        addEntry(control<pelmora::ui::ListView>(mainWindow, names::favouriteLists[1]),
+                 QStringLiteral("Fav"), urlFor(source));
+        control<pelmora::ui::ListView>(mainWindow, names::favouriteLists[1])
+            ->setCurrentRow(
+                countOf(control<pelmora::ui::ListView>(mainWindow, names::favouriteLists[1])) - 1);
+        QTest::keyClick(control<pelmora::ui::ListView>(mainWindow, names::favouriteLists[1]),
+                        Qt::Key_Return);
         break;
     }
     case Source::MemoSearch:
-        addEntry(control<pelmora::ui::ListView>(mainWindow, "ListViewMojiretu"),
+        addEntry(control<pelmora::ui::ListView>(mainWindow, names::memoList),
                  QStringLiteral("memo"));
-        control<pelmora::ui::ListView>(mainWindow, "ListViewMojiretu")
-            ->setCurrentRow(
-                countOf(control<pelmora::ui::ListView>(mainWindow, "ListViewMojiretu")) - 1);
-        control<QAction>(mainWindow, "omnGoogleWeb")->trigger();
+        control<pelmora::ui::ListView>(mainWindow, names::memoList)
+            ->setCurrentRow(countOf(control<pelmora::ui::ListView>(mainWindow, names::memoList)) -
+                            1);
+        control<QAction>(mainWindow, names::searchMemoWebItem)->trigger();
         break;
     case Source::SelectedTextSearch: {
         // The page's copy lands on the clipboard while the box is open.
@@ -132,15 +134,16 @@ NewWindowRequest deliver(Windows &w, Source source)
             QGuiApplication::clipboard()->setText(SelectedWords);
         });
         boxes.answer(QStringLiteral("SearchConfirmation"), QMessageBox::Ok);
-        QTest::mouseClick(control<QPushButton>(mainWindow, "bbtnGoogle"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(mainWindow, names::searchButton), Qt::LeftButton);
         break;
     }
     case Source::LinkViewButton:
-        control<QComboBox>(mainWindow, "ComboBox1")->setEditText(urlFor(source));
-        QTest::mouseClick(control<QPushButton>(mainWindow, "bbtnLinkView"), Qt::LeftButton);
+        control<QComboBox>(mainWindow, names::addressBox)->setEditText(urlFor(source));
+        QTest::mouseClick(control<QPushButton>(mainWindow, names::openElsewhereButton),
+                          Qt::LeftButton);
         break;
     case Source::NewWindow:
-        emit control<pelmora::web::WebView>(mainWindow, "EdgeBrowser1")->newWindowRequested(args);
+        emit control<pelmora::web::WebView>(mainWindow, names::mainView)->newWindowRequested(args);
         break;
     }
     return args;
@@ -285,14 +288,15 @@ void TestRouting::throughHandlers()
 
     Windows w;
     QVERIFY(w.showMain());
-    control<QToolButton>(w.mainWindow, "tbtnOkiniBetu")->setChecked(okiniBetu);
-    control<QToolButton>(w.mainWindow, "tbtnLinkHontai")->setChecked(linkHontai);
+    control<QToolButton>(w.mainWindow, names::favouritesInMainButton)->setChecked(okiniBetu);
+    control<QToolButton>(w.mainWindow, names::newWindowsInMainButton)->setChecked(linkHontai);
     // Before its first showing the sub window's frame is only an estimate.
     const QSize subSizeBefore = w.subWindow.outerBounds().size();
     // Its size at start, no larger than the work area (offscreen, 800 wide).
     const QSize subSizeAtStart =
         QSize(901, 697).boundedTo(w.mainWindow.screen()->availableGeometry().size());
-    const QSize mainViewSize = control<pelmora::web::WebView>(w.mainWindow, "EdgeBrowser1")->size();
+    const QSize mainViewSize =
+        control<pelmora::web::WebView>(w.mainWindow, names::mainView)->size();
     QVERIFY2(mainViewSize != subSizeBefore && mainViewSize != subSizeAtStart,
              "the sizes must differ to see the resize");
     const QString url = urlFor(source);
@@ -379,16 +383,16 @@ void TestRouting::sizeFollowsMainViewOnEveryCall()
     w.subWindow.resize(320, 240);
     QTRY_COMPARE(w.subWindow.outerBounds().topLeft(), corner);
     QVERIFY(w.subWindow.outerBounds().size() !=
-            control<pelmora::web::WebView>(w.mainWindow, "EdgeBrowser1")->size());
-    const QSize oldMainView = control<pelmora::web::WebView>(w.mainWindow, "EdgeBrowser1")->size();
+            control<pelmora::web::WebView>(w.mainWindow, names::mainView)->size());
+    const QSize oldMainView = control<pelmora::web::WebView>(w.mainWindow, names::mainView)->size();
     w.mainWindow.resize(w.mainWindow.size() - QSize(150, 90));
-    QTRY_VERIFY(control<pelmora::web::WebView>(w.mainWindow, "EdgeBrowser1")->size() !=
+    QTRY_VERIFY(control<pelmora::web::WebView>(w.mainWindow, names::mainView)->size() !=
                 oldMainView);
 
     deliver(w, source);
     QTRY_COMPARE(
         w.subWindow.outerBounds(),
-        QRect(corner, control<pelmora::web::WebView>(w.mainWindow, "EdgeBrowser1")->size()));
+        QRect(corner, control<pelmora::web::WebView>(w.mainWindow, names::mainView)->size()));
     QCOMPARE(w.sub()->calls.count(QStringLiteral("createPage")), 1);
 }
 
@@ -396,13 +400,14 @@ void TestRouting::linkViewWithEmptyAddress()
 {
     Windows w;
     QVERIFY(w.showMain());
-    control<QComboBox>(w.mainWindow, "ComboBox1")->setEditText(QString());
-    QTest::mouseClick(control<QPushButton>(w.mainWindow, "bbtnLinkView"), Qt::LeftButton);
+    control<QComboBox>(w.mainWindow, names::addressBox)->setEditText(QString());
+    QTest::mouseClick(control<QPushButton>(w.mainWindow, names::openElsewhereButton),
+                      Qt::LeftButton);
     // the fake shows the blank address; the real view ignores it
     QCOMPARE(w.sub()->calls, (QStringList{QStringLiteral("load "), QStringLiteral("createPage")}));
     QVERIFY(w.subWindow.isVisible());
     QCOMPARE(w.subWindow.outerBounds().size(),
-             control<pelmora::web::WebView>(w.mainWindow, "EdgeBrowser1")->size());
+             control<pelmora::web::WebView>(w.mainWindow, names::mainView)->size());
     QVERIFY(w.main()->calls.isEmpty());
 }
 
@@ -412,8 +417,8 @@ void TestRouting::subWindowAtStart()
     SubWindow &subWindow = w.subWindow;
     QCOMPARE(subWindow.objectName(), QStringLiteral("Form2"));
     QCOMPARE(subWindow.windowTitle(), QStringLiteral("Pelmora-Sub"));
-    QCOMPARE(control<QLineEdit>(subWindow, "edUrl")->text(), QStringLiteral("URL"));
-    QCOMPARE(control<QFrame>(subWindow, "Panel1")->height(), 25);
+    QCOMPARE(control<QLineEdit>(subWindow, names::subAddress)->text(), QStringLiteral("URL"));
+    QCOMPARE(control<QFrame>(subWindow, names::subAddressPanel)->height(), 25);
     QVERIFY(subWindow.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(subWindow.windowType(), Qt::Window);
     QCOMPARE(subWindow.parentWidget(), &w.mainWindow);
@@ -473,16 +478,17 @@ void TestRouting::subWindowNavigationCompleted()
     w.subWindow.show();
     // the address line is already updated when the caption changes
     QString addressWhenTitled = QStringLiteral("<caption never changed>");
-    connect(&w.subWindow, &QWidget::windowTitleChanged, &w.subWindow,
-            [&] { addressWhenTitled = control<QLineEdit>(w.subWindow, "edUrl")->text(); });
+    connect(&w.subWindow, &QWidget::windowTitleChanged, &w.subWindow, [&] {
+        addressWhenTitled = control<QLineEdit>(w.subWindow, names::subAddress)->text();
+    });
 
     w.sub()->complete(url, title, success);
-    QCOMPARE(control<QLineEdit>(w.subWindow, "edUrl")->text(), url);
+    QCOMPARE(control<QLineEdit>(w.subWindow, names::subAddress)->text(), url);
     QCOMPARE(w.subWindow.windowTitle(), title);
     QCOMPARE(addressWhenTitled, url);
     // the main window is not involved
     QCOMPARE(w.mainWindow.windowTitle(), QStringLiteral("Pelmora-Main"));
-    QCOMPARE(control<QComboBox>(w.mainWindow, "ComboBox1")->count(), 0);
+    QCOMPARE(control<QComboBox>(w.mainWindow, names::addressBox)->count(), 0);
 }
 
 void TestRouting::mainWindowNavigationCompleted_data()
@@ -499,21 +505,21 @@ void TestRouting::mainWindowNavigationCompleted()
     Windows w;
     QString addressWhenTitled = QStringLiteral("<caption never changed>");
     connect(&w.mainWindow, &QWidget::windowTitleChanged, &w.mainWindow, [&] {
-        addressWhenTitled = control<QComboBox>(w.mainWindow, "ComboBox1")->currentText();
+        addressWhenTitled = control<QComboBox>(w.mainWindow, names::addressBox)->currentText();
     });
 
     // every completed navigation goes into the history, also one to the same address
     for (int n = 1; n <= 2; ++n) {
         w.main()->complete(url, title, success);
-        QCOMPARE(control<QComboBox>(w.mainWindow, "ComboBox1")->currentText(), url);
-        QCOMPARE(control<QComboBox>(w.mainWindow, "ComboBox1")->count(), n);
-        QCOMPARE(control<QComboBox>(w.mainWindow, "ComboBox1")->itemText(n - 1), url);
+        QCOMPARE(control<QComboBox>(w.mainWindow, names::addressBox)->currentText(), url);
+        QCOMPARE(control<QComboBox>(w.mainWindow, names::addressBox)->count(), n);
+        QCOMPARE(control<QComboBox>(w.mainWindow, names::addressBox)->itemText(n - 1), url);
     }
     QCOMPARE(w.mainWindow.windowTitle(), title);
     QCOMPARE(addressWhenTitled, url);
     // the sub window is not involved
     QCOMPARE(w.subWindow.windowTitle(), QStringLiteral("Pelmora-Sub"));
-    QCOMPARE(control<QLineEdit>(w.subWindow, "edUrl")->text(), QStringLiteral("URL"));
+    QCOMPARE(control<QLineEdit>(w.subWindow, names::subAddress)->text(), QStringLiteral("URL"));
 }
 
 void TestRouting::typingInSubAddressLineNavigatesNothing()
@@ -522,12 +528,12 @@ void TestRouting::typingInSubAddressLineNavigatesNothing()
     QVERIFY(w.showMain());
     w.subWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.subWindow));
-    control<QLineEdit>(w.subWindow, "edUrl")->clear();
-    QTest::keyClicks(control<QLineEdit>(w.subWindow, "edUrl"),
+    control<QLineEdit>(w.subWindow, names::subAddress)->clear();
+    QTest::keyClicks(control<QLineEdit>(w.subWindow, names::subAddress),
                      QStringLiteral("https://typed.test/"));
-    QTest::keyClick(control<QLineEdit>(w.subWindow, "edUrl"), Qt::Key_Return);
-    QTest::keyClick(control<QLineEdit>(w.subWindow, "edUrl"), Qt::Key_Enter);
-    QCOMPARE(control<QLineEdit>(w.subWindow, "edUrl")->text(),
+    QTest::keyClick(control<QLineEdit>(w.subWindow, names::subAddress), Qt::Key_Return);
+    QTest::keyClick(control<QLineEdit>(w.subWindow, names::subAddress), Qt::Key_Enter);
+    QCOMPARE(control<QLineEdit>(w.subWindow, names::subAddress)->text(),
              QStringLiteral("https://typed.test/"));
     QVERIFY(w.sub()->navigations().isEmpty());
     QVERIFY(w.main()->navigations().isEmpty());

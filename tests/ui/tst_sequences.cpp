@@ -67,12 +67,12 @@ struct Forms
     FakeWebView *view1() const
     {
         return static_cast<FakeWebView *>(
-            control<pelmora::web::WebView>(*mainWindow, "EdgeBrowser1"));
+            control<pelmora::web::WebView>(*mainWindow, names::mainView));
     }
     FakeWebView *view2() const
     {
         return static_cast<FakeWebView *>(
-            control<pelmora::web::WebView>(*subWindow, "EdgeBrowser2"));
+            control<pelmora::web::WebView>(*subWindow, names::subView));
     }
 
     std::unique_ptr<MainWindow> mainWindow;
@@ -272,20 +272,24 @@ void TestSequences::folderStep()
     if (setup == "file") {
         QVERIFY(QFileInfo(dir.filePath("okiniiri3")).isFile());
         QCOMPARE(readFile(dir.filePath("okiniiri3")), QByteArray("x"));
-        QCOMPARE(countOf(control<pelmora::ui::ListView>(*forms.mainWindow, "ListView3")), 0);
+        QCOMPARE(
+            countOf(control<pelmora::ui::ListView>(*forms.mainWindow, names::favouriteLists[2])),
+            0);
     } else if (setup == "dangling") {
         const QFileInfo link(dir.filePath("okiniiri2"));
         QVERIFY(link.isSymLink());
         QVERIFY(!link.exists());
         QVERIFY(!QFileInfo::exists(dir.filePath("nowhere")));
-        QCOMPARE(countOf(control<pelmora::ui::ListView>(*forms.mainWindow, "ListView2")), 0);
+        QCOMPARE(
+            countOf(control<pelmora::ui::ListView>(*forms.mainWindow, names::favouriteLists[1])),
+            0);
     }
     // The show sequence went on to its end.
     QCOMPARE(forms.view1()->navigations(), QStringList{"load " + kHome});
 
     // A list whose folder can't be written is locked from the start, and
     // said; the close leaves what is in the way alone and ends.
-    const QString said = control<QStatusBar>(*forms.mainWindow, "StatusBar1")->currentMessage();
+    const QString said = control<QStatusBar>(*forms.mainWindow, names::statusBar)->currentMessage();
     const auto lists = forms.mainWindow->favouriteLists();
     for (int i = 0; i < 5; ++i)
         QCOMPARE(forms.mainWindow->isLocked(lists[i]), kFolders[i] == unusable);
@@ -310,7 +314,7 @@ void TestSequences::firstStartInEmptyFolder()
 
     AnsweredBoxes boxes;
     Forms forms(tmp.path());
-    control<QTabWidget>(*forms.mainWindow, "PageControl1")->setCurrentIndex(3);
+    control<QTabWidget>(*forms.mainWindow, names::listTabs)->setCurrentIndex(3);
     forms.mainWindow->show();
     QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
 
@@ -322,13 +326,13 @@ void TestSequences::firstStartInEmptyFolder()
     QCOMPARE(forms.mainWindow->frameGeometry(), QRect(0, 0, 800, 800));
     for (ListView *list : forms.mainWindow->favouriteLists())
         QCOMPARE(countOf(list), 0);
-    QCOMPARE(countOf(control<pelmora::ui::ListView>(*forms.mainWindow, "ListViewMojiretu")), 0);
+    QCOMPARE(countOf(control<pelmora::ui::ListView>(*forms.mainWindow, names::memoList)), 0);
     QCOMPARE(forms.view1()->calls, QStringList{"load " + kHome});
     QCOMPARE(forms.view2()->calls, QStringList());
     QCOMPARE(QApplication::clipboard()->text(), QString());
-    QCOMPARE(control<QTabWidget>(*forms.mainWindow, "PageControl1")->currentIndex(), 0);
+    QCOMPARE(control<QTabWidget>(*forms.mainWindow, names::listTabs)->currentIndex(), 0);
     QCOMPARE(forms.mainWindow->activeList(),
-             control<pelmora::ui::ListView>(*forms.mainWindow, "ListView1"));
+             control<pelmora::ui::ListView>(*forms.mainWindow, names::favouriteLists[0]));
     QVERIFY(!forms.subWindow->isVisible());
 
     // Left where it was placed, it stores the defaults, not the fitted bounds.
@@ -382,12 +386,12 @@ void TestSequences::roundTrip()
                 addEntry(lists[i], row.title, row.url, row.checked);
         // The add button takes the page shown in the main view into the active list.
         forms.view1()->complete("http://e.invalid/page", "Page from view");
-        control<QTabWidget>(*forms.mainWindow, "PageControl1")->setCurrentIndex(4);
-        control<QAction>(*forms.mainWindow, "acListTuika")->trigger();
+        control<QTabWidget>(*forms.mainWindow, names::listTabs)->setCurrentIndex(4);
+        control<QAction>(*forms.mainWindow, names::addFavouriteAction)->trigger();
         // A line break inside a title is stored as a space.
         addEntry(lists[2], "two\r\nlines", "http://c.invalid/", true);
         for (const QString &memo : QStringList{"first memo", "", "メモ", "first memo"})
-            addEntry(control<pelmora::ui::ListView>(*forms.mainWindow, "ListViewMojiretu"), memo);
+            addEntry(control<pelmora::ui::ListView>(*forms.mainWindow, names::memoList), memo);
         setOuterBounds(forms.mainWindow.get(), placement);
         QVERIFY(forms.mainWindow->close());
         QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.texts().join('\n')));
@@ -412,7 +416,7 @@ void TestSequences::roundTrip()
             want.append({"two lines", "http://c.invalid/", true});
         QCOMPARE(rows(lists[i]), want);
     }
-    QCOMPARE(memoTexts(control<pelmora::ui::ListView>(*forms.mainWindow, "ListViewMojiretu")),
+    QCOMPARE(memoTexts(control<pelmora::ui::ListView>(*forms.mainWindow, names::memoList)),
              (QStringList{"first memo", "", "メモ", "first memo"}));
 }
 
@@ -483,24 +487,26 @@ void TestSequences::damagedFiles()
     for (int i : {0, 2, 3, 4})
         QCOMPARE(titles(f.favouriteLists()[i]),
                  QStringList{QStringLiteral("Stored %1").arg(i + 1)});
-    QCOMPARE(titles(control<pelmora::ui::ListView>(f, "ListView2")).value(0), titleB);
-    QCOMPARE(f.isLocked(control<pelmora::ui::ListView>(f, "ListView2")), lockedB);
-    QCOMPARE(control<QTabWidget>(f, "PageControl1")->tabBar()->tabData(1).toBool(), lockedB);
-    QCOMPARE(f.isLocked(control<pelmora::ui::ListView>(f, "ListViewMojiretu")), memosLocked);
+    QCOMPARE(titles(control<pelmora::ui::ListView>(f, names::favouriteLists[1])).value(0), titleB);
+    QCOMPARE(f.isLocked(control<pelmora::ui::ListView>(f, names::favouriteLists[1])), lockedB);
+    QCOMPARE(control<QTabWidget>(f, names::listTabs)->tabBar()->tabData(1).toBool(), lockedB);
+    QCOMPARE(f.isLocked(control<pelmora::ui::ListView>(f, names::memoList)), memosLocked);
     for (int i : {0, 2, 3, 4})
         QVERIFY(!f.isLocked(f.favouriteLists()[i]));
 
     // A locked list refuses a change and says so; the others take it.
     forms.view1()->complete("http://page.invalid/", "Page");
     if (lockedB) {
-        control<QTabWidget>(f, "PageControl1")->setCurrentIndex(1);
-        control<QAction>(f, "acListTuika")->trigger();
-        QCOMPARE(countOf(control<pelmora::ui::ListView>(f, "ListView2")), titleB.isEmpty() ? 0 : 1);
-        QVERIFY2(control<QStatusBar>(f, "StatusBar1")->currentMessage().contains("お気に入り B"),
-                 qPrintable(control<QStatusBar>(f, "StatusBar1")->currentMessage()));
+        control<QTabWidget>(f, names::listTabs)->setCurrentIndex(1);
+        control<QAction>(f, names::addFavouriteAction)->trigger();
+        QCOMPARE(countOf(control<pelmora::ui::ListView>(f, names::favouriteLists[1])),
+                 titleB.isEmpty() ? 0 : 1);
+        QVERIFY2(
+            control<QStatusBar>(f, names::statusBar)->currentMessage().contains("お気に入り B"),
+            qPrintable(control<QStatusBar>(f, names::statusBar)->currentMessage()));
     }
-    control<QTabWidget>(f, "PageControl1")->setCurrentIndex(0);
-    control<QAction>(f, "acListTuika")->trigger();
+    control<QTabWidget>(f, names::listTabs)->setCurrentIndex(0);
+    control<QAction>(f, names::addFavouriteAction)->trigger();
     QVERIFY(f.close());
     QCOMPARE(boxes.seen.size(), named.isEmpty() ? 0 : 1);
 
@@ -541,7 +547,7 @@ void TestSequences::closeSequenceFailure()
     const auto lists = forms.mainWindow->favouriteLists();
     for (int i = 0; i < 5; ++i)
         addEntry(lists[i], QStringLiteral("New %1").arg(i + 1), "http://new.invalid/", true);
-    addEntry(control<pelmora::ui::ListView>(*forms.mainWindow, "ListViewMojiretu"), "new memo");
+    addEntry(control<pelmora::ui::ListView>(*forms.mainWindow, names::memoList), "new memo");
     setOuterBounds(forms.mainWindow.get(), QRect(15, 25, 800, 600));
 
     // Something takes the files' places while the program runs.
@@ -581,7 +587,7 @@ void TestSequences::closeSequenceFailure()
             QVERIFY2(after.value(path) != before.value(path), qPrintable(path));
     }
     // The lists in the window are as they were.
-    QCOMPARE(titles(control<pelmora::ui::ListView>(*forms.mainWindow, "ListView3")),
+    QCOMPARE(titles(control<pelmora::ui::ListView>(*forms.mainWindow, names::favouriteLists[2])),
              (QStringList{"Stored 3", "New 3"}));
 
     for (const QString &name : blocked)
@@ -616,8 +622,8 @@ void TestSequences::closeAfterCancelledLogOff()
     const QMap<QString, quint64> saved = inodes(tmp.path());
 
     // The log-off was cancelled; the user goes on.
-    control<QTabWidget>(*forms.mainWindow, "PageControl1")->setCurrentIndex(4);
-    control<QAction>(*forms.mainWindow, "acListTuika")->trigger();
+    control<QTabWidget>(*forms.mainWindow, names::listTabs)->setCurrentIndex(4);
+    control<QAction>(*forms.mainWindow, names::addFavouriteAction)->trigger();
     QVERIFY(forms.mainWindow->close());
     QVERIFY(boxes.seen.isEmpty());
     QCOMPARE(readFile(dir.filePath("okiniiri5/okini1.txt")), QByteArray("Stored 5\r\nPage\r\n"));

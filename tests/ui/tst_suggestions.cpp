@@ -61,7 +61,7 @@ struct Fixture : WiredWindows<FakeWebView>
         box()->selectAll();
         return true;
     }
-    QLineEdit *box() const { return control<QComboBox>(mainWindow, "ComboBox1")->lineEdit(); }
+    QLineEdit *box() const { return control<QComboBox>(mainWindow, names::addressBox)->lineEdit(); }
     QWidget *popup() const
     {
         return mainWindow.findChild<QWidget *>(QStringLiteral("addressSuggestions"));
@@ -158,7 +158,7 @@ void TestSuggestions::offered()
     QCOMPARE(w.offered(), addresses);
     QCOMPARE(w.currentRow(), 0);
     // Below the box, as wide as it.
-    const QWidget *combo = control<QComboBox>(w.mainWindow, "ComboBox1");
+    const QWidget *combo = control<QComboBox>(w.mainWindow, names::addressBox);
     QCOMPARE(w.popup()->geometry().topLeft(), combo->mapToGlobal(QPoint(0, combo->height())));
     QCOMPARE(w.popup()->width(), qMax(combo->width(), 320));
     // As tall as its rows, each shown whole, with no empty row below them.
@@ -209,7 +209,7 @@ void TestSuggestions::chosen()
     QFETCH(QString, sub);
     AnsweredBoxes boxes;
     Fixture w;
-    control<QToolButton>(w.mainWindow, "tbtnOkiniBetu")->setChecked(favouritesInMain);
+    control<QToolButton>(w.mainWindow, names::favouritesInMainButton)->setChecked(favouritesInMain);
     QVERIFY(w.show());
     w.main()->complete(QStringLiteral("https://shown.test/"), QStringLiteral("Shown"));
     w.main()->forget();
