@@ -1,5 +1,6 @@
 #pragma once
 
+#include "seenbox.h"
 #include "web/boxes.h"
 
 #include <QHash>
@@ -13,21 +14,13 @@
 class AnsweredBoxes
 {
 public:
-    struct Seen
-    {
-        QString name;
-        QString caption;
-        QString text;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QMessageBox::StandardButtons buttons;
-        pelmora::web::BoxRequest request;
-    };
+    using Seen = SeenBox;
 
     explicit AnsweredBoxes(std::function<void(const Seen &)> onBox = {}) : m_onBox(std::move(onBox))
     {
         pelmora::web::Boxes::answerWith([this](const pelmora::web::BoxRequest &request) {
             seen.append({request.name, request.title, request.text, request.icon, request.buttons,
-                         request});
+                         request.fromPage ? Qt::NonModal : Qt::ApplicationModal, request});
             if (m_onBox)
                 m_onBox(seen.last());
             if (const auto given = m_answers.constFind(request.name); given != m_answers.cend())
@@ -52,13 +45,7 @@ public:
 
     QList<Seen> seen;
 
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const Seen &s : seen)
-            out << s.name + QLatin1String(": ") + s.text;
-        return out;
-    }
+    QStringList texts() const { return textsOf(seen); }
 
 private:
     std::function<void(const Seen &)> m_onBox;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "seenbox.h"
 #include "web/pagebox.h"
 
 #include <QApplication>
@@ -57,15 +58,7 @@ private:
 class BoxAnswerer : public QObject
 {
 public:
-    struct Seen
-    {
-        QString name;
-        QString caption;
-        QString text;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QList<QMessageBox::StandardButton> buttons;
-        Qt::WindowModality modality = Qt::NonModal;
-    };
+    using Seen = SeenBox;
 
     explicit BoxAnswerer(std::function<void(const Seen &)> onBox = {}) : m_onBox(std::move(onBox))
     {
@@ -75,13 +68,7 @@ public:
 
     QList<Seen> seen;
 
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const Seen &s : seen)
-            out << s.name + QLatin1String(": ") + s.text;
-        return out;
-    }
+    QStringList texts() const { return textsOf(seen); }
 
 private:
     void poll()
@@ -90,11 +77,13 @@ private:
         if (!box || box == m_last)
             return;
         m_last = box;
-        QList<QMessageBox::StandardButton> buttons;
-        for (QAbstractButton *button : box->buttons())
-            buttons << box->standardButton(button);
-        seen.append({box->objectName(), box->windowTitle(), box->text(), box->icon(), buttons,
-                     box->windowModality()});
+        seen.append({box->objectName(),
+                     box->windowTitle(),
+                     box->text(),
+                     box->icon(),
+                     box->standardButtons(),
+                     box->windowModality(),
+                     {}});
         if (m_onBox)
             m_onBox(seen.last());
         if (QAbstractButton *ok = box->button(QMessageBox::Ok))

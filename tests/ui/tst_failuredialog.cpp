@@ -178,7 +178,7 @@ void TestFailureDialog::failureShowsTheBox()
     QCOMPARE(seen.caption, pelmora::ui::applicationTitle(QCoreApplication::applicationFilePath()));
     QCOMPARE(seen.caption, QStringLiteral("tst_failuredialog"));
     QCOMPARE(seen.icon, QMessageBox::Critical);
-    QCOMPARE(seen.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(seen.modality, Qt::ApplicationModal);
     if (text.isNull())
         QVERIFY(!seen.text.isEmpty());
