@@ -146,9 +146,17 @@ void TestE2eAddresses::shownReadableKeptExact()
     box->selectAll();
     typeText(box, typed);
     QTest::keyClick(box, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_server.requests.isEmpty(), EngineTimeout);
-    QCOMPARE(m_server.requests.first(), target);
-    QCOMPARE(hostHeader(m_server.heads.first()), host);
+    // The home page's icon may be asked for late; the first other request is the typed address's.
+    const auto firstAsked = [this] {
+        for (qsizetype i = 0; i < m_server.requests.size(); ++i)
+            if (m_server.requests.at(i) != "/favicon.ico")
+                return i;
+        return qsizetype(-1);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(firstAsked() >= 0, EngineTimeout);
+    const qsizetype asked = firstAsked();
+    QCOMPARE(m_server.requests.at(asked), target);
+    QCOMPARE(hostHeader(m_server.heads.at(asked)), host);
     // Loaded: the box shows the page's address, and its history holds it.
     QTRY_COMPARE_WITH_TIMEOUT(control<QComboBox>(*form, names::addressBox)->count(), 2,
                               EngineTimeout);
