@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -100,6 +101,10 @@ int main(int argc, char *argv[])
     QElapsedTimer making;
     making.start();
     box->setFocus();
+    box->selectAll(); // as Ctrl+L leaves it: the first key replaces what the box shows
+    // Offscreen, the window is never active and the box gets no focus event of its own.
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::ShortcutFocusReason);
+    QApplication::sendEvent(box, &focusIn);
     double longestSlice = 0;
     while (making.elapsed() < 3000) {
         QElapsedTimer slice;
