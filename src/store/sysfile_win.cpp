@@ -52,8 +52,8 @@ FileKind kindOfHandle(HANDLE handle)
 // whyMissing, where given, when nothing stands there.
 FileKind lookAt(const QString &native, QString &error, QString *whyMissing = nullptr)
 {
-    // Device names (NUL, CON, COM1 ...) stand in every folder.
-    if (native.startsWith(QLatin1String("\\.\")) || native.startsWith(QLatin1String("\\?\")))
+    // Device names (NUL, CON, COM1 ...) stand in every folder, and \\.\ names a device outright.
+    if (native.startsWith(QLatin1String("\\\\.\\")))
         return FileKind::Device;
     const DWORD attributes = GetFileAttributesW(wideName(native));
     if (attributes == INVALID_FILE_ATTRIBUTES) {
