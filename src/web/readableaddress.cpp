@@ -263,8 +263,10 @@ QString readableAddress(const QUrl &address)
     }
     if (hostAt < 0)
         return decodedBeyondAscii(encoded);
+    // A user's name before the host stays encoded: decoded, its look-alike
+    // slashes and dots could pass for another site's address.
     const QStringView all(encoded);
-    return decodedBeyondAscii(all.first(hostAt)) + readableHost(host) +
+    return all.first(hostAt).toString() + readableHost(host) +
            decodedBeyondAscii(all.sliced(hostAt + host.size()));
 }
 

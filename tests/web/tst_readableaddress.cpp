@@ -31,7 +31,11 @@ void TestReadableAddress::shown_data()
         u"http://127.0.0.1:8080/page/二ページ目?x=1&y=あ");
     row("escapes in lower case", u"https://a.test/%e6%97%a5", u"https://a.test/日");
     row("fragment", u"https://a.test/#%E7%AB%A0", u"https://a.test/#章");
-    row("user name", u"https://u%C3%A9@a.test/", u"https://ué@a.test/");
+    // Before the host, look-alike slashes and dots could pass for another site.
+    row("user name stays", u"https://u%C3%A9@a.test/", u"https://u%C3%A9@a.test/");
+    row("a user name that spells another site stays",
+        u"https://www.bank.example%EF%BC%8Fsignin%EF%BC%9F@203.0.113.5/",
+        u"https://www.bank.example%EF%BC%8Fsignin%EF%BC%9F@203.0.113.5/");
     row("emoji", u"https://a.test/%F0%9F%98%80", u"https://a.test/😀");
     row("ASCII escapes stay", u"https://a.test/a%20b/%22%2F%3F%23%25?q=%26%3D%2B",
         u"https://a.test/a%20b/%22%2F%3F%23%25?q=%26%3D%2B");
