@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QPointer>
 #include <QWidget>
@@ -33,7 +34,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (isUserInput(event) && watched->isWidgetType()) {
+        if ((isUserInput(event) || isMovedByTheUser(event)) && watched->isWidgetType()) {
             auto *widget = static_cast<QWidget *>(watched);
             // Input in the page itself gives it the keyboard anyway.
             if (widget->window() == m_view->window() && !m_view->isAncestorOf(widget) &&
@@ -44,6 +45,23 @@ protected:
     }
 
 private:
+    // A key bound to a command (Ctrl+L, Tab) moves the keyboard without a key
+    // press reaching any widget: the focus it gives away is the user's choice.
+    static bool isMovedByTheUser(const QEvent *event)
+    {
+        if (event->type() != QEvent::FocusIn)
+            return false;
+        switch (static_cast<const QFocusEvent *>(event)->reason()) {
+        case Qt::ShortcutFocusReason:
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::MouseFocusReason:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     static bool isUserInput(const QEvent *event)
     {
         switch (event->type()) {

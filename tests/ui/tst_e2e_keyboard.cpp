@@ -222,6 +222,9 @@ void TestE2eKeyboard::keyboardStaysWhereTheUserPutIt_data()
     QTest::addColumn<QString>("where");
     QTest::newRow("typing on in the address box") << "address box";
     QTest::newRow("finding in a list") << "find";
+    // A key bound to a command moves the keyboard without a key press
+    // reaching any widget (with Ctrl held, the Ctrl key itself would).
+    QTest::newRow("F6 from the page, nothing typed yet") << "address key";
 }
 
 void TestE2eKeyboard::keyboardStaysWhereTheUserPutIt()
@@ -232,7 +235,11 @@ void TestE2eKeyboard::keyboardStaysWhereTheUserPutIt()
     QTest::keyClick(addressBox(), Qt::Key_Return);
     // While the page is on its way, the user goes on typing.
     QWidget *typedInto = addressBox();
-    if (where == QLatin1String("find")) {
+    if (where == QLatin1String("address key")) {
+        QWidget *page = mainView()->engineView()->focusProxy();
+        page->setFocus(Qt::MouseFocusReason); // back into the page the user left
+        QTest::keyClick(page, Qt::Key_F6);
+    } else if (where == QLatin1String("find")) {
         auto *list = control<pelmora::ui::ListView>(*m_form, names::favouriteLists[0]);
         list->setFocus();
         QTest::keyClicks(list, QStringLiteral("fo"));
