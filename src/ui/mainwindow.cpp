@@ -195,11 +195,14 @@ QList<QWidget *> MainWindow::buildCentreColumn(const web::WebViewFactory &makeWe
     m_addressBox->setInsertPolicy(QComboBox::NoInsert);
     m_addressBox->setFixedHeight(21);
     m_addressLine->showText(texts::addressPlaceholder);
-    // A history entry chosen is its page's address, exact as it was shown.
-    connect(m_addressBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+    // A history entry chosen is its page's address, exact as it was shown;
+    // choosing the current one again changes no index, so both are heard.
+    const auto showChosen = [this](int index) {
         if (index >= 0)
             m_addressLine->showAddress(m_addressBox->itemData(index).toString());
-    });
+    };
+    connect(m_addressBox, &QComboBox::currentIndexChanged, this, showChosen);
+    connect(m_addressBox, &QComboBox::activated, this, showChosen);
     m_addressBox->setAccessibleName(texts::addressBox);
     m_addressBox->lineEdit()->setAccessibleName(texts::addressBox);
     m_addressBox->installEventFilter(this);

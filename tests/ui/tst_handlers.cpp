@@ -7,6 +7,7 @@
 #include "store/bookmarkfile.h"
 #include "store/favourites.h"
 #include "ui/aboutbox.h"
+#include "ui/addressline.h"
 #include "ui/listview.h"
 #include "ui/mainwindow.h"
 #include "ui/services.h"
@@ -345,6 +346,11 @@ void TestHandlers::choosingHistoryEntryOnlyFills()
     QTRY_VERIFY(!view->isVisible());
 
     QCOMPARE(box->currentText(), QStringLiteral("https://first.test/"));
+    // The entry's exact address stands behind its text, as Enter opens it,
+    // though it was the box's current entry already.
+    auto *line = qobject_cast<pelmora::ui::AddressLine *>(box->lineEdit());
+    QVERIFY(line);
+    QCOMPARE(line->shownAddress(), QStringLiteral("https://first.test/"));
     QVERIFY(w.main()->navigations().isEmpty());
     QCOMPARE(box->count(), 2);
 }
