@@ -87,8 +87,9 @@ void focusPageWhenLoaded(web::WebView *view)
 {
     if (!view)
         return;
-    delete view->findChild<PendingPageFocus *>(QStringLiteral("pendingPageFocus"),
-                                               Qt::FindDirectChildrenOnly);
+    // Found by its name: a class without Q_OBJECT can't be looked for by type.
+    delete view->findChild<QObject *>(QStringLiteral("pendingPageFocus"),
+                                      Qt::FindDirectChildrenOnly);
     new PendingPageFocus(view);
 }
 
