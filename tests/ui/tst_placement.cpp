@@ -11,8 +11,10 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <QTest>
+#include <QVersionNumber>
 #include <QWindow>
 
 namespace {
@@ -182,6 +184,13 @@ void TestPlacement::mainWindowFitsItsScreen()
     QFETCH(QByteArray, dataIni);
     QFETCH(QRect, expected);
     QFETCH(QRect, stored);
+    // Qt 6.8's offscreen platform keeps a window at its first place when the
+    // bounds given in its first show lie on another of its screens; the fit
+    // itself is checked without a window (fittedInto) and on real X servers.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") &&
+        QLibraryInfo::version() >= QVersionNumber(6, 8) &&
+        QGuiApplication::screenAt(expected.center()) != QGuiApplication::primaryScreen())
+        QSKIP("the offscreen platform of Qt 6.8 does not move a window to another screen");
     WiredWindows<FakeWebView> windows;
     const QString ini = windows.folder.filePath(QStringLiteral("data.ini"));
     if (!dataIni.isNull()) {
